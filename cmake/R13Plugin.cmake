@@ -1,0 +1,56 @@
+# r13_add_plugin(NAME <target> [OUTPUT_NAME <file base>] [RES <res folder>]
+#                [STAGE <folder below a root> | TEST_ONLY] [ROOT STARTUP|USER] SOURCES ...)
+#
+# Builds a plug-in module with the SDK layer: one shared object whose only export is
+# c4d_main, named <file base>.<platform suffix>. STAGE puts it, with a copy of RES, into
+# <root>/plugins/<folder>/ of the staged tree; TEST_ONLY puts it under the test-module
+# folder instead, where tests pick it up by path.
+function(r13_module_suffix out)
+    if(APPLE)
+        set(${out} "dylib" PARENT_SCOPE)
+    elseif(CMAKE_SIZEOF_VOID_P EQUAL 4)
+        set(${out} "cdl" PARENT_SCOPE)
+    else()
+        set(${out} "cdl64" PARENT_SCOPE)
+    endif()
+endfunction()
+
+function(r13_add_plugin)
+    cmake_parse_arguments(ARG "TEST_ONLY" "NAME;OUTPUT_NAME;RES;STAGE;ROOT" "SOURCES" ${ARGN})
+    if(NOT ARG_OUTPUT_NAME)
+        set(ARG_OUTPUT_NAME ${ARG_NAME})
+    endif()
+    if(NOT ARG_ROOT)
+        set(ARG_ROOT STARTUP)
+    endif()
+    r13_module_suffix(suffix)
+
+    add_library(${ARG_NAME} MODULE ${ARG_SOURCES})
+    target_link_libraries(${ARG_NAME} PRIVATE r13sdk)
+    set_target_properties(${ARG_NAME} PROPERTIES
+        PREFIX ""
+        SUFFIX ".${suffix}"
+        OUTPUT_NAME ${ARG_OUTPUT_NAME}
+        CXX_VISIBILITY_PRESET hidden
+        VISIBILITY_INLINES_HIDDEN ON)
+    target_link_options(${ARG_NAME} PRIVATE -Wl,--no-undefined)
+
+    if(ARG_TEST_ONLY)
+        set(dest ${R13_TEST_MODULE_DIR})
+    else()
+        if(ARG_ROOT STREQUAL "USER")
+            set(root ${R13_STAGE_USER})
+        else()
+            set(root ${R13_STAGE_STARTUP})
+        endif()
+        set(dest ${root}/plugins/${ARG_STAGE})
+    endif()
+    set_target_properties(${ARG_NAME} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${dest})
+
+    if(ARG_RES)
+        add_custom_command(TARGET ${ARG_NAME} POST_BUILD
+            COMMAND ${CMAKE_COMMAND} -E rm -rf ${dest}/res
+            COMMAND ${CMAKE_COMMAND} -E copy_directory ${ARG_RES} ${dest}/res
+            VERBATIM)
+    endif()
+endfunction()

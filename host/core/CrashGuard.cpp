@@ -1,0 +1,113 @@
+#include "core/CrashGuard.h"
+
+#include <atomic>
+#include <csignal>
+#include <cstring>
+#include <unistd.h>
+
+namespace r13 {
+
+namespace {
+
+// Written outside the handler, read inside it: plain buffers, no allocation there.
+R13HostTable* volatile g_table = nullptr;
+char g_context[1024] = "";
+char g_report[1200] = "";
+std::atomic<bool> g_reported{false};
+alignas(16) char g_alternateStack[64 * 1024];
+
+void append(char* buffer, size_t size, const char* text)
+{
+    const size_t used = std::strlen(buffer);
+    if (used + 1 >= size)
+        return;
+    std::strncat(buffer, text, size - used - 1);
+}
+
+void appendNumber(char* buffer, size_t size, int value)
+{
+    char digits[16];
+    int n = 0;
+    unsigned v = value < 0 ? 0u : static_cast<unsigned>(value);
+    do {
+        digits[n++] = static_cast<char>('0' + v % 10);
+        v /= 10;
+    } while (v != 0 && n < 15);
+    char text[16];
+    for (int i = 0; i < n; ++i)
+        text[i] = digits[n - 1 - i];
+    text[n] = '\0';
+    append(buffer, size, text);
+}
+
+const char* signalName(int signal)
+{
+    switch (signal) {
+    case SIGSEGV: return "SIGSEGV";
+    case SIGBUS: return "SIGBUS";
+    case SIGILL: return "SIGILL";
+    case SIGFPE: return "SIGFPE";
+    case SIGABRT: return "SIGABRT";
+    default: return "signal";
+    }
+}
+
+void onFatalSignal(int signal)
+{
+    if (!g_reported.exchange(true)) {
+        g_report[0] = '\0';
+        append(g_report, sizeof g_report, "r13host: fatal signal ");
+        appendNumber(g_report, sizeof g_report, signal);
+        append(g_report, sizeof g_report, " (");
+        append(g_report, sizeof g_report, signalName(signal));
+        append(g_report, sizeof g_report, ") in ");
+        append(g_report, sizeof g_report, g_context[0] ? g_context : "r13host itself");
+        const size_t length = std::strlen(g_report);
+        ssize_t ignored = ::write(STDERR_FILENO, g_report, length);
+        ignored = ::write(STDERR_FILENO, "\n", 1);
+        (void)ignored;
+        R13HostTable* table = g_table;
+        if (table && table->crash_hook)
+            table->crash_hook(g_report);
+    }
+    // The handler was installed to run once; the default action now ends the process.
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+} // namespace
+
+void installCrashGuard()
+{
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+
+    stack_t stack{};
+    stack.ss_sp = g_alternateStack;
+    stack.ss_size = sizeof g_alternateStack;
+    ::sigaltstack(&stack, nullptr); // so a stack overflow can still be reported
+
+    struct sigaction action {};
+    action.sa_handler = onFatalSignal;
+    action.sa_flags = SA_ONSTACK | SA_RESETHAND;
+    sigemptyset(&action.sa_mask);
+    for (int signal : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT})
+        ::sigaction(signal, &action, nullptr);
+}
+
+void setCrashHookTable(R13HostTable* table)
+{
+    g_table = table;
+}
+
+void setCrashContext(const QString& module)
+{
+    const QByteArray text = module.toUtf8();
+    const size_t length = std::min(static_cast<size_t>(text.size()), sizeof g_context - 1);
+    std::memcpy(g_context, text.constData(), length);
+    g_context[length] = '\0';
+}
+
+} // namespace r13

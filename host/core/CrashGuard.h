@@ -1,0 +1,19 @@
+#pragma once
+// Turns a fatal signal into one report: which module was running, then the crash hook
+// chain of the function table is called once with a text, then the process ends with
+// the signal's usual status.
+
+#include <r13_abi.h>
+
+#include <QString>
+
+namespace r13 {
+
+// Installs the signal handlers (SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT) once.
+void installCrashGuard();
+// The table whose crash_hook the handler calls; null for none.
+void setCrashHookTable(R13HostTable* table);
+// Names the module whose code runs now (empty: the host's own).
+void setCrashContext(const QString& module);
+
+} // namespace r13

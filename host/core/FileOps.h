@@ -1,0 +1,43 @@
+#pragma once
+// Path operations of the function table that work on native bytes: the rename that never
+// replaces, the suffix rules, and the conversions between paths and text.
+//
+// Suffix rules: a path's suffix is the text after the last '.' of its last element; a '.'
+// in a folder name does not count, and a last element without '.' has no suffix.
+
+#include "core/NativePath.h"
+
+#include <QString>
+
+namespace r13 {
+
+// Renames atomically and never replaces an existing `to` (renameat2 with
+// RENAME_NOREPLACE). Where the file system lacks that flag, a regular file is renamed by
+// linkThenUnlink; anything else is refused. False when refused or failed; errno tells why.
+bool renameNoReplace(const NativePath& from, const NativePath& to);
+
+// The fallback of renameNoReplace, public so that it can be tested on file systems that
+// have the flag: link() refuses an existing target, then the old name is removed. Regular
+// files only; if the old name cannot be removed the new one is removed again.
+bool linkThenUnlink(const NativePath& from, const NativePath& to);
+
+// Whether the path's suffix equals `suffix`, ignoring letter case (Unicode case folding
+// of the suffix's bytes read as UTF-8; a suffix that is not valid UTF-8 equals no text).
+bool checkSuffix(const NativePath& path, const QString& suffix);
+
+// The path without its last suffix and that suffix's '.': a.b.pyp -> a.b,
+// a.b.pyp_DEACT -> a.b.pyp; a path without a suffix is unchanged.
+NativePath clearSuffix(const NativePath& path);
+
+// The path with `suffix` in place of its last suffix, or with "." + suffix appended when
+// it has none: setSuffix(clearSuffix("a.b.pyp"), "pyp_DEACT") == "a.b.pyp_DEACT".
+NativePath setSuffix(const NativePath& path, const QString& suffix);
+
+// The path as text, for display and searching (QFile::decodeName: UTF-8, with bytes that
+// are not UTF-8 shown as replacement characters). Not for going back to a path.
+QString pathToText(const NativePath& path);
+
+// Text as a path (QFile::encodeName: UTF-8).
+NativePath textToPath(const QString& text);
+
+} // namespace r13

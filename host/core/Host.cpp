@@ -1,0 +1,358 @@
+#include "core/Host.h"
+
+#include "core/CrashGuard.h"
+#include "core/HostTable.h"
+
+#include <algorithm>
+
+namespace r13 {
+
+namespace {
+Host* g_current = nullptr;
+}
+
+Host* Host::current()
+{
+    return g_current;
+}
+
+Host::Host(HostOptions options, FrontEnd& frontEnd, ImageDecoder decoder)
+    : options_(std::move(options))
+    , frontEnd_(frontEnd)
+    , decoder_(std::move(decoder))
+    , table_(makeHostTable())
+    , loader_(*this)
+{
+    g_current = this;
+}
+
+Host::~Host()
+{
+    shutdown();
+    loader_.unloadAll();
+    if (g_current == this)
+        g_current = nullptr;
+}
+
+void Host::enterModule(ModuleRecord* module)
+{
+    callingModule_ = module;
+    setCrashContext(module ? module->displayPath : QString());
+}
+
+void Host::start()
+{
+    if (started_)
+        return;
+    started_ = true;
+    setCrashHookTable(&table_);
+    loader_.loadAll();
+}
+
+void Host::shutdown()
+{
+    if (shutDown_ || !started_)
+        return;
+    shutDown_ = true;
+
+    // Closing may let a module free dialogs, so close from a snapshot.
+    std::vector<DialogModel*> open;
+    for (const auto& dialog : dialogs_) {
+        if (dialog->isOpen)
+            open.push_back(dialog.get());
+    }
+    for (DialogModel* dialog : open) {
+        if (isDialog(dialog))
+            closeDialog(*dialog);
+    }
+    loader_.endAll();
+    for (RegisteredCommand& command : commands_.take(nullptr)) {
+        if (command.destructor)
+            callInto(command.module, [&] { command.destructor(command.object); });
+    }
+    // Dialogs a module never freed go with the host; their objects are the module's.
+    dialogs_.clear();
+    userAreaBindings_.clear();
+
+    if (allocator_.liveBlocks() > 0) {
+        const auto sites = allocator_.liveSites();
+        QStringList shown;
+        for (size_t i = 0; i < sites.size() && i < 5; ++i)
+            shown << QString::fromStdString(sites[i]);
+        console_.print(QStringLiteral("r13host: modules left %1 blocks unfreed (%2%3)")
+                           .arg(allocator_.liveBlocks())
+                           .arg(shown.join(QStringLiteral(", ")))
+                           .arg(sites.size() > 5 ? QStringLiteral(", ...") : QString()));
+    }
+    setCrashHookTable(nullptr);
+}
+
+bool Host::invokeCommand(int32_t id, QString* error)
+{
+    const RegisteredCommand* command = commands_.find(id);
+    if (!command) {
+        if (error)
+            *error = QStringLiteral("no command with plug-in ID %1 is registered").arg(id);
+        return false;
+    }
+    const RegisteredCommand copy = *command; // the registry may change during the call
+    callInto(copy.module, [&] { return copy.callbacks.execute(copy.object, nullptr); });
+    return true;
+}
+
+// ---------------------------------------------------------------------------- dialogs
+
+DialogModel* Host::newDialog(ModuleRecord* module, void* object, const R13DialogCallbacks& callbacks)
+{
+    dialogs_.push_back(std::make_unique<DialogModel>(module, object, callbacks));
+    return dialogs_.back().get();
+}
+
+void Host::freeDialog(DialogModel* dialog)
+{
+    auto it = std::find_if(dialogs_.begin(), dialogs_.end(),
+                           [dialog](const auto& d) { return d.get() == dialog; });
+    if (it == dialogs_.end())
+        return;
+    if (dialog->isOpen) {
+        // Freed while open: the window goes without any callback into the module.
+        dialog->isOpen = false;
+        frontEnd_.dialogClosed(*dialog);
+    }
+    resetLayout(*dialog);
+    dialogs_.erase(it);
+}
+
+bool Host::isDialog(const void* handle) const
+{
+    return std::any_of(dialogs_.begin(), dialogs_.end(),
+                       [handle](const auto& d) { return d.get() == handle; });
+}
+
+DialogModel* Host::topDialog() const
+{
+    DialogModel* top = nullptr;
+    for (const auto& dialog : dialogs_) {
+        if (dialog->isOpen && (!top || dialog->openSerial > top->openSerial))
+            top = dialog.get();
+    }
+    return top;
+}
+
+void Host::resetLayout(DialogModel& dialog)
+{
+    for (auto& [gadget, area] : dialog.userAreas) {
+        if (area.object)
+            unbindUserArea(area.object);
+    }
+    dialog.userAreas.clear();
+    dialog.listViews.clear();
+    dialog.description.reset();
+}
+
+bool Host::openDialog(DialogModel& dialog, int32_t type, int32_t pluginId, QRect geometry,
+                      int32_t subId)
+{
+    if (type != R13_DIALOG_MODAL && type != R13_DIALOG_MODAL_RESIZEABLE
+        && type != R13_DIALOG_NON_MODAL)
+        return false;
+    if (dialog.isOpen) {
+        frontEnd_.dialogRaised(dialog);
+        return true;
+    }
+    // Every opening builds a new window: a fresh layout, a fresh menu bar.
+    resetLayout(dialog);
+    dialog.menu.flushAll();
+    dialog.type = type;
+    dialog.pluginId = pluginId;
+    dialog.subId = subId;
+    dialog.requestedGeometry = geometry;
+
+    DialogModel* handle = &dialog;
+    auto alive = [this, handle] { return isDialog(handle); };
+    const bool laidOut = dialog.callbacks.create_layout
+        && callInto(dialog.module, [&] { return dialog.callbacks.create_layout(dialog.object); });
+    if (!alive())
+        return false;
+    if (!laidOut) {
+        resetLayout(dialog);
+        return false;
+    }
+    const bool initialised = !dialog.callbacks.init_values
+        || callInto(dialog.module, [&] { return dialog.callbacks.init_values(dialog.object); });
+    if (!alive())
+        return false;
+    if (!initialised) {
+        resetLayout(dialog);
+        return false;
+    }
+    dialog.isOpen = true;
+    dialog.openSerial = ++openSerial_;
+    for (auto& [gadget, area] : dialog.userAreas) {
+        if (area.object && area.callbacks.init) {
+            void* object = area.object;
+            const R13UserAreaCallbacks callbacks = area.callbacks;
+            callInto(dialog.module, [&] { return callbacks.init(object); });
+            if (!alive())
+                return false;
+        }
+    }
+    frontEnd_.dialogOpened(dialog);
+    return true;
+}
+
+bool Host::closeDialog(DialogModel& dialog)
+{
+    if (!dialog.isOpen)
+        return false;
+    dialog.isOpen = false;
+    frontEnd_.dialogClosed(dialog);
+    DialogModel* handle = &dialog;
+    if (dialog.callbacks.destroy_window)
+        callInto(dialog.module, [&] { dialog.callbacks.destroy_window(dialog.object); });
+    if (isDialog(handle))
+        resetLayout(dialog);
+    return true;
+}
+
+bool Host::requestClose(DialogModel& dialog)
+{
+    if (!dialog.isOpen)
+        return false;
+    const bool refused = dialog.callbacks.ask_close
+        && callInto(dialog.module, [&] { return dialog.callbacks.ask_close(dialog.object); });
+    if (refused || !isDialog(&dialog))
+        return false;
+    return closeDialog(dialog);
+}
+
+bool Host::sendCommand(DialogModel& dialog, int32_t id)
+{
+    if (!dialog.callbacks.command)
+        return false;
+    return callInto(dialog.module,
+                    [&] { return dialog.callbacks.command(dialog.object, id, nullptr); });
+}
+
+void Host::drawUserArea(DialogModel& dialog, int32_t gadget)
+{
+    auto it = dialog.userAreas.find(gadget);
+    if (it == dialog.userAreas.end() || !it->second.object || !it->second.callbacks.draw)
+        return;
+    UserAreaModel& area = it->second;
+    area.lastDraw.clear();
+    area.drawing = true;
+    void* object = area.object;
+    const R13UserAreaCallbacks callbacks = area.callbacks;
+    const int width = area.width, height = area.height;
+    callInto(dialog.module, [&] { callbacks.draw(object, 0, 0, width - 1, height - 1, nullptr); });
+    // The module may have freed its dialog while drawing.
+    if (UserAreaModel* still = userArea(object))
+        still->drawing = false;
+}
+
+void Host::resizeUserArea(DialogModel& dialog, int32_t gadget, int width, int height)
+{
+    auto it = dialog.userAreas.find(gadget);
+    if (it == dialog.userAreas.end())
+        return;
+    UserAreaModel& area = it->second;
+    if (area.width == width && area.height == height)
+        return;
+    area.width = width;
+    area.height = height;
+    if (area.object && area.callbacks.sized) {
+        void* object = area.object;
+        const R13UserAreaCallbacks callbacks = area.callbacks;
+        callInto(dialog.module, [&] { callbacks.sized(object, width, height); });
+    }
+}
+
+// ------------------------------------------------------------------------- user areas
+
+bool Host::bindUserArea(DialogModel& dialog, int32_t gadget, void* object,
+                        const R13UserAreaCallbacks& callbacks, int32_t flags)
+{
+    auto it = dialog.userAreas.find(gadget);
+    if (it == dialog.userAreas.end() || !object)
+        return false;
+    unbindUserArea(object); // an area lives in one gadget at a time
+    UserAreaModel& area = it->second;
+    if (area.object)
+        unbindUserArea(area.object);
+    area.object = object;
+    area.callbacks = callbacks;
+    area.flags = flags;
+    userAreaBindings_.push_back({object, {&dialog, gadget}});
+    return true;
+}
+
+void Host::unbindUserArea(void* object)
+{
+    for (auto it = userAreaBindings_.begin(); it != userAreaBindings_.end();) {
+        if (it->first == object) {
+            auto area = it->second.first->userAreas.find(it->second.second);
+            if (area != it->second.first->userAreas.end()) {
+                area->second.object = nullptr;
+                area->second.callbacks = R13UserAreaCallbacks{};
+            }
+            it = userAreaBindings_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+UserAreaModel* Host::userArea(void* object)
+{
+    for (auto& [bound, where] : userAreaBindings_) {
+        if (bound == object) {
+            auto area = where.first->userAreas.find(where.second);
+            return area == where.first->userAreas.end() ? nullptr : &area->second;
+        }
+    }
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------- message boxes
+
+QString Host::takeScriptFault()
+{
+    QString fault;
+    fault.swap(scriptFault_);
+    return fault;
+}
+
+void Host::setScriptFault(const QString& fault)
+{
+    if (scriptFault_.isEmpty())
+        scriptFault_ = fault;
+}
+
+int32_t Host::showBox(const QString& text, int32_t buttons, int32_t icon)
+{
+    lastBoxText_ = text;
+    if (buttons == R13_BUTTONS_YES_NO) {
+        if (!scriptedAnswers_.empty()) {
+            const bool yes = scriptedAnswers_.front();
+            scriptedAnswers_.pop_front();
+            return yes ? R13_ANSWER_YES : R13_ANSWER_NO;
+        }
+        if (scriptActive_) {
+            setScriptFault(QStringLiteral("a question was asked with no answer queued: \"%1\"").arg(text));
+            return R13_ANSWER_NO;
+        }
+        return frontEnd_.showBox(text, buttons, icon);
+    }
+    if (scriptActive_)
+        return R13_ANSWER_OK; // scripts read the text with "expect message"
+    return frontEnd_.showBox(text, buttons, icon);
+}
+
+bool Host::openFile(const NativePath& path)
+{
+    openedFiles_.push_back(path);
+    return frontEnd_.openFile(path);
+}
+
+} // namespace r13

@@ -1,0 +1,137 @@
+#pragma once
+// The running host: its options, the function table it hands every module, the modules,
+// their commands and dialogs, the console and the message boxes. One Host runs per
+// process at a time; the table's plain C entries reach it through Host::current().
+
+#include "core/Allocator.h"
+#include "core/CommandRegistry.h"
+#include "core/Console.h"
+#include "core/DialogModel.h"
+#include "core/FrontEnd.h"
+#include "core/HostOptions.h"
+#include "core/ImageDecoder.h"
+#include "core/ModuleLoader.h"
+
+#include <r13_abi.h>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace r13 {
+
+class Host {
+public:
+    Host(HostOptions options, FrontEnd& frontEnd, ImageDecoder decoder = {});
+    ~Host();
+    Host(const Host&) = delete;
+    Host& operator=(const Host&) = delete;
+
+    static Host* current();
+
+    // The table every module gets. A test may replace entries before start().
+    R13HostTable& table() { return table_; }
+
+    const HostOptions& options() const { return options_; }
+    Console& console() { return console_; }
+    Allocator& allocator() { return allocator_; }
+    FrontEnd& frontEnd() { return frontEnd_; }
+    const ImageDecoder& imageDecoder() const { return decoder_; }
+    ModuleLoader& modules() { return loader_; }
+    CommandRegistry& commands() { return commands_; }
+
+    // Loads every module under both plug-in roots and prints the load report.
+    void start();
+    // Closes every dialog, ends every module (request 3, newest first) and destroys the
+    // registered command objects. Runs once; the destructor calls it too.
+    void shutdown();
+
+    // Runs the command's execute callback; false with a reason when there is no such command.
+    bool invokeCommand(int32_t id, QString* error);
+
+    // -- dialogs --
+    DialogModel* newDialog(ModuleRecord* module, void* object, const R13DialogCallbacks& callbacks);
+    void freeDialog(DialogModel* dialog);
+    bool isDialog(const void* handle) const;
+    const std::vector<std::unique_ptr<DialogModel>>& dialogs() const { return dialogs_; }
+    // The open dialog opened most recently, or null.
+    DialogModel* topDialog() const;
+    bool openDialog(DialogModel& dialog, int32_t type, int32_t pluginId, QRect geometry,
+                    int32_t subId);
+    bool closeDialog(DialogModel& dialog);
+    // The window's own close control: asks the dialog first; false when it refused.
+    bool requestClose(DialogModel& dialog);
+    // A button pressed or a menu entry chosen.
+    bool sendCommand(DialogModel& dialog, int32_t id);
+    // Draws a user area through its draw callback at its current size.
+    void drawUserArea(DialogModel& dialog, int32_t gadget);
+    void resizeUserArea(DialogModel& dialog, int32_t gadget, int width, int height);
+
+    // -- user areas, by the module's object --
+    bool bindUserArea(DialogModel& dialog, int32_t gadget, void* object,
+                      const R13UserAreaCallbacks& callbacks, int32_t flags);
+    void unbindUserArea(void* object);
+    UserAreaModel* userArea(void* object);
+
+    // -- message boxes --
+    // Answers that a script queued for the next question boxes (true = Yes).
+    std::deque<bool>& scriptedAnswers() { return scriptedAnswers_; }
+    // While a script runs, a question without a queued answer is a script failure.
+    void setScriptActive(bool active) { scriptActive_ = active; }
+    // The failure a box or a module call left for the running script; empty when none.
+    QString takeScriptFault();
+    void setScriptFault(const QString& fault);
+    int32_t showBox(const QString& text, int32_t buttons, int32_t icon);
+    const QString& lastBoxText() const { return lastBoxText_; }
+    const std::vector<NativePath>& openedFiles() const { return openedFiles_; }
+    bool openFile(const NativePath& path);
+
+    // -- restart --
+    void requestRestart() { restartRequested_ = true; }
+    bool restartRequested() const { return restartRequested_; }
+
+    // Calls into a module, naming it for the crash report while the call runs.
+    template <class Call>
+    auto callInto(ModuleRecord* module, Call&& call) -> decltype(call())
+    {
+        ModuleRecord* previous = callingModule_;
+        enterModule(module);
+        struct Restore {
+            Host* host;
+            ModuleRecord* previous;
+            ~Restore() { host->enterModule(previous); }
+        } restore{this, previous};
+        return call();
+    }
+    ModuleRecord* callingModule() const { return callingModule_; }
+
+private:
+    void enterModule(ModuleRecord* module);
+    void resetLayout(DialogModel& dialog);
+
+    HostOptions options_;
+    FrontEnd& frontEnd_;
+    ImageDecoder decoder_;
+    R13HostTable table_;
+    Console console_;
+    Allocator allocator_;
+    ModuleLoader loader_;
+    CommandRegistry commands_;
+    std::vector<std::unique_ptr<DialogModel>> dialogs_;
+    std::vector<std::pair<void*, std::pair<DialogModel*, int32_t>>> userAreaBindings_;
+    uint64_t openSerial_ = 0;
+
+    std::deque<bool> scriptedAnswers_;
+    bool scriptActive_ = false;
+    QString scriptFault_;
+    QString lastBoxText_;
+    std::vector<NativePath> openedFiles_;
+
+    bool restartRequested_ = false;
+    bool started_ = false;
+    bool shutDown_ = false;
+    ModuleRecord* callingModule_ = nullptr;
+};
+
+} // namespace r13

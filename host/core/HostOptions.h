@@ -1,0 +1,37 @@
+#pragma once
+// r13host's command line.
+
+#include "core/NativePath.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace r13 {
+
+struct HostOptions {
+    bool headless = false;
+    NativePath startupFolder; // its plugins folder is the first plug-in root
+    NativePath userFolder;    // its plugins folder is the second, writable root
+    QString language;         // empty: from the environment
+    QStringList loadOnly;     // module base names; empty: load all
+    QString scriptFile;
+
+    NativePath startupPluginRoot() const;
+    NativePath userPluginRoot() const;
+
+    static QString usage();
+};
+
+struct ParsedOptions {
+    std::optional<HostOptions> options; // set when the host should run
+    bool helpRequested = false;
+    QString error; // one line, when the command line is wrong
+};
+
+// Parses the arguments after the program name. executablePath gives the default
+// start-up folder (the folder of the installed host).
+ParsedOptions parseHostOptions(const QStringList& arguments, const NativePath& executablePath);
+
+} // namespace r13

@@ -1,0 +1,734 @@
+#include "core/HostTable.h"
+
+#include "core/ContainerData.h"
+#include "core/DirectoryLister.h"
+#include "core/FileOps.h"
+#include "core/Host.h"
+#include "core/ResourceSet.h"
+
+#include <exception>
+#include <type_traits>
+
+// The host objects behind the opaque handles of the table.
+struct R13Lister {
+    r13::DirectoryLister lister;
+};
+struct R13Resource {
+    std::unique_ptr<r13::ResourceSet> set;
+};
+struct R13Container {
+    r13::ContainerData data;
+};
+struct R13Bitmap {
+    r13::Picture picture;
+};
+
+namespace r13 {
+
+namespace {
+
+Host& host()
+{
+    return *Host::current();
+}
+
+QString text(const uint16_t* units, int32_t length)
+{
+    if (!units || length <= 0)
+        return QString();
+    return QString(reinterpret_cast<const QChar*>(units), length);
+}
+
+NativePath path(const char* bytes, int32_t length)
+{
+    if (!bytes || length <= 0)
+        return NativePath();
+    return NativePath(bytes, static_cast<size_t>(length));
+}
+
+void give(R13TextSink out, const QString& value)
+{
+    if (out.assign)
+        out.assign(out.context, reinterpret_cast<const uint16_t*>(value.utf16()),
+                   static_cast<int32_t>(value.size()));
+}
+
+void give(R13PathSink out, const NativePath& value)
+{
+    if (out.assign)
+        out.assign(out.context, value.data(), static_cast<int32_t>(value.size()));
+}
+
+DialogModel* dialogOf(R13Dialog* handle)
+{
+    Host* h = Host::current();
+    return h && handle && h->isDialog(handle) ? reinterpret_cast<DialogModel*>(handle) : nullptr;
+}
+
+ListViewModel* listViewOf(R13Dialog* handle, int32_t gadget)
+{
+    DialogModel* dialog = dialogOf(handle);
+    ListViewModel* view = dialog ? dialog->listView(gadget) : nullptr;
+    return view && view->attached ? view : nullptr;
+}
+
+void changed(R13Dialog* handle)
+{
+    if (DialogModel* dialog = dialogOf(handle); dialog && dialog->isOpen)
+        host().frontEnd().dialogChanged(*dialog);
+}
+
+// ------------------------------------------------------------------------------ memory
+
+void* memAlloc(size_t size, const char* file, int32_t line)
+{
+    return host().allocator().allocate(size, file, line);
+}
+
+void memFree(void* block)
+{
+    host().allocator().release(block);
+}
+
+// ------------------------------------------------------------------------------- files
+
+void startupPath(R13PathSink out)
+{
+    give(out, host().options().startupFolder);
+}
+
+void startupWritePath(R13PathSink out)
+{
+    give(out, host().options().userFolder);
+}
+
+R13Lister* listerNew()
+{
+    return new (std::nothrow) R13Lister;
+}
+
+void listerFree(R13Lister* lister)
+{
+    delete lister;
+}
+
+r13_bool listerInit(R13Lister* lister, const char* dir, int32_t length, int32_t)
+{
+    return lister && lister->lister.init(path(dir, length));
+}
+
+r13_bool listerNext(R13Lister* lister)
+{
+    return lister && lister->lister.next();
+}
+
+r13_bool listerIsDir(R13Lister* lister)
+{
+    return lister && lister->lister.isDir();
+}
+
+void listerName(R13Lister* lister, R13PathSink out)
+{
+    if (lister)
+        give(out, lister->lister.name());
+}
+
+r13_bool fileRename(const char* from, int32_t fromLength, const char* to, int32_t toLength)
+{
+    const NativePath source = path(from, fromLength), target = path(to, toLength);
+    return !source.empty() && !target.empty() && renameNoReplace(source, target);
+}
+
+r13_bool executeFile(const char* bytes, int32_t length)
+{
+    const NativePath file = path(bytes, length);
+    return !file.empty() && host().openFile(file);
+}
+
+r13_bool pathCheckSuffix(const char* bytes, int32_t length, const uint16_t* suffix,
+                         int32_t suffixLength)
+{
+    return checkSuffix(path(bytes, length), text(suffix, suffixLength));
+}
+
+void pathClearSuffix(const char* bytes, int32_t length, R13PathSink out)
+{
+    give(out, clearSuffix(path(bytes, length)));
+}
+
+void pathSetSuffix(const char* bytes, int32_t length, const uint16_t* suffix, int32_t suffixLength,
+                   R13PathSink out)
+{
+    give(out, setSuffix(path(bytes, length), text(suffix, suffixLength)));
+}
+
+void pathToTextEntry(const char* bytes, int32_t length, R13TextSink out)
+{
+    give(out, pathToText(path(bytes, length)));
+}
+
+void textToPathEntry(const uint16_t* units, int32_t length, R13PathSink out)
+{
+    give(out, textToPath(text(units, length)));
+}
+
+// -------------------------------------------------------------------------- resources
+
+R13Resource* resourceLoad(R13Module* module, const char* folder, int32_t length)
+{
+    QString error;
+    auto set = ResourceSet::load(path(folder, length), host().options().language, &error);
+    if (!set) {
+        host().console().print(QStringLiteral("r13host: %1").arg(error));
+        return nullptr;
+    }
+    if (ModuleRecord* record = host().modules().find(module); record && !record->symbols)
+        record->symbols = std::make_shared<SymbolTable>(set->symbols());
+    auto* resource = new (std::nothrow) R13Resource;
+    if (resource)
+        resource->set = std::move(set);
+    return resource;
+}
+
+void resourceFree(R13Resource* resource)
+{
+    delete resource;
+}
+
+r13_bool resourceString(const R13Resource* resource, int32_t id, R13TextSink out)
+{
+    if (!resource || !resource->set)
+        return 0;
+    const std::optional<QString> value = resource->set->string(id);
+    if (!value)
+        return 0;
+    give(out, *value);
+    return 1;
+}
+
+// ---------------------------------------------------------------------------- console
+
+void consolePrint(const uint16_t* units, int32_t length)
+{
+    host().console().print(text(units, length));
+}
+
+// ----------------------------------------------------------------------- registration
+
+r13_bool registerCommand(R13Module* module, int32_t id, const uint16_t* name, int32_t nameLength,
+                         int32_t flags, const R13Bitmap* icon, const uint16_t* help,
+                         int32_t helpLength, void* object, const R13CommandCallbacks* callbacks,
+                         void (*destructor)(void*))
+{
+    if (!object || !callbacks || !callbacks->execute)
+        return 0;
+    RegisteredCommand command;
+    command.id = id;
+    command.module = host().modules().find(module);
+    command.name = text(name, nameLength);
+    command.help = text(help, helpLength);
+    command.flags = flags;
+    if (icon)
+        command.icon = icon->picture;
+    command.object = object;
+    command.callbacks = *callbacks;
+    command.destructor = destructor;
+    if (const RegisteredCommand* taken = host().commands().find(id)) {
+        host().console().print(
+            QStringLiteral("r13host: command %1 (%2) refused: the ID is already registered by %3")
+                .arg(id)
+                .arg(command.name,
+                     taken->module ? taken->module->displayPath : QStringLiteral("another module")));
+        return 0;
+    }
+    return host().commands().add(std::move(command)) ? 1 : 0;
+}
+
+// ------------------------------------------------------------------------- containers
+
+R13Container* containerNew()
+{
+    return new (std::nothrow) R13Container;
+}
+
+void containerFree(R13Container* container)
+{
+    delete container;
+}
+
+r13_bool containerCopy(R13Container* to, const R13Container* from)
+{
+    if (!to || !from)
+        return 0;
+    if (to != from)
+        to->data = from->data;
+    return 1;
+}
+
+r13_bool containerSetLong(R13Container* container, int32_t id, int32_t value)
+{
+    if (!container)
+        return 0;
+    container->data.values[id] = value;
+    return 1;
+}
+
+r13_bool containerSetString(R13Container* container, int32_t id, const uint16_t* units,
+                            int32_t length)
+{
+    if (!container)
+        return 0;
+    container->data.values[id] = text(units, length);
+    return 1;
+}
+
+int32_t containerGetLong(const R13Container* container, int32_t id, int32_t fallback)
+{
+    const int32_t* value = container ? container->data.integer(id) : nullptr;
+    return value ? *value : fallback;
+}
+
+r13_bool containerGetString(const R13Container* container, int32_t id, R13TextSink out)
+{
+    const QString* value = container ? container->data.text(id) : nullptr;
+    if (!value)
+        return 0;
+    give(out, *value);
+    return 1;
+}
+
+// ---------------------------------------------------------------------------- dialogs
+
+R13Dialog* dialogNew(R13Module* module, void* object, const R13DialogCallbacks* callbacks)
+{
+    if (!object || !callbacks)
+        return nullptr;
+    return reinterpret_cast<R13Dialog*>(
+        host().newDialog(host().modules().find(module), object, *callbacks));
+}
+
+void dialogFree(R13Dialog* handle)
+{
+    if (DialogModel* dialog = dialogOf(handle))
+        host().freeDialog(dialog);
+}
+
+r13_bool dialogOpen(R13Dialog* handle, int32_t type, int32_t pluginId, int32_t x, int32_t y,
+                    int32_t width, int32_t height, int32_t subId)
+{
+    DialogModel* dialog = dialogOf(handle);
+    return dialog && host().openDialog(*dialog, type, pluginId, QRect(x, y, width, height), subId);
+}
+
+r13_bool dialogClose(R13Dialog* handle)
+{
+    DialogModel* dialog = dialogOf(handle);
+    return dialog && host().closeDialog(*dialog);
+}
+
+r13_bool dialogLoadResource(R13Dialog* handle, const R13Resource* resource, int32_t id, int32_t)
+{
+    DialogModel* dialog = dialogOf(handle);
+    if (!dialog || !resource || !resource->set)
+        return 0;
+    QString error;
+    std::shared_ptr<const DialogDescription> description = resource->set->dialog(id, &error);
+    if (!description) {
+        host().console().print(QStringLiteral("r13host: %1").arg(error));
+        return 0;
+    }
+    for (auto& [gadget, area] : dialog->userAreas) {
+        if (area.object)
+            host().unbindUserArea(area.object);
+    }
+    dialog->listViews.clear();
+    dialog->userAreas.clear();
+    dialog->description = description;
+    dialog->symbols = std::make_shared<SymbolTable>(resource->set->symbols());
+    for (const DialogDescription::Gadget& gadget : description->gadgets()) {
+        if (gadget.kind == DialogDescription::Kind::ListView) {
+            dialog->listViews[gadget.id];
+        } else if (gadget.kind == DialogDescription::Kind::UserArea) {
+            UserAreaModel& area = dialog->userAreas[gadget.id];
+            area.width = gadget.geometry.width();
+            area.height = gadget.geometry.height();
+        }
+    }
+    if (dialog->title.isEmpty())
+        dialog->title = description->windowTitle();
+    changed(handle);
+    return 1;
+}
+
+r13_bool dialogSetTitle(R13Dialog* handle, const uint16_t* units, int32_t length)
+{
+    DialogModel* dialog = dialogOf(handle);
+    if (!dialog)
+        return 0;
+    dialog->title = text(units, length);
+    changed(handle);
+    return 1;
+}
+
+r13_bool menuFlushAll(R13Dialog* handle)
+{
+    DialogModel* dialog = dialogOf(handle);
+    if (!dialog)
+        return 0;
+    dialog->menu.flushAll();
+    changed(handle);
+    return 1;
+}
+
+r13_bool menuSubBegin(R13Dialog* handle, const uint16_t* units, int32_t length)
+{
+    DialogModel* dialog = dialogOf(handle);
+    return dialog && dialog->menu.subBegin(text(units, length));
+}
+
+r13_bool menuAddString(R13Dialog* handle, int32_t id, const uint16_t* units, int32_t length)
+{
+    DialogModel* dialog = dialogOf(handle);
+    return dialog && dialog->menu.addEntry(id, text(units, length));
+}
+
+r13_bool menuAddSeparator(R13Dialog* handle)
+{
+    DialogModel* dialog = dialogOf(handle);
+    return dialog && dialog->menu.addSeparator();
+}
+
+r13_bool menuSubEnd(R13Dialog* handle)
+{
+    DialogModel* dialog = dialogOf(handle);
+    if (!dialog || !dialog->menu.subEnd())
+        return 0;
+    changed(handle);
+    return 1;
+}
+
+r13_bool menuFinished(R13Dialog* handle)
+{
+    DialogModel* dialog = dialogOf(handle);
+    if (!dialog)
+        return 0;
+    dialog->menu.finish();
+    changed(handle);
+    return 1;
+}
+
+// ------------------------------------------------------------------------- list views
+
+r13_bool listViewAttach(R13Dialog* handle, int32_t gadget)
+{
+    DialogModel* dialog = dialogOf(handle);
+    ListViewModel* view = dialog ? dialog->listView(gadget) : nullptr;
+    if (!view)
+        return 0;
+    view->attached = true;
+    return 1;
+}
+
+r13_bool listViewSetLayout(R13Dialog* handle, int32_t gadget, int32_t columns,
+                           const R13Container* layout)
+{
+    ListViewModel* view = listViewOf(handle, gadget);
+    if (!view || !layout || columns < 0)
+        return 0;
+    view->columns.clear();
+    for (const auto& [id, value] : layout->data.values) {
+        if (static_cast<int32_t>(view->columns.size()) == columns)
+            break;
+        view->columns.push_back(id);
+    }
+    return 1;
+}
+
+r13_bool listViewSetProperty(R13Dialog* handle, int32_t gadget, int32_t property, int32_t value)
+{
+    ListViewModel* view = listViewOf(handle, gadget);
+    if (!view || property != R13_LISTVIEW_MULTIPLE_SELECTION)
+        return 0;
+    view->multipleSelection = value != 0;
+    return 1;
+}
+
+r13_bool listViewSetItem(R13Dialog* handle, int32_t gadget, int32_t id, const R13Container* data)
+{
+    ListViewModel* view = listViewOf(handle, gadget);
+    if (!view || !data)
+        return 0;
+    const QString* value = view->columns.empty() ? nullptr : data->data.text(view->columns.front());
+    view->setItem(id, value ? *value : QString());
+    return 1;
+}
+
+r13_bool listViewRemoveItem(R13Dialog* handle, int32_t gadget, int32_t id)
+{
+    ListViewModel* view = listViewOf(handle, gadget);
+    return view && view->removeItem(id);
+}
+
+int32_t listViewItemCount(R13Dialog* handle, int32_t gadget)
+{
+    ListViewModel* view = listViewOf(handle, gadget);
+    return view ? view->rowCount() : 0;
+}
+
+r13_bool listViewItemLine(R13Dialog* handle, int32_t gadget, int32_t line, int32_t* id,
+                          R13Container* data)
+{
+    ListViewModel* view = listViewOf(handle, gadget);
+    if (!view || line < 0 || line >= view->rowCount())
+        return 0;
+    const ListViewModel::Row& row = view->rows()[static_cast<size_t>(line)];
+    if (id)
+        *id = row.id;
+    if (data) {
+        data->data.values.clear();
+        if (!view->columns.empty())
+            data->data.values[view->columns.front()] = row.text;
+    }
+    return 1;
+}
+
+int32_t listViewSelection(R13Dialog* handle, int32_t gadget, int32_t* ids, int32_t capacity)
+{
+    ListViewModel* view = listViewOf(handle, gadget);
+    if (!view)
+        return 0;
+    const std::vector<int32_t> selected = view->selectionInRowOrder();
+    for (int32_t i = 0; ids && i < capacity && i < static_cast<int32_t>(selected.size()); ++i)
+        ids[i] = selected[static_cast<size_t>(i)];
+    return static_cast<int32_t>(selected.size());
+}
+
+r13_bool listViewDataChanged(R13Dialog* handle, int32_t gadget)
+{
+    ListViewModel* view = listViewOf(handle, gadget);
+    if (!view)
+        return 0;
+    view->markChanged();
+    changed(handle);
+    return 1;
+}
+
+// ------------------------------------------------------------------------- user areas
+
+r13_bool userAreaAttach(R13Dialog* handle, int32_t gadget, void* object,
+                        const R13UserAreaCallbacks* callbacks, int32_t flags)
+{
+    DialogModel* dialog = dialogOf(handle);
+    return dialog && callbacks && host().bindUserArea(*dialog, gadget, object, *callbacks, flags);
+}
+
+void userAreaDetach(void* object)
+{
+    if (Host* h = Host::current())
+        h->unbindUserArea(object);
+}
+
+int32_t userAreaWidth(void* object)
+{
+    UserAreaModel* area = host().userArea(object);
+    return area ? area->width : 0;
+}
+
+int32_t userAreaHeight(void* object)
+{
+    UserAreaModel* area = host().userArea(object);
+    return area ? area->height : 0;
+}
+
+r13_bool userAreaDrawBitmap(void* object, const R13Bitmap* bitmap, int32_t wx, int32_t wy,
+                            int32_t ww, int32_t wh, int32_t x, int32_t y, int32_t w, int32_t h,
+                            int32_t mode)
+{
+    UserAreaModel* area = host().userArea(object);
+    if (!area || !area->drawing || !bitmap)
+        return 0;
+    const QRect destination(wx, wy, ww, wh), source(x, y, w, h);
+    area->lastDraw.push_back(BitmapDraw{destination, source, mode, bitmap->picture.width,
+                                        bitmap->picture.height});
+    host().frontEnd().drawBitmap(*area, bitmap->picture, destination, source, mode);
+    return 1;
+}
+
+void userAreaRedraw(void* object)
+{
+    Host& h = host();
+    for (const auto& dialog : h.dialogs()) {
+        for (const auto& [gadget, area] : dialog->userAreas) {
+            if (area.object == object && dialog->isOpen) {
+                h.frontEnd().redrawUserArea(*dialog, gadget);
+                return;
+            }
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------- bitmaps
+
+R13Bitmap* bitmapNew()
+{
+    return new (std::nothrow) R13Bitmap;
+}
+
+void bitmapFree(R13Bitmap* bitmap)
+{
+    delete bitmap;
+}
+
+int32_t bitmapInit(R13Bitmap* bitmap, const char* bytes, int32_t length, int32_t frame)
+{
+    if (!bitmap)
+        return R13_IMAGE_OUT_OF_MEMORY;
+    const NativePath file = path(bytes, length);
+    if (file.empty())
+        return R13_IMAGE_NOT_EXISTING;
+    if (!host().imageDecoder())
+        return R13_IMAGE_WRONG_TYPE;
+    Picture picture;
+    const int32_t result = host().imageDecoder()(file, frame, picture);
+    if (result == R13_IMAGE_OK)
+        bitmap->picture = std::move(picture);
+    return result;
+}
+
+int32_t bitmapWidth(const R13Bitmap* bitmap)
+{
+    return bitmap ? bitmap->picture.width : 0;
+}
+
+int32_t bitmapHeight(const R13Bitmap* bitmap)
+{
+    return bitmap ? bitmap->picture.height : 0;
+}
+
+// ---------------------------------------------------------------------- message boxes
+
+int32_t outString(const uint16_t* units, int32_t length, int32_t buttons, int32_t icon)
+{
+    return host().showBox(text(units, length), buttons, icon);
+}
+
+// -------------------------------------------------------------------- restart, events
+
+r13_bool restartApplication(const uint16_t*, int32_t, const uint16_t**)
+{
+    host().requestRestart();
+    return 1;
+}
+
+void eventAdd(int32_t)
+{
+    host().frontEnd().eventAdded();
+}
+
+
+// Every entry runs inside this guard: no exception ever travels into a module. A fault
+// in the host's own code becomes the entry's failure result and one console line.
+template <auto Entry>
+struct Guarded;
+
+template <class Result, class... Args, Result (*Entry)(Args...)>
+struct Guarded<Entry> {
+    static Result call(Args... args) noexcept
+    {
+        try {
+            return Entry(args...);
+        } catch (const std::exception& fault) {
+            report(fault.what());
+        } catch (...) {
+            report("unknown exception");
+        }
+        if constexpr (!std::is_void_v<Result>)
+            return Result{};
+    }
+    static void report(const char* what) noexcept
+    {
+        try {
+            if (Host* h = Host::current())
+                h->console().print(QStringLiteral("r13host: internal fault in a table entry: %1")
+                                       .arg(QString::fromLocal8Bit(what)));
+        } catch (...) {
+        }
+    }
+};
+
+} // namespace
+
+R13HostTable makeHostTable()
+{
+    R13HostTable table{};
+    table.version = R13_API_VERSION;
+    table.size = sizeof(R13HostTable);
+    table.mem_alloc = Guarded<memAlloc>::call;
+    table.mem_free = Guarded<memFree>::call;
+    table.startup_path = Guarded<startupPath>::call;
+    table.startup_write_path = Guarded<startupWritePath>::call;
+    table.lister_new = Guarded<listerNew>::call;
+    table.lister_free = Guarded<listerFree>::call;
+    table.lister_init = Guarded<listerInit>::call;
+    table.lister_next = Guarded<listerNext>::call;
+    table.lister_is_dir = Guarded<listerIsDir>::call;
+    table.lister_name = Guarded<listerName>::call;
+    table.file_rename = Guarded<fileRename>::call;
+    table.execute_file = Guarded<executeFile>::call;
+    table.path_check_suffix = Guarded<pathCheckSuffix>::call;
+    table.path_clear_suffix = Guarded<pathClearSuffix>::call;
+    table.path_set_suffix = Guarded<pathSetSuffix>::call;
+    table.path_to_text = Guarded<pathToTextEntry>::call;
+    table.text_to_path = Guarded<textToPathEntry>::call;
+    table.resource_load = Guarded<resourceLoad>::call;
+    table.resource_free = Guarded<resourceFree>::call;
+    table.resource_string = Guarded<resourceString>::call;
+    table.console_print = Guarded<consolePrint>::call;
+    table.register_command = Guarded<registerCommand>::call;
+    table.container_new = Guarded<containerNew>::call;
+    table.container_free = Guarded<containerFree>::call;
+    table.container_copy = Guarded<containerCopy>::call;
+    table.container_set_long = Guarded<containerSetLong>::call;
+    table.container_set_string = Guarded<containerSetString>::call;
+    table.container_get_long = Guarded<containerGetLong>::call;
+    table.container_get_string = Guarded<containerGetString>::call;
+    table.dialog_new = Guarded<dialogNew>::call;
+    table.dialog_free = Guarded<dialogFree>::call;
+    table.dialog_open = Guarded<dialogOpen>::call;
+    table.dialog_close = Guarded<dialogClose>::call;
+    table.dialog_load_resource = Guarded<dialogLoadResource>::call;
+    table.dialog_set_title = Guarded<dialogSetTitle>::call;
+    table.menu_flush_all = Guarded<menuFlushAll>::call;
+    table.menu_sub_begin = Guarded<menuSubBegin>::call;
+    table.menu_add_string = Guarded<menuAddString>::call;
+    table.menu_add_separator = Guarded<menuAddSeparator>::call;
+    table.menu_sub_end = Guarded<menuSubEnd>::call;
+    table.menu_finished = Guarded<menuFinished>::call;
+    table.list_view_attach = Guarded<listViewAttach>::call;
+    table.list_view_set_layout = Guarded<listViewSetLayout>::call;
+    table.list_view_set_property = Guarded<listViewSetProperty>::call;
+    table.list_view_set_item = Guarded<listViewSetItem>::call;
+    table.list_view_remove_item = Guarded<listViewRemoveItem>::call;
+    table.list_view_item_count = Guarded<listViewItemCount>::call;
+    table.list_view_item_line = Guarded<listViewItemLine>::call;
+    table.list_view_selection = Guarded<listViewSelection>::call;
+    table.list_view_data_changed = Guarded<listViewDataChanged>::call;
+    table.user_area_attach = Guarded<userAreaAttach>::call;
+    table.user_area_detach = Guarded<userAreaDetach>::call;
+    table.user_area_width = Guarded<userAreaWidth>::call;
+    table.user_area_height = Guarded<userAreaHeight>::call;
+    table.user_area_draw_bitmap = Guarded<userAreaDrawBitmap>::call;
+    table.user_area_redraw = Guarded<userAreaRedraw>::call;
+    table.bitmap_new = Guarded<bitmapNew>::call;
+    table.bitmap_free = Guarded<bitmapFree>::call;
+    table.bitmap_init = Guarded<bitmapInit>::call;
+    table.bitmap_width = Guarded<bitmapWidth>::call;
+    table.bitmap_height = Guarded<bitmapHeight>::call;
+    table.out_string = Guarded<outString>::call;
+    table.restart_application = Guarded<restartApplication>::call;
+    table.event_add = Guarded<eventAdd>::call;
+    table.crash_hook = nullptr;
+    return table;
+}
+
+} // namespace r13

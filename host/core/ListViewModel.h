@@ -1,0 +1,51 @@
+#pragma once
+// The rows of one list-view gadget as the plug-in set them: item ids, the text of the
+// first column, and which rows are selected. Front-ends draw from it; scripts read it.
+
+#include <QString>
+
+#include <cstdint>
+#include <set>
+#include <vector>
+
+namespace r13 {
+
+class ListViewModel {
+public:
+    struct Row {
+        int32_t id = 0;
+        QString text;
+    };
+
+    bool attached = false;
+    bool multipleSelection = false;
+    std::vector<int32_t> columns; // column ids in layout order; the first is shown
+
+    const std::vector<Row>& rows() const { return rows_; }
+    int rowCount() const { return static_cast<int>(rows_.size()); }
+
+    // Adds the row at the end, or replaces the text of the row with that id.
+    void setItem(int32_t id, const QString& text);
+    // Removes the row with that id (and its selection); false when there is none.
+    bool removeItem(int32_t id);
+    void clear();
+
+    // Selection, by item id.
+    const std::set<int32_t>& selectedIds() const { return selected_; }
+    void setSelectedIds(std::set<int32_t> ids) { selected_ = std::move(ids); }
+    // The selected ids in row order.
+    std::vector<int32_t> selectionInRowOrder() const;
+
+    // Bumped at DataChanged, so a front-end knows when to show the rows anew.
+    uint64_t generation() const { return generation_; }
+    void markChanged() { ++generation_; }
+
+private:
+    int indexOf(int32_t id) const;
+
+    std::vector<Row> rows_;
+    std::set<int32_t> selected_;
+    uint64_t generation_ = 0;
+};
+
+} // namespace r13

@@ -1,0 +1,236 @@
+#include "core/ModuleLoader.h"
+
+#include "core/DirectoryLister.h"
+#include "core/FileOps.h"
+#include "core/Host.h"
+
+#include <QString>
+
+#include <chrono>
+#include <cstdlib>
+#include <dlfcn.h>
+#include <climits>
+
+namespace r13 {
+
+namespace {
+
+// Kinds a host of another platform or language loads; this host only names them.
+const char* const kForeignKinds[] = {"cof", "cob", "pyp", "pype", "pypv", "dylib", "cdl"};
+const char* const kNativeKind = "cdl64";
+
+QString baseName(const NativePath& path)
+{
+    return pathToText(clearSuffix(lastElement(path)));
+}
+
+NativePath resolved(const NativePath& path)
+{
+    char buffer[PATH_MAX];
+    if (::realpath(path.c_str(), buffer))
+        return NativePath(buffer);
+    return path;
+}
+
+} // namespace
+
+ModuleLoader::~ModuleLoader()
+{
+    unloadAll();
+}
+
+bool ModuleLoader::isNativeKind(const NativePath& path)
+{
+    return checkSuffix(path, QString::fromLatin1(kNativeKind));
+}
+
+bool ModuleLoader::isForeignKind(const NativePath& path)
+{
+    for (const char* kind : kForeignKinds) {
+        if (checkSuffix(path, QString::fromLatin1(kind)))
+            return true;
+    }
+    return false;
+}
+
+void ModuleLoader::loadAll()
+{
+    // When both roots are one folder, its files are met twice and loaded once.
+    scanFolder(host_.options().startupPluginRoot());
+    scanFolder(host_.options().userPluginRoot());
+
+    int loaded = 0, failed = 0, foreign = 0;
+    for (const auto& record : records_) {
+        switch (record->outcome) {
+        case ModuleRecord::Outcome::Loaded: ++loaded; break;
+        case ModuleRecord::Outcome::NotLoadable: ++foreign; break;
+        case ModuleRecord::Outcome::Skipped:
+        case ModuleRecord::Outcome::Duplicate: break;
+        default: ++failed; break;
+        }
+    }
+    host_.console().print(QStringLiteral("r13host: %1 loaded, %2 failed, %3 not loadable by this host")
+                              .arg(loaded == 1 ? QStringLiteral("1 module") : QStringLiteral("%1 modules").arg(loaded))
+                              .arg(failed)
+                              .arg(foreign));
+}
+
+void ModuleLoader::scanFolder(const NativePath& folder)
+{
+    DirectoryLister lister;
+    if (!lister.init(folder))
+        return;
+    while (lister.next()) {
+        const NativePath path = joinPath(folder, lister.name());
+        if (lister.isDir()) {
+            if (lister.name() != "res")
+                scanFolder(path);
+        } else {
+            consider(path);
+        }
+    }
+}
+
+void ModuleLoader::consider(const NativePath& path)
+{
+    const bool native = isNativeKind(path);
+    if (!native && !isForeignKind(path))
+        return;
+
+    auto record = std::make_unique<ModuleRecord>();
+    record->path = path;
+    record->realPath = resolved(path);
+    record->displayPath = pathToText(path);
+
+    if (!native) {
+        record->outcome = ModuleRecord::Outcome::NotLoadable;
+    } else if (!seenRealPaths_.insert(record->realPath).second) {
+        record->outcome = ModuleRecord::Outcome::Duplicate;
+        record->detail = QStringLiteral("the same file as %1").arg(pathToText(record->realPath));
+    } else if (!host_.options().loadOnly.isEmpty()
+               && !host_.options().loadOnly.contains(baseName(path))) {
+        record->outcome = ModuleRecord::Outcome::Skipped;
+        record->detail = QStringLiteral("not in --load-only");
+    } else {
+        load(*record);
+    }
+    report(*record);
+    records_.push_back(std::move(record));
+}
+
+int32_t ModuleLoader::request(ModuleRecord& record, int32_t request, void* p1, void* p2, void* p3)
+{
+    return host_.callInto(&record, [&] { return record.main(request, p1, p2, p3); });
+}
+
+void ModuleLoader::load(ModuleRecord& record)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto started = Clock::now();
+    auto finish = [&](ModuleRecord::Outcome outcome, const QString& detail) {
+        record.outcome = outcome;
+        record.detail = detail;
+        record.milliseconds =
+            std::chrono::duration<double, std::milli>(Clock::now() - started).count();
+    };
+
+    ::dlerror();
+    record.library = ::dlopen(record.path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!record.library) {
+        const char* error = ::dlerror();
+        finish(ModuleRecord::Outcome::NotNative, QString::fromLocal8Bit(error ? error : "dlopen failed"));
+        return;
+    }
+    record.main = reinterpret_cast<R13MainFn>(::dlsym(record.library, R13_MAIN_SYMBOL));
+    if (!record.main) {
+        ::dlclose(record.library);
+        record.library = nullptr;
+        finish(ModuleRecord::Outcome::NoMain, QString());
+        return;
+    }
+
+    R13PathArg modulePath{record.path.data(), static_cast<int32_t>(record.path.size())};
+    const int32_t init = request(record, R13_REQUEST_INIT, &host_.table(), &modulePath,
+                                 reinterpret_cast<R13Module*>(&record));
+    if (init != R13_RESULT_OK) {
+        ::dlclose(record.library);
+        record.library = nullptr;
+        record.main = nullptr;
+        finish(ModuleRecord::Outcome::Refused, QStringLiteral("request 1 answered %1").arg(init));
+        return;
+    }
+    record.initialised = true;
+
+    QStringList notes;
+    const int32_t message = request(record, R13_REQUEST_MESSAGE,
+                                    reinterpret_cast<void*>(intptr_t(R13_MESSAGE_LOAD_RESOURCES)),
+                                    nullptr, nullptr);
+    if (message != R13_RESULT_OK)
+        notes << QStringLiteral("message 1 answered %1").arg(message);
+
+    const int32_t start = request(record, R13_REQUEST_START, nullptr, nullptr, nullptr);
+    if (start != R13_RESULT_OK) {
+        notes << QStringLiteral("request 2 answered %1").arg(start);
+        // It will not run: end it now, and drop whatever it registered before failing.
+        request(record, R13_REQUEST_END, nullptr, nullptr, nullptr);
+        record.initialised = false;
+        for (RegisteredCommand& command : host_.commands().take(&record)) {
+            if (command.destructor)
+                host_.callInto(&record, [&] { command.destructor(command.object); });
+        }
+        finish(ModuleRecord::Outcome::StartFailed, notes.join(QStringLiteral("; ")));
+        return;
+    }
+    finish(ModuleRecord::Outcome::Loaded, notes.join(QStringLiteral("; ")));
+}
+
+void ModuleLoader::report(const ModuleRecord& record)
+{
+    QStringList details;
+    if (!record.detail.isEmpty())
+        details << record.detail;
+    const bool triedToLoad = record.outcome != ModuleRecord::Outcome::NotLoadable
+        && record.outcome != ModuleRecord::Outcome::Skipped
+        && record.outcome != ModuleRecord::Outcome::Duplicate;
+    if (triedToLoad)
+        details << QStringLiteral("%1 ms").arg(record.milliseconds, 0, 'f', 2);
+    QString line = QStringLiteral("r13host: %1: %2")
+                       .arg(QString::fromLatin1(ModuleRecord::outcomeWord(record.outcome)),
+                            record.displayPath);
+    if (!details.isEmpty())
+        line += QStringLiteral(" (%1)").arg(details.join(QStringLiteral("; ")));
+    host_.console().print(line);
+}
+
+void ModuleLoader::endAll()
+{
+    for (auto it = records_.rbegin(); it != records_.rend(); ++it) {
+        ModuleRecord& record = **it;
+        if (!record.initialised)
+            continue;
+        request(record, R13_REQUEST_END, nullptr, nullptr, nullptr);
+        record.initialised = false;
+    }
+}
+
+void ModuleLoader::unloadAll()
+{
+    for (auto it = records_.rbegin(); it != records_.rend(); ++it) {
+        if ((*it)->library) {
+            ::dlclose((*it)->library);
+            (*it)->library = nullptr;
+            (*it)->main = nullptr;
+        }
+    }
+}
+
+ModuleRecord* ModuleLoader::find(const void* handle) const
+{
+    for (const auto& record : records_) {
+        if (record.get() == handle)
+            return record.get();
+    }
+    return nullptr;
+}
+
+} // namespace r13

@@ -1,0 +1,49 @@
+#pragma once
+// Finds the module files under both plug-in roots, loads the native ones, drives each
+// through its start requests and, at the end, through its end request. Every module's
+// outcome goes on the console.
+
+#include "core/ModuleRecord.h"
+#include "core/NativePath.h"
+
+#include <memory>
+#include <set>
+#include <vector>
+
+namespace r13 {
+
+class Host;
+
+class ModuleLoader {
+public:
+    explicit ModuleLoader(Host& host) : host_(host) {}
+    ~ModuleLoader();
+
+    // Start-up root first, each folder in the lister's order, "res" folders never entered.
+    void loadAll();
+    // Request 3 to every module that accepted request 1, the last loaded first.
+    void endAll();
+    // Unmaps every module library. Only after endAll and once no module object is left.
+    void unloadAll();
+
+    const std::vector<std::unique_ptr<ModuleRecord>>& records() const { return records_; }
+    // The record behind a module handle that the host handed out, or null.
+    ModuleRecord* find(const void* handle) const;
+
+    // The module kinds of other platforms and languages, reported but never loaded.
+    static bool isForeignKind(const NativePath& path);
+    static bool isNativeKind(const NativePath& path);
+
+private:
+    void scanFolder(const NativePath& folder);
+    void consider(const NativePath& path);
+    void load(ModuleRecord& record);
+    int32_t request(ModuleRecord& record, int32_t request, void* p1, void* p2, void* p3);
+    void report(const ModuleRecord& record);
+
+    Host& host_;
+    std::vector<std::unique_ptr<ModuleRecord>> records_;
+    std::set<NativePath> seenRealPaths_;
+};
+
+} // namespace r13

@@ -1,0 +1,45 @@
+#pragma once
+// What the host knows of one module file it met under a plug-in root.
+
+#include "core/NativePath.h"
+#include "core/SymbolTable.h"
+
+#include <r13_abi.h>
+
+#include <QString>
+
+#include <memory>
+
+namespace r13 {
+
+struct ModuleRecord {
+    // Each way a module can end up; the load report names every one.
+    enum class Outcome {
+        Loaded,        // started and running
+        NotNative,     // not a shared object this platform can load
+        NoMain,        // loads, but exports no c4d_main
+        Refused,       // c4d_main refused this host at request 1
+        StartFailed,   // request 2 did not answer 1
+        NotLoadable,   // a plug-in kind of another platform or language
+        Skipped,       // left out by --load-only
+        Duplicate      // the same file reached a second time
+    };
+
+    NativePath path;     // as found under its root
+    NativePath realPath; // with links resolved, to load each file once
+    QString displayPath;
+    Outcome outcome = Outcome::NotNative;
+    QString detail;
+    double milliseconds = 0;
+
+    void* library = nullptr;
+    R13MainFn main = nullptr;
+    bool initialised = false; // request 1 was accepted, so it is owed a request 3
+
+    // The symbols of the first resource set the module loaded, for scripts.
+    std::shared_ptr<const SymbolTable> symbols;
+
+    static const char* outcomeWord(Outcome outcome);
+};
+
+} // namespace r13

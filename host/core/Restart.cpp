@@ -1,0 +1,35 @@
+#include "core/Restart.h"
+
+#include "core/ScriptRunner.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+namespace r13 {
+
+void restartProcess(char** argv, int resumeAt)
+{
+    if (resumeAt >= 0)
+        ::setenv(kScriptResumeVariable, std::to_string(resumeAt).c_str(), 1);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    // exec keeps the process id and the standard streams, so whoever started the host
+    // (a shell, a test, a pipeline) sees one run with one exit status.
+    ::execv("/proc/self/exe", argv);
+    ::execvp(argv[0], argv);
+}
+
+int takeScriptResumePosition()
+{
+    const char* value = ::getenv(kScriptResumeVariable);
+    int position = 0;
+    if (value) {
+        position = std::atoi(value);
+        ::unsetenv(kScriptResumeVariable);
+    }
+    return position < 0 ? 0 : position;
+}
+
+} // namespace r13

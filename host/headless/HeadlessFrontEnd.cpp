@@ -1,0 +1,61 @@
+#include "headless/HeadlessFrontEnd.h"
+
+#include "core/FileOps.h"
+#include "core/Host.h"
+
+namespace r13 {
+
+void HeadlessFrontEnd::dialogOpened(DialogModel& dialog)
+{
+    if (!host_)
+        return;
+    std::vector<int32_t> gadgets;
+    for (const auto& [gadget, area] : dialog.userAreas)
+        gadgets.push_back(gadget);
+    for (int32_t gadget : gadgets)
+        host_->drawUserArea(dialog, gadget);
+}
+
+void HeadlessFrontEnd::dialogClosed(DialogModel&)
+{
+}
+
+int32_t HeadlessFrontEnd::showBox(const QString& text, int32_t buttons, int32_t)
+{
+    const bool question = buttons == R13_BUTTONS_YES_NO;
+    if (host_)
+        host_->console().print(QStringLiteral("r13host: %1 %2")
+                                   .arg(question ? QStringLiteral("question answered No:")
+                                                 : QStringLiteral("message:"),
+                                        text));
+    return question ? R13_ANSWER_NO : R13_ANSWER_OK;
+}
+
+bool HeadlessFrontEnd::openFile(const NativePath& path)
+{
+    if (host_)
+        host_->console().print(
+            QStringLiteral("r13host: open %1 (recorded, not opened: headless)").arg(pathToText(path)));
+    return true;
+}
+
+void HeadlessFrontEnd::redrawUserArea(DialogModel& dialog, int32_t gadget)
+{
+    if (host_)
+        host_->drawUserArea(dialog, gadget);
+}
+
+void HeadlessFrontEnd::drawBitmap(UserAreaModel&, const Picture&, const QRect&, const QRect&, int32_t)
+{
+    // The core keeps the call in the user area's model; there are no pixels to paint.
+}
+
+bool HeadlessFrontEnd::screenshot(const QString& file, QString*)
+{
+    if (host_)
+        host_->console().print(
+            QStringLiteral("r13host: screenshot %1 skipped: the headless front-end draws no pixels").arg(file));
+    return true;
+}
+
+} // namespace r13

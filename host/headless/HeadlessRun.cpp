@@ -1,0 +1,60 @@
+#include "headless/HeadlessRun.h"
+
+#include "core/Host.h"
+#include "core/Restart.h"
+#include "core/ScriptRunner.h"
+#include "headless/HeadlessFrontEnd.h"
+
+#include <cstdio>
+
+namespace r13 {
+
+namespace {
+
+void printOut(const QString& line)
+{
+    const QByteArray bytes = line.toUtf8();
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int runHeadless(const HostOptions& options, std::optional<Script> script, ImageDecoder decoder,
+                char** argv)
+{
+    HeadlessFrontEnd frontEnd;
+    Host host(options, frontEnd, std::move(decoder));
+    frontEnd.attach(host);
+    host.start();
+
+    int exitStatus = 0;
+    int resumeAt = -1;
+    if (script) {
+        ScriptRunner runner(host, std::move(*script), printOut);
+        runner.startAt(takeScriptResumePosition());
+        switch (runner.runToEnd()) {
+        case ScriptRunner::Status::Failed:
+            host.console().print(QStringLiteral("r13host: script failed at %1").arg(runner.failure()));
+            exitStatus = 1;
+            break;
+        case ScriptRunner::Status::Restart:
+            resumeAt = runner.nextLine();
+            break;
+        default:
+            break;
+        }
+    }
+
+    host.shutdown();
+    if (host.restartRequested() && exitStatus == 0) {
+        host.console().print(QStringLiteral("r13host: restarting"));
+        restartProcess(argv, resumeAt);
+        host.console().print(QStringLiteral("r13host: the restart failed: the executable could not be started again"));
+        return 1;
+    }
+    return exitStatus;
+}
+
+} // namespace r13

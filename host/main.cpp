@@ -1,0 +1,60 @@
+// r13host: loads plug-in modules and hosts them, headless or (later) on the desktop.
+
+#include "core/CrashGuard.h"
+#include "core/HostOptions.h"
+#include "core/Script.h"
+#include "headless/HeadlessRun.h"
+#include "imaging/QtImageDecoder.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+
+namespace {
+
+void printLine(FILE* stream, const QString& text)
+{
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
+    std::fputc('\n', stream);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Needed before any picture is decoded: Qt finds its image-format plug-ins through it.
+    QCoreApplication application(argc, argv);
+
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const r13::ParsedOptions parsed = r13::parseHostOptions(
+        arguments, QCoreApplication::applicationFilePath().toLocal8Bit().toStdString());
+    if (parsed.helpRequested) {
+        printLine(stdout, r13::HostOptions::usage());
+        return 0;
+    }
+    if (!parsed.options) {
+        printLine(stderr, parsed.error);
+        return 2;
+    }
+    const r13::HostOptions& options = *parsed.options;
+    if (!options.headless) {
+        printLine(stderr, QStringLiteral("r13host: this build has only the headless front-end; run with --headless"));
+        return 2;
+    }
+
+    std::optional<r13::Script> script;
+    if (!options.scriptFile.isEmpty()) {
+        QString error;
+        script = r13::Script::load(options.scriptFile, &error);
+        if (!script) {
+            printLine(stderr, QStringLiteral("r13host: %1").arg(error));
+            return 2;
+        }
+    }
+
+    r13::installCrashGuard();
+    return r13::runHeadless(options, std::move(script), r13::makeQtImageDecoder(), argv);
+}

@@ -1,0 +1,26 @@
+#!/bin/sh
+# Installs what a fresh Debian 12 machine lacks to build, run and test r13host and its plug-ins.
+set -eu
+
+PACKAGES="g++ cmake make pkg-config qt6-base-dev qt6-tools-dev qt6-tools-dev-tools libqt6uitools6 \
+qt6-image-formats-plugins libgl-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core"
+
+missing=""
+for p in $PACKAGES; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing="$missing $p"
+done
+
+if [ -z "$missing" ]; then
+    exit 0
+fi
+
+if [ "$(id -u)" -ne 0 ]; then
+    echo "Missing packages:$missing"
+    echo "Run: sudo apt-get update && sudo apt-get install -y$missing"
+    exit 1
+fi
+
+echo "Installing:$missing"
+export DEBIAN_FRONTEND=noninteractive
+apt-get update -q
+apt-get install -y -q --no-install-recommends $missing

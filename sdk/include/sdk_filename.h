@@ -1,0 +1,82 @@
+/*
+ * sdk_filename.h - Filename, a path in the platform's native form.
+ *
+ * A Filename keeps the path's bytes exactly as the file system gave them (on Linux a
+ * name is any bytes and need not be UTF-8), so a name survives a listing, a join and a
+ * rename unchanged. Text crosses into and out of a Filename only through the host
+ * (text_to_path, path_to_text): conversion for display is the host's affair.
+ *
+ * Path structure is handled here, on the bytes, with '/' as the separator:
+ *  - a + b joins with exactly one '/' between; an empty side gives the other side;
+ *  - the file part is what follows the last '/' (a path ending in '/' has an empty file
+ *    part), the directory part is what precedes it (without the '/', except the root).
+ */
+#ifndef SDK_FILENAME_H
+#define SDK_FILENAME_H
+
+#include <string>
+
+#include "sdk_string.h"
+#include "sdk_types.h"
+
+class Filename
+{
+public:
+    Filename();
+    /* From text (UTF-8), converted by the host's text_to_path. */
+    Filename(const char* text);
+    /* From text, converted by the host's text_to_path. Without a host table the text's
+     * UTF-8 form is taken; a host that cannot convert the text gives an empty path. */
+    Filename(const String& text);
+    Filename(const Filename& other);
+    Filename(Filename&& other) noexcept;
+    Filename& operator=(const Filename& other);
+    Filename& operator=(Filename&& other) noexcept;
+    ~Filename();
+
+    /* From native bytes, taken as they are. */
+    static Filename FromNative(const char* bytes, LONG length);
+    static Filename FromNative(const std::string& bytes);
+
+    /* The native bytes of the path. */
+    const std::string& GetNative() const;
+    /* TRUE when the path is not empty. */
+    Bool Content() const;
+
+    /* The last element of the path, as a Filename. */
+    Filename GetFile() const;
+    /* Everything before the last element. */
+    Filename GetDirectory() const;
+    /* The last element as text (host's path_to_text). */
+    String GetFileString() const;
+    /* The whole path as text (host's path_to_text); the UTF-8 reading of the bytes
+     * when there is no host table. */
+    String GetString() const;
+
+    /* TRUE when the suffix (after the last '.') equals `suffix`; the host decides on
+     * letter case (path_check_suffix). FALSE without a host table. */
+    Bool CheckSuffix(const String& suffix) const;
+    /* Removes the last suffix and its '.' (host's path_clear_suffix). */
+    void ClearSuffixComplete();
+    /* Sets `suffix` in place of the last suffix (host's path_set_suffix). */
+    void SetSuffix(const String& suffix);
+    /* Keeps the file part and puts it below `dir`. With an empty file part the path
+     * becomes `dir` followed by '/', so that a later SetFile lands inside `dir`. */
+    void SetDirectory(const Filename& dir);
+    /* Keeps the directory part and puts `file` below it. */
+    void SetFile(const Filename& file);
+
+    friend Bool operator==(const Filename& a, const Filename& b);
+    friend Bool operator!=(const Filename& a, const Filename& b);
+    friend Filename operator+(const Filename& dir, const Filename& name);
+
+private:
+    std::string native;
+};
+
+/* Byte-exact comparison of the native paths. */
+Bool operator==(const Filename& a, const Filename& b);
+Bool operator!=(const Filename& a, const Filename& b);
+Filename operator+(const Filename& dir, const Filename& name);
+
+#endif

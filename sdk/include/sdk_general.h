@@ -1,0 +1,43 @@
+/*
+ * sdk_general.h - console, folders, files, message boxes, restart and events.
+ */
+#ifndef SDK_GENERAL_H
+#define SDK_GENERAL_H
+
+#include "sdk_filename.h"
+#include "sdk_string.h"
+#include "sdk_types.h"
+
+/* Prints `text` as one line on the host's console. */
+void GePrint(const String& text);
+
+/* The application's start-up folder. */
+Filename GeGetStartupPath();
+/* The host's writable start-up folder (the user's). */
+Filename GeGetStartupWritePath();
+/* The folder that holds this module file; empty after the module has ended. */
+Filename GeGetPluginPath();
+
+/* Renames a file atomically; never replaces an existing `to`. FALSE when refused. */
+Bool GeFRename(const Filename& from, const Filename& to);
+/* Opens a document with the system's associated application; TRUE when handed on. */
+Bool GeExecuteFile(const Filename& file);
+
+/* A modal box with `text`, buttons R13_BUTTONS_* and icon R13_ICON_*; answers
+ * R13_ANSWER_* (R13_ANSWER_NO when dismissed or without a host). */
+LONG GeOutString(const String& text, LONG buttons, LONG icon);
+/* A Yes/No question with a question icon; TRUE only when answered Yes. */
+Bool QuestionDialog(const String& text);
+/* The same with the text of string `id` of `resource`. */
+Bool QuestionDialog(LONG id);
+/* A message with an OK button and an exclamation icon. */
+void MessageDialog(const String& text);
+void MessageDialog(LONG id);
+
+/* Asks the host to restart once the current callback has returned. TRUE when scheduled. */
+Bool RestartApplication(const UWORD* param = nullptr, LONG paramlen = 0,
+                        const UWORD** path = nullptr);
+/* Asks the host to run its update cycle soon. */
+void EventAdd(EVENT flags = EVENT_0);
+
+#endif

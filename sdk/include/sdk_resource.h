@@ -1,0 +1,45 @@
+/*
+ * sdk_resource.h - GeResource (a plug-in folder's resource set) and the module-wide
+ * `resource` that GeLoadString reads.
+ */
+#ifndef SDK_RESOURCE_H
+#define SDK_RESOURCE_H
+
+#include "sdk_filename.h"
+#include "sdk_string.h"
+#include "sdk_types.h"
+
+class GeResource
+{
+public:
+    constexpr GeResource() : handle(nullptr) {}
+    ~GeResource();
+    GeResource(const GeResource&) = delete;
+    GeResource& operator=(const GeResource&) = delete;
+
+    /* Loads the resource set of the plug-in folder (GeGetPluginPath()). */
+    Bool Init();
+    /* Loads the resource set of `folder` (its res subfolder), replacing what this
+     * object held. TRUE when the host delivered the resources. */
+    Bool Init(const Filename& folder);
+    /* The string with this id; empty when the set has none or nothing is loaded. */
+    String LoadString(LONG id) const;
+    /* Gives the loaded set back to the host. */
+    void Free();
+
+    const R13Resource* GetHandle() const;
+
+private:
+    R13Resource* handle;
+};
+
+/* The module's own resource set, loaded by the plug-in (usually at message 1) and freed
+ * by the SDK after PluginEnd. */
+extern GeResource resource;
+
+/* The string with this id from `resource`; empty when missing. */
+String GeLoadString(LONG id);
+/* Frees `resource`. */
+void FreeResource();
+
+#endif

@@ -1,0 +1,94 @@
+/*
+ * sdk_string.h - String, the host's text of UTF-16 code units.
+ *
+ * Lengths, indices, SubStr and FindFirst count code units (a character outside the
+ * Basic Multilingual Plane takes two). Comparison and search are exact: no letter case
+ * is folded and no normalisation is applied.
+ */
+#ifndef SDK_STRING_H
+#define SDK_STRING_H
+
+#include <memory>
+#include <string>
+
+#include "sdk_types.h"
+
+namespace sdk_detail {
+
+/* std::allocator under a type of the SDK's own. The standard library declares its
+ * templates with default visibility, so a container of plain types would export its
+ * instantiations from every module; a template argument of hidden visibility keeps
+ * them inside the module, which must export c4d_main alone. */
+template <class T>
+struct LocalAllocator : std::allocator<T>
+{
+    template <class U>
+    struct rebind
+    {
+        using other = LocalAllocator<U>;
+    };
+    LocalAllocator() = default;
+    template <class U>
+    LocalAllocator(const LocalAllocator<U>&) noexcept
+    {
+    }
+};
+
+typedef std::basic_string<char16_t, std::char_traits<char16_t>, LocalAllocator<char16_t>>
+    Units;
+
+} // namespace sdk_detail
+
+class String
+{
+public:
+    String();
+    /* From UTF-8 text; null gives an empty string, invalid bytes become U+FFFD. */
+    String(const char* utf8);
+    /* From a zero-terminated run of UTF-16 code units; null gives an empty string. */
+    String(const char16_t* units);
+    /* From `count` UTF-16 code units (zeros included). */
+    String(const char16_t* units, LONG count);
+    String(const String& other);
+    String(String&& other) noexcept;
+    String& operator=(const String& other);
+    String& operator=(String&& other) noexcept;
+    ~String();
+
+    /* The number of code units. */
+    LONG GetLength() const;
+    /* TRUE when the string is not empty. */
+    Bool Content() const;
+    /* The code unit at `index`; 0 for an index outside 0 .. GetLength() - 1. */
+    char16_t operator[](LONG index) const;
+    /* `count` code units from `start`, cut to the string's end; empty for a start
+     * outside the string or a count below 1. */
+    String SubStr(LONG start, LONG count) const;
+    /* Searches `what` from code unit `start` on (a negative start counts as 0). TRUE
+     * and *pos (when pos is not null) the index of the first match, else FALSE and
+     * *pos = -1. An empty `what` matches at `start` when start <= GetLength(). */
+    Bool FindFirst(const String& what, LONG* pos, LONG start = 0) const;
+
+    String& operator+=(const String& tail);
+
+    /* The text as UTF-8; an unpaired surrogate becomes U+FFFD. */
+    std::string GetCStringCopy() const;
+    /* The code units, followed by a zero unit; valid until the string changes. */
+    const char16_t* GetUnits() const;
+
+    friend Bool operator==(const String& a, const String& b);
+    friend Bool operator!=(const String& a, const String& b);
+    friend String operator+(const String& a, const String& b);
+
+private:
+    sdk_detail::Units units;
+};
+
+Bool operator==(const String& a, const String& b);
+Bool operator!=(const String& a, const String& b);
+String operator+(const String& a, const String& b);
+
+/* The value in decimal, with a leading '-' when negative. */
+String LongToString(LONG value);
+
+#endif

@@ -1,0 +1,58 @@
+/*
+ * sdk_types.h - the basic types of the SDK layer and the module-wide host table.
+ */
+#ifndef SDK_TYPES_H
+#define SDK_TYPES_H
+
+#include <stdint.h>
+
+#include "r13_abi.h"
+
+typedef int32_t LONG;
+typedef uint32_t ULONG;
+typedef uint16_t UWORD;
+typedef int Bool;
+
+#ifndef TRUE
+#define TRUE 1
+#endif
+#ifndef FALSE
+#define FALSE 0
+#endif
+
+/* The host's function table, set by c4d_main at the first start-up request and kept
+ * until the module is unloaded. Null before that: every SDK operation then fails
+ * harmlessly (FALSE, empty results, null objects). */
+extern R13HostTable* t_C4DOS;
+
+/* A document of the host. The SDK never looks inside one; commands receive it and may
+ * pass it on. */
+class BaseDocument;
+
+/* Names a gadget of a dialog's layout by its numeric ID. */
+class GadgetPtr
+{
+public:
+    GadgetPtr(LONG gadgetId) : id(gadgetId) {}
+    LONG GetId() const { return id; }
+
+private:
+    LONG id;
+};
+
+/* Flags for GeDialog::AttachUserArea. */
+enum USERAREAFLAGS
+{
+    USERAREAFLAGS_0 = 0
+};
+
+/* Flags for EventAdd. */
+enum EVENT
+{
+    EVENT_0 = 0
+};
+
+/* CommandData::GetState: the command is offered and can be invoked. */
+const LONG CMD_ENABLED = 0x40000000;
+
+#endif

@@ -1,0 +1,182 @@
+#include "sdk_filename.h"
+
+#include "sdk_internal.h"
+
+using sdk_detail::HostFn;
+using sdk_detail::Length;
+using sdk_detail::PathResult;
+using sdk_detail::TextResult;
+using sdk_detail::UnitsOf;
+
+namespace {
+
+const char SEPARATOR = '/';
+
+std::string TextToNative(const String& text)
+{
+    auto convert = HostFn(&R13HostTable::text_to_path);
+    if (!convert)
+        return text.GetCStringCopy();
+    PathResult result;
+    convert(UnitsOf(text), text.GetLength(), result.Sink());
+    return result.bytes;
+}
+
+/* Position of the '/' that ends the directory part, or npos when there is none. */
+size_t LastSeparator(const std::string& path)
+{
+    return path.rfind(SEPARATOR);
+}
+
+} // namespace
+
+Filename::Filename() = default;
+
+Filename::Filename(const char* text) : native(TextToNative(String(text))) {}
+
+Filename::Filename(const String& text) : native(TextToNative(text)) {}
+
+Filename::Filename(const Filename& other) = default;
+Filename::Filename(Filename&& other) noexcept = default;
+Filename& Filename::operator=(const Filename& other) = default;
+Filename& Filename::operator=(Filename&& other) noexcept = default;
+Filename::~Filename() = default;
+
+Filename Filename::FromNative(const char* bytes, LONG length)
+{
+    Filename name;
+    if (bytes && length > 0)
+        name.native.assign(bytes, static_cast<size_t>(length));
+    return name;
+}
+
+Filename Filename::FromNative(const std::string& bytes)
+{
+    Filename name;
+    name.native = bytes;
+    return name;
+}
+
+const std::string& Filename::GetNative() const
+{
+    return native;
+}
+
+Bool Filename::Content() const
+{
+    return native.empty() ? FALSE : TRUE;
+}
+
+Filename Filename::GetFile() const
+{
+    size_t cut = LastSeparator(native);
+    if (cut == std::string::npos)
+        return *this;
+    return FromNative(native.substr(cut + 1));
+}
+
+Filename Filename::GetDirectory() const
+{
+    size_t cut = LastSeparator(native);
+    if (cut == std::string::npos)
+        return Filename();
+    // Separators repeated before the file part belong to none of the two parts.
+    size_t end = native.find_last_not_of(SEPARATOR, cut);
+    if (end == std::string::npos)
+        return FromNative(std::string(1, SEPARATOR)); // the root
+    return FromNative(native.substr(0, end + 1));
+}
+
+String Filename::GetFileString() const
+{
+    return GetFile().GetString();
+}
+
+String Filename::GetString() const
+{
+    auto convert = HostFn(&R13HostTable::path_to_text);
+    if (!convert)
+    {
+        sdk_detail::Units units;
+        sdk_detail::AppendUtf8AsUtf16(native.data(), native.size(), units);
+        return String(units.data(), static_cast<LONG>(units.size()));
+    }
+    TextResult result;
+    convert(native.data(), Length(native), result.Sink());
+    return result.text;
+}
+
+Bool Filename::CheckSuffix(const String& suffix) const
+{
+    auto check = HostFn(&R13HostTable::path_check_suffix);
+    if (!check)
+        return FALSE;
+    return check(native.data(), Length(native), UnitsOf(suffix), suffix.GetLength()) ? TRUE
+                                                                                      : FALSE;
+}
+
+void Filename::ClearSuffixComplete()
+{
+    auto clear = HostFn(&R13HostTable::path_clear_suffix);
+    if (!clear)
+        return;
+    PathResult result;
+    clear(native.data(), Length(native), result.Sink());
+    if (result.assigned)
+        native = std::move(result.bytes);
+}
+
+void Filename::SetSuffix(const String& suffix)
+{
+    auto set = HostFn(&R13HostTable::path_set_suffix);
+    if (!set)
+        return;
+    PathResult result;
+    set(native.data(), Length(native), UnitsOf(suffix), suffix.GetLength(), result.Sink());
+    if (result.assigned)
+        native = std::move(result.bytes);
+}
+
+void Filename::SetDirectory(const Filename& dir)
+{
+    Filename file = GetFile();
+    if (file.Content())
+    {
+        *this = dir + file;
+        return;
+    }
+    native = dir.native;
+    if (!native.empty() && native.back() != SEPARATOR)
+        native.push_back(SEPARATOR);
+}
+
+void Filename::SetFile(const Filename& file)
+{
+    *this = GetDirectory() + file;
+}
+
+Bool operator==(const Filename& a, const Filename& b)
+{
+    return a.native == b.native ? TRUE : FALSE;
+}
+
+Bool operator!=(const Filename& a, const Filename& b)
+{
+    return a.native != b.native ? TRUE : FALSE;
+}
+
+Filename operator+(const Filename& dir, const Filename& name)
+{
+    if (dir.native.empty())
+        return name;
+    size_t nameStart = name.native.find_first_not_of(SEPARATOR);
+    if (nameStart == std::string::npos)
+        return dir; // nothing to join
+    size_t dirEnd = dir.native.find_last_not_of(SEPARATOR);
+    Filename joined;
+    if (dirEnd != std::string::npos)
+        joined.native.assign(dir.native, 0, dirEnd + 1);
+    joined.native.push_back(SEPARATOR);
+    joined.native.append(name.native, nameStart, std::string::npos);
+    return joined;
+}

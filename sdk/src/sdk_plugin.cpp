@@ -1,0 +1,120 @@
+#include "sdk_plugin.h"
+
+#include "sdk_internal.h"
+
+using sdk_detail::HostFn;
+using sdk_detail::UnitsOf;
+
+namespace {
+
+/* The object handed to the host is the command's BaseData part, the type that
+ * BaseData::Destructor receives; the callbacks convert back from it. */
+CommandData* AsCommand(void* object)
+{
+    return static_cast<CommandData*>(static_cast<BaseData*>(object));
+}
+
+r13_bool ExecuteCallback(void* object, void* doc)
+{
+    try
+    {
+        return AsCommand(object)->Execute(static_cast<BaseDocument*>(doc)) ? 1 : 0;
+    }
+    catch (...)
+    {
+        return 0;
+    }
+}
+
+int32_t GetStateCallback(void* object, void* doc)
+{
+    try
+    {
+        return AsCommand(object)->GetState(static_cast<BaseDocument*>(doc));
+    }
+    catch (...)
+    {
+        return 0; // a failing command is not offered
+    }
+}
+
+const R13CommandCallbacks commandCallbacks = {ExecuteCallback, GetStateCallback};
+
+} // namespace
+
+BaseData::~BaseData() = default;
+
+void BaseData::Destructor(void* data)
+{
+    delete static_cast<BaseData*>(data);
+}
+
+CommandData::~CommandData() = default;
+
+Bool CommandData::Execute(BaseDocument*)
+{
+    return FALSE;
+}
+
+Bool CommandData::ExecuteSubID(BaseDocument*, LONG)
+{
+    return FALSE;
+}
+
+Bool CommandData::ExecuteOptionID(BaseDocument*, LONG, LONG)
+{
+    return FALSE;
+}
+
+LONG CommandData::GetState(BaseDocument*)
+{
+    return CMD_ENABLED;
+}
+
+Bool CommandData::GetSubContainer(BaseDocument*, BaseContainer&)
+{
+    return FALSE;
+}
+
+Bool CommandData::RestoreLayout(void*)
+{
+    return FALSE;
+}
+
+String CommandData::GetScriptName()
+{
+    return String();
+}
+
+Bool CommandData::Message(LONG, void*)
+{
+    return TRUE;
+}
+
+Bool RegisterCommandPlugin(LONG id, const String& name, LONG flags, BaseBitmap* icon,
+                           const String& help, CommandData* dat)
+{
+    if (!dat)
+        return FALSE;
+    auto reg = HostFn(&R13HostTable::register_command);
+    if (!reg)
+        return FALSE;
+    return reg(sdk_detail::Module(), id, UnitsOf(name), name.GetLength(), flags,
+               icon ? icon->GetHandle() : nullptr, UnitsOf(help), help.GetLength(),
+               static_cast<void*>(static_cast<BaseData*>(dat)), &commandCallbacks,
+               &BaseData::Destructor)
+               ? TRUE
+               : FALSE;
+}
+
+Bool RegisterCommandPlugin(LONG id, const String& name, LONG flags, const String& icon,
+                           const String& help, CommandData* dat)
+{
+    if (!dat)
+        return FALSE;
+    if (!icon.Content())
+        return RegisterCommandPlugin(id, name, flags, static_cast<BaseBitmap*>(nullptr), help,
+                                     dat);
+    AutoBitmap bitmap(icon);
+    return RegisterCommandPlugin(id, name, flags, bitmap.Get(), help, dat);
+}

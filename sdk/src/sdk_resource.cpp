@@ -1,0 +1,63 @@
+#include "sdk_resource.h"
+
+#include "sdk_general.h"
+#include "sdk_internal.h"
+
+using sdk_detail::HostFn;
+
+GeResource resource;
+
+GeResource::~GeResource()
+{
+    Free();
+}
+
+Bool GeResource::Init()
+{
+    return Init(GeGetPluginPath());
+}
+
+Bool GeResource::Init(const Filename& folder)
+{
+    Free();
+    auto load = HostFn(&R13HostTable::resource_load);
+    if (!load)
+        return FALSE;
+    const std::string& path = folder.GetNative();
+    handle = load(sdk_detail::Module(), path.data(), sdk_detail::Length(path));
+    return handle ? TRUE : FALSE;
+}
+
+String GeResource::LoadString(LONG id) const
+{
+    auto get = HostFn(&R13HostTable::resource_string);
+    if (!handle || !get)
+        return String();
+    sdk_detail::TextResult result;
+    if (!get(handle, id, result.Sink()) || !result.assigned)
+        return String();
+    return result.text;
+}
+
+void GeResource::Free()
+{
+    auto release = HostFn(&R13HostTable::resource_free);
+    if (handle && release)
+        release(handle);
+    handle = nullptr;
+}
+
+const R13Resource* GeResource::GetHandle() const
+{
+    return handle;
+}
+
+String GeLoadString(LONG id)
+{
+    return resource.LoadString(id);
+}
+
+void FreeResource()
+{
+    resource.Free();
+}

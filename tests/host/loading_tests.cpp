@@ -1,0 +1,162 @@
+// Module discovery and loading through the real loader, on real module files.
+
+#include "support/HostHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace r13::test {
+namespace {
+
+using Outcome = ModuleRecord::Outcome;
+
+TEST(Loading, HelloLoadsStartsAndRegistersItsCommand)
+{
+    TestTree tree;
+    TestTree::installModule(joinPath(tree.startupPlugins(), "Hello"), helloModule(), helloResources());
+    HostHarness harness(tree);
+    harness.start();
+
+    const ModuleRecord* hello = harness.record("Hello.cdl64");
+    ASSERT_NE(hello, nullptr);
+    EXPECT_EQ(hello->outcome, Outcome::Loaded) << hello->detail.toStdString();
+    EXPECT_TRUE(harness.printed("Hello: started."));
+
+    const RegisteredCommand* command = harness.host().commands().find(1057001);
+    ASSERT_NE(command, nullptr);
+    EXPECT_FALSE(command->name.isEmpty());
+    EXPECT_FALSE(command->help.isEmpty());
+    EXPECT_GT(command->icon.width, 0) << "the host keeps its own copy of the icon";
+
+    QString error;
+    ASSERT_TRUE(harness.host().invokeCommand(1057001, &error));
+    EXPECT_TRUE(harness.printed("Hello: command invoked."));
+    EXPECT_FALSE(harness.host().invokeCommand(4242, &error));
+}
+
+// One broken module per row, each beside a working Hello: the broken one gets its own
+// outcome word and Hello still loads.
+struct BrokenCase {
+    const char* name;
+    const char* file;     // file name in the tree
+    std::string content;  // empty: a built test module of that base name
+    Outcome outcome;
+};
+
+class BrokenModules : public ::testing::TestWithParam<BrokenCase> {};
+
+TEST_P(BrokenModules, EachFailureHasItsOwnOutcomeAndHarmsNoOther)
+{
+    const BrokenCase& c = GetParam();
+    TestTree tree;
+    TestTree::installModule(joinPath(tree.startupPlugins(), "Hello"), helloModule(), helloResources());
+    const NativePath folder = joinPath(tree.userPlugins(), "Broken");
+    if (c.content.empty()) {
+        const NativePath built = builtModule(c.name);
+        TestTree::installModule(folder, built);
+    } else {
+        TestTree::write(joinPath(folder, c.file), c.content);
+    }
+    HostHarness harness(tree);
+    harness.start();
+
+    const ModuleRecord* broken = harness.record(c.file);
+    ASSERT_NE(broken, nullptr);
+    EXPECT_EQ(broken->outcome, c.outcome) << broken->detail.toStdString();
+    const QString word = QString::fromLatin1(ModuleRecord::outcomeWord(c.outcome));
+    bool reported = false;
+    for (const QString& line : harness.lines())
+        reported = reported || (line.startsWith("r13host: " + word + ": ") && line.contains(c.file));
+    EXPECT_TRUE(reported) << "no load-report line for " << c.file;
+    EXPECT_EQ(harness.record("Hello.cdl64")->outcome, Outcome::Loaded);
+    harness.shutdown();
+    EXPECT_EQ(harness.host().allocator().liveBlocks(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, BrokenModules,
+    ::testing::Values(BrokenCase{"nomain", "nomain.cdl64", "", Outcome::NoMain},
+                      BrokenCase{"text", "notes.cdl64", "just text, not a module", Outcome::NotNative},
+                      BrokenCase{"failstart", "failstart.cdl64", "", Outcome::StartFailed},
+                      BrokenCase{"dupe", "dupe.cdl64", "", Outcome::StartFailed},
+                      BrokenCase{"python", "tool.pyp", "# python", Outcome::NotLoadable},
+                      BrokenCase{"coffee", "tool.COF", "script", Outcome::NotLoadable}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Loading, AHostBelowTheApiVersionIsRefused)
+{
+    TestTree tree;
+    TestTree::installModule(joinPath(tree.startupPlugins(), "Hello"), helloModule(), helloResources());
+    HostHarness harness(tree);
+    harness.table().version = R13_API_VERSION_MIN - 1;
+    harness.start();
+    const ModuleRecord* hello = harness.record("Hello.cdl64");
+    ASSERT_NE(hello, nullptr);
+    EXPECT_EQ(hello->outcome, Outcome::Refused);
+    EXPECT_TRUE(hello->detail.contains("-3")) << hello->detail.toStdString();
+    EXPECT_FALSE(harness.printed("Hello: started."));
+}
+
+TEST(Loading, RequestsComeInOrderAndEndInReverse)
+{
+    TestTree tree;
+    TestTree::installModule(joinPath(tree.startupPlugins(), "A"), builtModule("recorder"));
+    TestTree::installModule(joinPath(tree.startupPlugins(), "B"), helloModule(), helloResources());
+    HostHarness harness(tree);
+    harness.start();
+    const QStringList start = harness.lines();
+    const int message = start.indexOf("recorder: PluginMessage 1");
+    const int started = start.indexOf("recorder: PluginStart");
+    ASSERT_GE(message, 0);
+    EXPECT_GT(started, message) << "message 1 (resources) comes before request 2";
+    EXPECT_GT(start.indexOf("Hello: started."), started) << "folders load in the lister's order";
+
+    const int before = harness.lines().size();
+    harness.shutdown();
+    EXPECT_TRUE(harness.linesFrom(before).contains("recorder: PluginEnd"));
+    EXPECT_EQ(harness.host().commands().commands().size(), 0u);
+    EXPECT_EQ(harness.host().allocator().liveBlocks(), 0);
+}
+
+TEST(Loading, ResFoldersAreNeverEnteredAndDeactivatedFilesIgnored)
+{
+    TestTree tree;
+    TestTree::installModule(joinPath(tree.startupPlugins(), "Hello/res"), helloModule());
+    TestTree::write(joinPath(tree.startupPlugins(), "Off/tool.cdl64_DEACT"), "x");
+    HostHarness harness(tree);
+    harness.start();
+    EXPECT_TRUE(harness.host().modules().records().empty());
+    EXPECT_FALSE(harness.printed("Hello: started."));
+}
+
+TEST(Loading, AFileReachedTwiceLoadsOnce)
+{
+    TestTree tree;
+    const NativePath module =
+        TestTree::installModule(joinPath(tree.startupPlugins(), "Hello"), helloModule(), helloResources());
+    ASSERT_EQ(::symlink(joinPath(tree.startupPlugins(), "Hello").c_str(),
+                        joinPath(tree.userPlugins(), "HelloLink").c_str()),
+              0);
+    HostHarness harness(tree);
+    harness.start();
+    ASSERT_EQ(harness.host().modules().records().size(), 2u);
+    EXPECT_EQ(harness.host().modules().records()[0]->outcome, Outcome::Loaded);
+    EXPECT_EQ(harness.host().modules().records()[1]->outcome, Outcome::Duplicate);
+    EXPECT_EQ(harness.lines().count("Hello: started."), 1);
+}
+
+TEST(Loading, LoadOnlyLeavesTheOthersOut)
+{
+    TestTree tree;
+    TestTree::installModule(joinPath(tree.startupPlugins(), "A"), builtModule("recorder"));
+    TestTree::installModule(joinPath(tree.startupPlugins(), "Hello"), helloModule(), helloResources());
+    HostHarness harness(tree, {"Hello"});
+    harness.start();
+    EXPECT_EQ(harness.record("Hello.cdl64")->outcome, Outcome::Loaded);
+    EXPECT_EQ(harness.record("recorder.cdl64")->outcome, Outcome::Skipped);
+    EXPECT_FALSE(harness.printed("recorder: PluginStart"));
+}
+
+} // namespace
+} // namespace r13::test

@@ -1,0 +1,250 @@
+#include "core/DirectoryLister.h"
+
+#include "TestFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using r13::DirectoryLister;
+using r13::NativePath;
+using r13test::TestFolder;
+
+struct Listed {
+    NativePath name;
+    bool isDir;
+    bool operator==(const Listed& other) const { return name == other.name && isDir == other.isDir; }
+};
+
+void PrintTo(const Listed& entry, std::ostream* out)
+{
+    *out << ::testing::PrintToString(entry.name) << (entry.isDir ? "/" : "");
+}
+
+std::vector<Listed> listAll(DirectoryLister& lister)
+{
+    std::vector<Listed> entries;
+    while (lister.next())
+        entries.push_back({lister.name(), lister.isDir()});
+    return entries;
+}
+
+TEST(DirectoryLister, SortsByNameIgnoringAsciiCaseThenByBytes)
+{
+    TestFolder folder;
+    ASSERT_TRUE(folder.valid());
+    for (const char* file : {"b", "A", "a", "_x", "Zeta", "10", "9", "a b", "\xc3\xa4"})
+        ASSERT_TRUE(folder.writeFile(file, "x"));
+    for (const char* dir : {"B", "alpha"})
+        ASSERT_TRUE(folder.makeFolders(dir));
+
+    DirectoryLister lister;
+    ASSERT_TRUE(lister.init(folder.path()));
+    const std::vector<Listed> expected = {
+        {"10", false}, {"9", false},     {"_x", false}, {"A", false},    {"a", false},         {"a b", false},
+        {"alpha", true}, {"B", true},    {"b", false},  {"Zeta", false}, {"\xc3\xa4", false},
+    };
+    EXPECT_EQ(listAll(lister), expected);
+    EXPECT_FALSE(lister.next()) << "stays at the end";
+    EXPECT_EQ(lister.name(), "");
+    EXPECT_FALSE(lister.isDir());
+}
+
+TEST(DirectoryLister, FollowsLinksToTellFoldersFromFiles)
+{
+    TestFolder folder;
+    ASSERT_TRUE(folder.valid());
+    ASSERT_TRUE(folder.makeFolders("realdir"));
+    ASSERT_TRUE(folder.writeFile("file.txt", "x"));
+    ASSERT_TRUE(folder.makeLink("dirlink", "realdir"));
+    ASSERT_TRUE(folder.makeLink("filelink", "file.txt"));
+    ASSERT_TRUE(folder.makeLink("broken", "nowhere"));
+
+    DirectoryLister lister;
+    ASSERT_TRUE(lister.init(folder.path()));
+    const std::vector<Listed> expected = {
+        {"broken", false}, {"dirlink", true}, {"file.txt", false}, {"filelink", false}, {"realdir", true},
+    };
+    EXPECT_EQ(listAll(lister), expected);
+}
+
+TEST(DirectoryLister, NamesComeBackByteForByte)
+{
+    TestFolder folder;
+    ASSERT_TRUE(folder.valid());
+    const std::vector<NativePath> names = {"plain.cdl64", "\xf0\x9f\x98\x80.cdl64", "\xff\xfe.cdl64"};
+    for (const NativePath& name : names)
+        ASSERT_TRUE(folder.writeFile(name, "content of " + name));
+
+    DirectoryLister lister;
+    ASSERT_TRUE(lister.init(folder.path()));
+    std::vector<NativePath> listed;
+    while (lister.next()) {
+        listed.push_back(lister.name());
+        // The name leads back to the very file.
+        EXPECT_EQ(TestFolder::readBytes(r13::joinPath(folder.path(), lister.name())), "content of " + lister.name());
+    }
+    EXPECT_EQ(listed, names);
+}
+
+TEST(DirectoryLister, InitStartsOver)
+{
+    TestFolder folder;
+    ASSERT_TRUE(folder.valid());
+    ASSERT_TRUE(folder.writeFile("one", ""));
+    ASSERT_TRUE(folder.writeFile("two", ""));
+    ASSERT_TRUE(folder.makeFolders("other"));
+    ASSERT_TRUE(folder.writeFile("other/three", ""));
+
+    DirectoryLister lister;
+    ASSERT_TRUE(lister.init(folder.path()));
+    ASSERT_TRUE(lister.next());
+    ASSERT_TRUE(lister.init(folder / "other"));
+    EXPECT_EQ(listAll(lister), (std::vector<Listed>{{"three", false}}));
+    ASSERT_TRUE(lister.init(folder.path()));
+    EXPECT_EQ(listAll(lister), (std::vector<Listed>{{"one", false}, {"other", true}, {"two", false}}));
+}
+
+struct NoEntriesCase {
+    const char* what;
+    const char* path; // relative to the test folder
+    bool initResult;
+};
+
+TEST(DirectoryLister, FoldersWithoutEntries)
+{
+    TestFolder folder;
+    ASSERT_TRUE(folder.valid());
+    ASSERT_TRUE(folder.makeFolders("empty"));
+    ASSERT_TRUE(folder.writeFile("file", "x"));
+    ASSERT_TRUE(folder.makeLink("dangling", "gone"));
+    const NoEntriesCase cases[] = {
+        {"an empty folder", "empty", true},
+        {"a missing folder", "missing", false},
+        {"inside a missing folder", "missing/deeper", false},
+        {"a file", "file", false},
+        {"a broken link", "dangling", false},
+    };
+    for (const NoEntriesCase& c : cases) {
+        DirectoryLister lister;
+        // A lister that held entries before must drop them.
+        ASSERT_TRUE(lister.init(folder.path()));
+        EXPECT_EQ(lister.init(folder / c.path), c.initResult) << c.what;
+        EXPECT_FALSE(lister.next()) << c.what;
+    }
+    DirectoryLister lister;
+    EXPECT_FALSE(lister.init(""));
+    EXPECT_FALSE(lister.next());
+}
+
+TEST(DirectoryLister, UnreadableFolderYieldsNothing)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root reads every folder";
+    TestFolder folder;
+    ASSERT_TRUE(folder.valid());
+    ASSERT_TRUE(folder.writeFile("locked/inside", "x"));
+    ASSERT_EQ(::chmod((folder / "locked").c_str(), 0), 0);
+    DirectoryLister lister;
+    EXPECT_FALSE(lister.init(folder / "locked"));
+    EXPECT_FALSE(lister.next());
+    ::chmod((folder / "locked").c_str(), 0755);
+}
+
+// The walk a plug-in's recursive scan makes: into every entry that lists as a folder.
+struct Walk {
+    const TestFolder& folder;
+    std::vector<NativePath> listed;  // folders that init accepted, relative to the test folder
+    std::vector<NativePath> refused; // folders that init refused
+    bool runaway = false;
+
+    void visit(const NativePath& relative, int depth)
+    {
+        if (depth > 40 || listed.size() + refused.size() > 1000) {
+            runaway = true; // the check failed to stop a cycle; end the test instead of the stack
+            return;
+        }
+        DirectoryLister lister;
+        if (!lister.init(folder / relative)) {
+            refused.push_back(relative);
+            return;
+        }
+        listed.push_back(relative);
+        while (lister.next()) {
+            if (lister.isDir())
+                visit(relative + "/" + lister.name(), depth + 1);
+        }
+    }
+};
+
+struct CycleCase {
+    const char* what;
+    std::vector<const char*> folders;
+    std::vector<std::pair<const char*, const char*>> links; // link -> target ("@" = the test folder)
+    const char* start;
+    std::vector<NativePath> listed;
+    std::vector<NativePath> refused;
+};
+
+TEST(DirectoryLister, RecursiveWalkThroughLinksEnds)
+{
+    const CycleCase cases[] = {
+        {"a link to its parent", {"root/a"}, {{"root/a/up", ".."}}, "root", {"root", "root/a"}, {"root/a/up"}},
+        {"a link to its own folder", {"root"}, {{"root/self", "."}}, "root", {"root"}, {"root/self"}},
+        {"an absolute link above the start", {"root/a"}, {{"root/a/top", "@"}}, "root", {"root", "root/a"}, {"root/a/top"}},
+        {"two folders linking to each other",
+         {"root/x", "root/y"},
+         {{"root/x/toY", "../y"}, {"root/y/toX", "../x"}},
+         "root",
+         {"root", "root/x", "root/x/toY", "root/y", "root/y/toX"},
+         {"root/x/toY/toX", "root/y/toX/toY"}},
+        {"a cycle entered through another link: once round, then stop",
+         {"root/r", "root/a/b"},
+         {{"root/r/L1", "../a/b"}, {"root/a/b/L2", "../../a"}},
+         "root/r",
+         {"root/r", "root/r/L1", "root/r/L1/L2", "root/r/L1/L2/b"},
+         {"root/r/L1/L2/b/L2"}},
+        {"a link to a sibling is no cycle",
+         {"root/a", "root/b/c"},
+         {{"root/a/toB", "../b"}},
+         "root",
+         {"root", "root/a", "root/a/toB", "root/a/toB/c", "root/b", "root/b/c"},
+         {}},
+    };
+    for (const CycleCase& c : cases) {
+        TestFolder folder;
+        ASSERT_TRUE(folder.valid());
+        for (const char* dir : c.folders)
+            ASSERT_TRUE(folder.makeFolders(dir)) << c.what;
+        for (const auto& link : c.links) {
+            const NativePath target = std::string(link.second) == "@" ? folder.path() : NativePath(link.second);
+            ASSERT_TRUE(folder.makeLink(link.first, target)) << c.what;
+        }
+        Walk walk{folder, {}, {}, false};
+        walk.visit(c.start, 0);
+        EXPECT_FALSE(walk.runaway) << c.what;
+        EXPECT_EQ(walk.listed, c.listed) << c.what;
+        EXPECT_EQ(walk.refused, c.refused) << c.what;
+    }
+}
+
+TEST(DirectoryLister, CycleLinkIsRefusedWithTrailingSlashToo)
+{
+    TestFolder folder;
+    ASSERT_TRUE(folder.valid());
+    ASSERT_TRUE(folder.makeLink("root/self", "."));
+    DirectoryLister lister;
+    EXPECT_FALSE(lister.init(folder / "root/self/"));
+    EXPECT_FALSE(lister.next());
+    // The folder itself, reached without the link, lists normally.
+    EXPECT_TRUE(lister.init(folder / "root"));
+}
+
+} // namespace

@@ -1,0 +1,17 @@
+/*
+ * failstart: a test module whose start fails, for the host's load report.
+ */
+#include "r13sdk.h"
+
+Bool PluginStart()
+{
+    GePrint("failstart: PluginStart");
+    return FALSE;
+}
+
+Bool PluginMessage(LONG id, void*)
+{
+    return id == R13_MESSAGE_NONE || id == R13_MESSAGE_LOAD_RESOURCES;
+}
+
+void PluginEnd() {}

@@ -1,0 +1,11 @@
+// Test main: a QCoreApplication first, so that Qt finds its image-format plug-ins.
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

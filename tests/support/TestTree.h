@@ -1,0 +1,50 @@
+#pragma once
+// A plug-in tree in a fresh temporary folder: a start-up folder and a writable start-up
+// folder, each with its plugins root, and helpers to put modules and files into them.
+
+#include "core/NativePath.h"
+
+#include <QTemporaryDir>
+
+#include <string>
+#include <vector>
+
+namespace r13::test {
+
+class TestTree {
+public:
+    TestTree();
+
+    const NativePath& base() const { return base_; }
+    NativePath startup() const { return joinPath(base_, "startup"); }
+    NativePath user() const { return joinPath(base_, "user"); }
+    NativePath startupPlugins() const { return joinPath(startup(), "plugins"); }
+    NativePath userPlugins() const { return joinPath(user(), "plugins"); }
+
+    // Writes a file (making its folders); returns its path.
+    static NativePath write(const NativePath& path, const std::string& content = "x");
+    static void makeFolder(const NativePath& path);
+    static std::string read(const NativePath& path);
+    static bool exists(const NativePath& path);
+
+    // Copies a built module into `folder` (made if needed) under its own file name, with
+    // a copy of the resource folder `res` beside it when one is given.
+    static NativePath installModule(const NativePath& folder, const NativePath& module,
+                                    const NativePath& res = NativePath());
+
+    // Every file below `folder`, as paths relative to it, sorted.
+    static std::vector<NativePath> files(const NativePath& folder);
+
+private:
+    QTemporaryDir dir_;
+    NativePath base_;
+};
+
+// Where the build put things (set by the tests' CMakeLists).
+NativePath builtModule(const char* name);   // a test module by base name
+NativePath helloModule();
+NativePath helloResources();
+NativePath hostExecutable();
+NativePath sourceDir();
+
+} // namespace r13::test
