@@ -3,8 +3,8 @@
 #
 # Builds a plug-in module with the SDK layer: one shared object whose only export is
 # c4d_main, named <file base>.<platform suffix>. STAGE puts it, with a copy of RES, into
-# <root>/plugins/<folder>/ of the staged tree; TEST_ONLY puts it under the test-module
-# folder instead, where tests pick it up by path.
+# <root>/plugins/<folder>/ of the staged tree; TEST_ONLY puts it, with its RES, into
+# <test-module folder>/<target>/ instead, where tests pick it up by path.
 function(r13_module_suffix out)
     if(APPLE)
         set(${out} "dylib" PARENT_SCOPE)
@@ -36,7 +36,7 @@ function(r13_add_plugin)
     target_link_options(${ARG_NAME} PRIVATE -Wl,--no-undefined)
 
     if(ARG_TEST_ONLY)
-        set(dest ${R13_TEST_MODULE_DIR})
+        set(dest ${R13_TEST_MODULE_DIR}/${ARG_NAME})
     else()
         if(ARG_ROOT STREQUAL "USER")
             set(root ${R13_STAGE_USER})

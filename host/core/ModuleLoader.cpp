@@ -97,25 +97,26 @@ void ModuleLoader::consider(const NativePath& path)
     if (!native && !isForeignKind(path))
         return;
 
-    auto record = std::make_unique<ModuleRecord>();
-    record->path = path;
-    record->realPath = resolved(path);
-    record->displayPath = pathToText(path);
+    // Kept before it loads, so that what it registers during its start finds its record.
+    records_.push_back(std::make_unique<ModuleRecord>());
+    ModuleRecord& record = *records_.back();
+    record.path = path;
+    record.realPath = resolved(path);
+    record.displayPath = pathToText(path);
 
     if (!native) {
-        record->outcome = ModuleRecord::Outcome::NotLoadable;
-    } else if (!seenRealPaths_.insert(record->realPath).second) {
-        record->outcome = ModuleRecord::Outcome::Duplicate;
-        record->detail = QStringLiteral("the same file as %1").arg(pathToText(record->realPath));
+        record.outcome = ModuleRecord::Outcome::NotLoadable;
+    } else if (!seenRealPaths_.insert(record.realPath).second) {
+        record.outcome = ModuleRecord::Outcome::Duplicate;
+        record.detail = QStringLiteral("the same file as %1").arg(pathToText(record.realPath));
     } else if (!host_.options().loadOnly.isEmpty()
                && !host_.options().loadOnly.contains(baseName(path))) {
-        record->outcome = ModuleRecord::Outcome::Skipped;
-        record->detail = QStringLiteral("not in --load-only");
+        record.outcome = ModuleRecord::Outcome::Skipped;
+        record.detail = QStringLiteral("not in --load-only");
     } else {
-        load(*record);
+        load(record);
     }
-    report(*record);
-    records_.push_back(std::move(record));
+    report(record);
 }
 
 int32_t ModuleLoader::request(ModuleRecord& record, int32_t request, void* p1, void* p2, void* p3)

@@ -56,9 +56,12 @@ public:
     /* TRUE when the suffix (after the last '.') equals `suffix`; the host decides on
      * letter case (path_check_suffix). FALSE without a host table. */
     Bool CheckSuffix(const String& suffix) const;
-    /* Removes the last suffix and its '.' (host's path_clear_suffix). */
+    /* Removes the last suffix and its '.' (host's path_clear_suffix), and remembers that
+     * it did: a SetSuffix right after it puts the new suffix where the old one was, so a
+     * name with several dots keeps its inner part (a.b.pyp -> a.b.pyp_DEACT -> a.b.pyp). */
     void ClearSuffixComplete();
-    /* Sets `suffix` in place of the last suffix (host's path_set_suffix). */
+    /* Sets `suffix` in place of the last suffix (host's path_set_suffix); right after
+     * ClearSuffixComplete, appends it after a '.' instead. */
     void SetSuffix(const String& suffix);
     /* Keeps the file part and puts it below `dir`. With an empty file part the path
      * becomes `dir` followed by '/', so that a later SetFile lands inside `dir`. */
@@ -72,6 +75,8 @@ public:
 
 private:
     std::string native;
+    /* Set by ClearSuffixComplete, cleared by every other change of the path. */
+    Bool suffixCleared = FALSE;
 };
 
 /* Byte-exact comparison of the native paths. */

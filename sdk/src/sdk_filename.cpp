@@ -123,7 +123,10 @@ void Filename::ClearSuffixComplete()
     PathResult result;
     clear(native.data(), Length(native), result.Sink());
     if (result.assigned)
+    {
         native = std::move(result.bytes);
+        suffixCleared = TRUE;
+    }
 }
 
 void Filename::SetSuffix(const String& suffix)
@@ -131,10 +134,17 @@ void Filename::SetSuffix(const String& suffix)
     auto set = HostFn(&R13HostTable::path_set_suffix);
     if (!set)
         return;
+    // After a clear, the path has no suffix of its own any more: what looks like one
+    // (the "b" of a.b) is part of the base name, so the new suffix goes after a '.'. The
+    // host replaces the empty suffix behind a trailing '.' with the new one.
+    const std::string base = suffixCleared ? native + "." : native;
     PathResult result;
-    set(native.data(), Length(native), UnitsOf(suffix), suffix.GetLength(), result.Sink());
+    set(base.data(), Length(base), UnitsOf(suffix), suffix.GetLength(), result.Sink());
     if (result.assigned)
+    {
         native = std::move(result.bytes);
+        suffixCleared = FALSE;
+    }
 }
 
 void Filename::SetDirectory(const Filename& dir)
@@ -146,6 +156,7 @@ void Filename::SetDirectory(const Filename& dir)
         return;
     }
     native = dir.native;
+    suffixCleared = FALSE;
     if (!native.empty() && native.back() != SEPARATOR)
         native.push_back(SEPARATOR);
 }

@@ -120,7 +120,12 @@ std::vector<NativePath> TestTree::files(const NativePath& folder)
 
 NativePath builtModule(const char* name)
 {
-    return joinPath(R13_TEST_MODULE_DIR, std::string(name) + "." + R13_MODULE_SUFFIX);
+    return joinPath(joinPath(R13_TEST_MODULE_DIR, name), std::string(name) + "." + R13_MODULE_SUFFIX);
+}
+
+NativePath builtModuleResources(const char* name)
+{
+    return joinPath(joinPath(R13_TEST_MODULE_DIR, name), "res");
 }
 
 NativePath helloModule()
