@@ -243,10 +243,11 @@ void ScriptRunner::dump() const
         out_(QStringLiteral("dialog %1 (plug-in %2)").arg(quoted(dialog->title)).arg(dialog->pluginId));
         for (const auto& [gadget, view] : dialog->listViews) {
             const QString name = dialog->symbols ? dialog->symbols->name(gadget) : QString();
-            out_(QStringLiteral("  list view %1%2: %3 rows")
+            out_(QStringLiteral("  list view %1%2: %3 %4")
                      .arg(gadget)
                      .arg(name.isEmpty() ? QString() : QStringLiteral(" ") + name)
-                     .arg(view.rowCount()));
+                     .arg(view.rowCount())
+                     .arg(view.rowCount() == 1 ? QStringLiteral("row") : QStringLiteral("rows")));
             for (int i = 0; i < view.rowCount(); ++i) {
                 const ListViewModel::Row& row = view.rows()[static_cast<size_t>(i)];
                 out_(QStringLiteral("    %1: id %2 %3%4")

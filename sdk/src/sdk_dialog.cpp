@@ -3,6 +3,7 @@
 #include "sdk_internal.h"
 #include "sdk_userarea.h"
 
+using sdk_detail::Guarded;
 using sdk_detail::HostFn;
 using sdk_detail::UnitsOf;
 
@@ -17,62 +18,31 @@ GeDialog* AsDialog(void* object)
 
 r13_bool CreateLayoutCallback(void* object)
 {
-    try
-    {
-        return AsDialog(object)->CreateLayout() ? 1 : 0;
-    }
-    catch (...)
-    {
-        return 0;
-    }
+    return Guarded(0, [&] { return AsDialog(object)->CreateLayout() ? 1 : 0; });
 }
 
 r13_bool InitValuesCallback(void* object)
 {
-    try
-    {
-        return AsDialog(object)->InitValues() ? 1 : 0;
-    }
-    catch (...)
-    {
-        return 0;
-    }
+    return Guarded(0, [&] { return AsDialog(object)->InitValues() ? 1 : 0; });
 }
 
 r13_bool CommandCallback(void* object, int32_t id, const R13Container* msg)
 {
-    try
-    {
+    return Guarded(0, [&] {
         BaseContainer message(msg);
         return AsDialog(object)->Command(id, message) ? 1 : 0;
-    }
-    catch (...)
-    {
-        return 0;
-    }
+    });
 }
 
 r13_bool AskCloseCallback(void* object)
 {
-    try
-    {
-        return AsDialog(object)->AskClose() ? 1 : 0;
-    }
-    catch (...)
-    {
-        return 0; // a failing AskClose does not keep the window open
-    }
+    // A failing AskClose does not keep the window open.
+    return Guarded(0, [&] { return AsDialog(object)->AskClose() ? 1 : 0; });
 }
 
 void DestroyWindowCallback(void* object)
 {
-    try
-    {
-        AsDialog(object)->DestroyWindow();
-    }
-    catch (...)
-    {
-    }
+    Guarded([&] { AsDialog(object)->DestroyWindow(); });
 }
 
 const R13DialogCallbacks dialogCallbacks = {CreateLayoutCallback, InitValuesCallback,

@@ -56,6 +56,33 @@ struct PathResult
 /* The byte length of a path or a unit count, for the table's int32_t lengths. */
 int32_t Length(const std::string& bytes);
 
+/* Runs a plug-in's override for the host. No exception may unwind into the host: one
+ * that leaves the override ends here, and the host gets `failure`. */
+template <class Result, class Call>
+Result Guarded(Result failure, Call&& call) noexcept
+{
+    try
+    {
+        return call();
+    }
+    catch (...)
+    {
+        return failure;
+    }
+}
+
+template <class Call>
+void Guarded(Call&& call) noexcept
+{
+    try
+    {
+        call();
+    }
+    catch (...)
+    {
+    }
+}
+
 /* The user-area callbacks, for GeDialog::AttachUserArea. */
 const R13UserAreaCallbacks* UserAreaCallbacks();
 

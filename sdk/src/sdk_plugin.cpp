@@ -2,6 +2,7 @@
 
 #include "sdk_internal.h"
 
+using sdk_detail::Guarded;
 using sdk_detail::HostFn;
 using sdk_detail::UnitsOf;
 
@@ -16,26 +17,13 @@ CommandData* AsCommand(void* object)
 
 r13_bool ExecuteCallback(void* object, void* doc)
 {
-    try
-    {
-        return AsCommand(object)->Execute(static_cast<BaseDocument*>(doc)) ? 1 : 0;
-    }
-    catch (...)
-    {
-        return 0;
-    }
+    return Guarded(0, [&] { return AsCommand(object)->Execute(static_cast<BaseDocument*>(doc)) ? 1 : 0; });
 }
 
 int32_t GetStateCallback(void* object, void* doc)
 {
-    try
-    {
-        return AsCommand(object)->GetState(static_cast<BaseDocument*>(doc));
-    }
-    catch (...)
-    {
-        return 0; // a failing command is not offered
-    }
+    // A failing command is not offered.
+    return Guarded(0, [&] { return AsCommand(object)->GetState(static_cast<BaseDocument*>(doc)); });
 }
 
 const R13CommandCallbacks commandCallbacks = {ExecuteCallback, GetStateCallback};

@@ -2,6 +2,7 @@
 
 #include "sdk_internal.h"
 
+using sdk_detail::Guarded;
 using sdk_detail::HostFn;
 
 namespace {
@@ -15,41 +16,26 @@ GeUserArea* AsUserArea(void* object)
 
 r13_bool InitCallback(void* object)
 {
-    try
-    {
+    return Guarded(0, [&] {
         GeUserArea* area = AsUserArea(object);
         area->Init();
         area->InitValues();
         return 1; // the area is initialised whatever its own answers are
-    }
-    catch (...)
-    {
-        return 0;
-    }
+    });
 }
 
 void DrawCallback(void* object, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
                   const R13Container* msg)
 {
-    try
-    {
+    Guarded([&] {
         BaseContainer message(msg);
         AsUserArea(object)->DrawMsg(x1, y1, x2, y2, message);
-    }
-    catch (...)
-    {
-    }
+    });
 }
 
 void SizedCallback(void* object, int32_t width, int32_t height)
 {
-    try
-    {
-        AsUserArea(object)->Sized(width, height);
-    }
-    catch (...)
-    {
-    }
+    Guarded([&] { AsUserArea(object)->Sized(width, height); });
 }
 
 const R13UserAreaCallbacks userAreaCallbacks = {InitCallback, DrawCallback, SizedCallback};

@@ -102,6 +102,11 @@ struct ExitCase {
     const char* said; // in standard output or standard error
 };
 
+void PrintTo(const ExitCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class ExitStatus : public ::testing::TestWithParam<ExitCase> {};
 
 TEST_P(ExitStatus, SaysWhatWentWrong)

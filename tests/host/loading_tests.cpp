@@ -44,6 +44,11 @@ struct BrokenCase {
     Outcome outcome;
 };
 
+void PrintTo(const BrokenCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class BrokenModules : public ::testing::TestWithParam<BrokenCase> {};
 
 TEST_P(BrokenModules, EachFailureHasItsOwnOutcomeAndHarmsNoOther)
