@@ -7,6 +7,7 @@
 #include "imaging/QtImageDecoder.h"
 
 #include <QCoreApplication>
+#include <QFile>
 
 #include <cstdio>
 
@@ -26,11 +27,9 @@ int main(int argc, char** argv)
     // Needed before any picture is decoded: Qt finds its image-format plug-ins through it.
     QCoreApplication application(argc, argv);
 
-    QStringList arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
     const r13::ParsedOptions parsed = r13::parseHostOptions(
-        arguments, QCoreApplication::applicationFilePath().toLocal8Bit().toStdString());
+        arguments, QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString());
     if (parsed.helpRequested) {
         printLine(stdout, r13::HostOptions::usage());
         return 0;

@@ -6,6 +6,9 @@
 #include <QFile>
 #include <QStandardPaths>
 
+#include <climits>
+#include <unistd.h>
+
 namespace r13 {
 
 NativePath HostOptions::startupPluginRoot() const
@@ -37,55 +40,72 @@ QString HostOptions::usage()
         "  --help              print this text\n");
 }
 
+// The host hands its folders to modules as absolute paths, as an installed host would,
+// so that nothing a module keeps depends on the directory r13host was started from.
+static NativePath absolute(const NativePath& path)
+{
+    if (path.empty() || path.front() == '/')
+        return path;
+    char buffer[PATH_MAX];
+    if (!::getcwd(buffer, sizeof buffer))
+        return path;
+    NativePath result = joinPath(NativePath(buffer), path);
+    while (result.size() > 2 && result.compare(result.size() - 2, 2, "/.") == 0)
+        result.resize(result.size() - 2);
+    return result;
+}
+
 static NativePath defaultUserFolder()
 {
     const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     return QFile::encodeName(QDir(config).filePath(QStringLiteral("r13host"))).toStdString();
 }
 
-ParsedOptions parseHostOptions(const QStringList& arguments, const NativePath& executablePath)
+ParsedOptions parseHostOptions(const std::vector<std::string>& arguments,
+                               const NativePath& executablePath)
 {
     ParsedOptions parsed;
     HostOptions options;
     options.startupFolder = parentPath(executablePath);
     bool userGiven = false;
 
-    for (int i = 0; i < arguments.size(); ++i) {
-        const QString& argument = arguments[i];
-        auto value = [&](QString* out) {
-            if (i + 1 >= arguments.size() || arguments[i + 1].isEmpty()) {
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const QString argument = QString::fromLocal8Bit(arguments[i].c_str());
+        auto value = [&](std::string* out) {
+            if (i + 1 >= arguments.size() || arguments[i + 1].empty()) {
                 parsed.error = QStringLiteral("r13host: %1 needs a value (see --help)").arg(argument);
                 return false;
             }
             *out = arguments[++i];
             return true;
         };
-        QString text;
+        std::string bytes;
         if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
             parsed.helpRequested = true;
             return parsed;
         } else if (argument == QLatin1String("--headless")) {
             options.headless = true;
         } else if (argument == QLatin1String("--startup")) {
-            if (!value(&text))
+            if (!value(&options.startupFolder))
                 return parsed;
-            options.startupFolder = QFile::encodeName(text).toStdString();
         } else if (argument == QLatin1String("--user")) {
-            if (!value(&text))
+            if (!value(&options.userFolder))
                 return parsed;
-            options.userFolder = QFile::encodeName(text).toStdString();
             userGiven = true;
         } else if (argument == QLatin1String("--lang")) {
-            if (!value(&options.language))
+            if (!value(&bytes))
                 return parsed;
+            options.language = QString::fromLocal8Bit(bytes.c_str());
         } else if (argument == QLatin1String("--load-only")) {
-            if (!value(&text))
+            if (!value(&bytes))
                 return parsed;
-            for (const QString& name : text.split(QLatin1Char(','), Qt::SkipEmptyParts))
+            for (const QString& name :
+                 QString::fromLocal8Bit(bytes.c_str()).split(QLatin1Char(','), Qt::SkipEmptyParts))
                 options.loadOnly << name.trimmed();
         } else if (argument == QLatin1String("--script")) {
-            if (!value(&options.scriptFile))
+            if (!value(&bytes))
                 return parsed;
+            options.scriptFile = QFile::decodeName(bytes.c_str());
         } else {
             parsed.error = QStringLiteral("r13host: unknown option %1 (see --help)").arg(argument);
             return parsed;
@@ -93,6 +113,8 @@ ParsedOptions parseHostOptions(const QStringList& arguments, const NativePath& e
     }
     if (!userGiven)
         options.userFolder = defaultUserFolder();
+    options.startupFolder = absolute(options.startupFolder);
+    options.userFolder = absolute(options.userFolder);
     if (options.language.isEmpty())
         options.language = ResourceSet::languageFromEnvironment();
     parsed.options = options;

@@ -7,6 +7,8 @@
 #include <QStringList>
 
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace r13 {
 
@@ -30,8 +32,10 @@ struct ParsedOptions {
     QString error; // one line, when the command line is wrong
 };
 
-// Parses the arguments after the program name. executablePath gives the default
-// start-up folder (the folder of the installed host).
-ParsedOptions parseHostOptions(const QStringList& arguments, const NativePath& executablePath);
+// Parses the arguments after the program name, as the bytes the process got: folder
+// arguments stay those bytes (a folder name need not be UTF-8). executablePath gives the
+// default start-up folder (the folder of the installed host).
+ParsedOptions parseHostOptions(const std::vector<std::string>& arguments,
+                               const NativePath& executablePath);
 
 } // namespace r13
