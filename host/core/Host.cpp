@@ -21,6 +21,7 @@ Host::Host(HostOptions options, FrontEnd& frontEnd, ImageDecoder decoder)
     , frontEnd_(frontEnd)
     , decoder_(std::move(decoder))
     , table_(makeHostTable())
+    , console_(options_.echoConsole ? stdout : nullptr)
     , loader_(*this)
 {
     g_current = this;

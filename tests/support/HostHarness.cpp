@@ -4,7 +4,8 @@
 
 namespace r13::test {
 
-HostHarness::HostHarness(const TestTree& tree, QStringList loadOnly, QString language)
+HostHarness::HostHarness(const TestTree& tree, QStringList loadOnly, QString language,
+                         bool echoConsole)
 {
     HostOptions options;
     options.headless = true;
@@ -12,6 +13,7 @@ HostHarness::HostHarness(const TestTree& tree, QStringList loadOnly, QString lan
     options.userFolder = tree.user();
     options.loadOnly = std::move(loadOnly);
     options.language = std::move(language);
+    options.echoConsole = echoConsole;
     host_ = std::make_unique<Host>(options, frontEnd_, makeQtImageDecoder());
     frontEnd_.attach(*host_);
 }

@@ -12,7 +12,8 @@ namespace r13::test {
 
 class HostHarness {
 public:
-    explicit HostHarness(const TestTree& tree, QStringList loadOnly = {}, QString language = "en");
+    explicit HostHarness(const TestTree& tree, QStringList loadOnly = {}, QString language = "en",
+                         bool echoConsole = true);
     ~HostHarness();
 
     Host& host() { return *host_; }
