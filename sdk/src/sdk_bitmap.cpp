@@ -27,8 +27,9 @@ void BaseBitmap::Free(BaseBitmap*& bmp)
 
 BaseBitmap::~BaseBitmap()
 {
-    auto release = HostFn(&R13HostTable::bitmap_free);
-    if (bitmap && release)
+    if (!bitmap)
+        return;
+    if (auto release = HostFn(&R13HostTable::bitmap_free))
         release(bitmap);
 }
 

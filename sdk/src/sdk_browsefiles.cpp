@@ -26,8 +26,9 @@ void BrowseFiles::Free(BrowseFiles*& browse)
 
 BrowseFiles::~BrowseFiles()
 {
-    auto release = HostFn(&R13HostTable::lister_free);
-    if (lister && release)
+    if (!lister)
+        return;
+    if (auto release = HostFn(&R13HostTable::lister_free))
         release(lister);
 }
 

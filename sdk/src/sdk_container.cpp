@@ -14,8 +14,9 @@ R13Container* NewContainer()
 
 void FreeContainer(R13Container* container)
 {
-    auto release = HostFn(&R13HostTable::container_free);
-    if (container && release)
+    if (!container)
+        return;
+    if (auto release = HostFn(&R13HostTable::container_free))
         release(container);
 }
 

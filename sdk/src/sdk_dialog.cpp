@@ -58,8 +58,9 @@ GeDialog::GeDialog() : dialog(nullptr)
 
 GeDialog::~GeDialog()
 {
-    auto release = HostFn(&R13HostTable::dialog_free);
-    if (dialog && release)
+    if (!dialog)
+        return;
+    if (auto release = HostFn(&R13HostTable::dialog_free))
         release(dialog);
 }
 

@@ -41,8 +41,11 @@ String GeResource::LoadString(LONG id) const
 
 void GeResource::Free()
 {
-    auto release = HostFn(&R13HostTable::resource_free);
-    if (handle && release)
+    // Nothing held, nothing to ask the host: this also runs from the static destructor
+    // of `resource` when the module is unmapped, after its host may be gone.
+    if (!handle)
+        return;
+    if (auto release = HostFn(&R13HostTable::resource_free))
         release(handle);
     handle = nullptr;
 }

@@ -1,0 +1,126 @@
+// GeAutoDynamicArray<Filename> as the catalogue uses it, BaseSelect as the staging moves
+// use it, and both when the host's allocator refuses memory.
+
+#include "SdkFixture.h"
+
+#include <vector>
+
+namespace sdk_test {
+namespace {
+
+class SdkArray : public SdkFixture {
+protected:
+    std::vector<std::string> Contents(const GeAutoDynamicArray<Filename>& array) const
+    {
+        std::vector<std::string> names;
+        for (LONG i = 0; i < array.GetCount(); ++i)
+            names.push_back(array[i].GetNative());
+        return names;
+    }
+    r13::Allocator& allocator() { return harness.host().allocator(); }
+};
+
+using Names = std::vector<std::string>;
+
+TEST_F(SdkArray, WritingAtTheCountAppendsAndPushCopies)
+{
+    GeAutoDynamicArray<Filename> folders;
+    LONG count = 0;
+    for (const char* name : {"P", "Q", "R"}) {
+        folders[count] = Filename::FromNative(name); // the scan's way of appending
+        ++count;
+        EXPECT_EQ(folders.GetCount(), count);
+    }
+    EXPECT_TRUE(folders.Push(Filename::FromNative("S")));
+    EXPECT_TRUE(folders.Push(folders[0])) << "an element of the array itself";
+    EXPECT_EQ(Contents(folders), (Names{"P", "Q", "R", "S", "P"}));
+    // Past the first growth of the storage the elements are still intact.
+    for (int i = 0; i < 20; ++i)
+        folders[folders.GetCount()] = Filename::FromNative(std::to_string(i));
+    EXPECT_EQ(folders.GetCount(), 25);
+    EXPECT_EQ(folders[3].GetNative(), "S");
+    EXPECT_EQ(folders[24].GetNative(), "19");
+}
+
+TEST_F(SdkArray, RemoveKeepsTheOrderAndFreeArrayEmpties)
+{
+    const long long before = allocator().liveBlocks();
+    {
+        GeAutoDynamicArray<Filename> folders;
+        for (const char* name : {"P", "Q", "R", "S"})
+            folders.Push(Filename::FromNative(name));
+        EXPECT_TRUE(folders.Remove(1, 1));
+        EXPECT_EQ(Contents(folders), (Names{"P", "R", "S"}));
+
+        // The staging moves' remove pass: from the end, so the indices still to come keep
+        // meaning the entries the selection meant. Removing 0 and 2 of P, Q, R, S leaves Q, S.
+        folders.FreeArray();
+        for (const char* name : {"P", "Q", "R", "S"})
+            folders.Push(Filename::FromNative(name));
+        for (LONG i = folders.GetCount() - 1; i >= 0; --i) {
+            if (i == 0 || i == 2)
+                folders.Remove(i, 1);
+        }
+        EXPECT_EQ(Contents(folders), (Names{"Q", "S"}));
+
+        folders.FreeArray();
+        EXPECT_EQ(folders.GetCount(), 0);
+        EXPECT_EQ(allocator().liveBlocks(), before) << "FreeArray gives the storage back";
+        folders[0] = Filename::FromNative("again");
+        EXPECT_EQ(Contents(folders), (Names{"again"}));
+    }
+    EXPECT_EQ(allocator().liveBlocks(), before);
+}
+
+TEST_F(SdkArray, AFailedGrowthChangesNothingAndLeaksNothing)
+{
+    const long long before = allocator().liveBlocks();
+    {
+        GeAutoDynamicArray<Filename> folders;
+        allocator().failFrom(1);
+        EXPECT_FALSE(folders.Push(Filename::FromNative("P")));
+        folders[0] = Filename::FromNative("dropped"); // the write goes nowhere
+        EXPECT_EQ(folders.GetCount(), 0);
+
+        allocator().failFrom(0);
+        for (const char* name : {"P", "Q", "R", "S"})
+            ASSERT_TRUE(folders.Push(Filename::FromNative(name)));
+        // The storage is full at four; the fifth needs memory.
+        allocator().failAt(1);
+        EXPECT_FALSE(folders.Push(Filename::FromNative("T")));
+        EXPECT_EQ(Contents(folders), (Names{"P", "Q", "R", "S"}));
+        allocator().failAt(1);
+        folders[folders.GetCount()] = Filename::FromNative("T");
+        EXPECT_EQ(Contents(folders), (Names{"P", "Q", "R", "S"}));
+        EXPECT_TRUE(folders.Push(Filename::FromNative("T"))) << "memory is back";
+        EXPECT_EQ(Contents(folders), (Names{"P", "Q", "R", "S", "T"}));
+    }
+    EXPECT_EQ(allocator().liveBlocks(), before);
+    EXPECT_EQ(allocator().strayReleases(), 0);
+}
+
+TEST_F(SdkArray, ASelectionSetAnswersByIdAndIsNullWithoutMemory)
+{
+    const long long before = allocator().liveBlocks();
+    {
+        AutoAlloc<BaseSelect> selection;
+        ASSERT_NE(selection.Get(), nullptr);
+        for (LONG id : {7, 2, 0, 2})
+            EXPECT_TRUE(selection->Select(id));
+        for (LONG id : {0, 2, 7})
+            EXPECT_TRUE(selection->IsSelected(id)) << id;
+        for (LONG id : {-1, 1, 3, 8})
+            EXPECT_FALSE(selection->IsSelected(id)) << id;
+        EXPECT_EQ(selection->GetCount(), 3);
+    }
+    allocator().failFrom(1);
+    {
+        AutoAlloc<BaseSelect> selection;
+        EXPECT_EQ(selection.Get(), nullptr);
+    }
+    allocator().failFrom(0);
+    EXPECT_EQ(allocator().liveBlocks(), before);
+}
+
+} // namespace
+} // namespace sdk_test

@@ -1,0 +1,122 @@
+#pragma once
+// The manager's kind of dialog, built from SDK classes the way the plug-in builds its own:
+// a Designer description with a list view, a button and a user area, a banner that draws a
+// bitmap over the whole area, a menu bar and a title. SdkDialog writes the resources it
+// needs into the plug-in folder and loads the module-wide `resource`, as message 1 does.
+
+#include "SdkFixture.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace sdk_test {
+
+enum {
+    DLG_VRN = 10001,
+    IDC_BANNER = 10002,
+    IDC_ACTIVE_LIST = 10003,
+    IDC_COMMIT = 10004,
+    IDM_COMMIT = 15000,
+    IDM_CLOSE = 15020,
+    IDS_VRN_HELP = 20030,
+    IDS_VRN_NAME = 20040,
+    IDS_DIALOG_TITLE = 20050,
+    IDS_MENU_MAIN = 20060,
+    IDS_MENU_COMMIT = 20070,
+    IDS_MENU_CLOSE = 20090,
+    IDS_ASK_COMMIT = 20200,
+};
+
+const LONG kPluginId = 1027318;
+const LONG kColumnName = 0x6E616D65; // 'name'
+
+// The banner: loads res/banner.tif at every Init and draws all of it over all of the area.
+class Banner : public GeUserArea {
+public:
+    Banner() : bitmap(BaseBitmap::Alloc()) {}
+    ~Banner() override { BaseBitmap::Free(bitmap); }
+
+    Bool Init() override
+    {
+        ++initCalls;
+        bitmapPath.SetDirectory(GeGetPluginPath() + Filename("res"));
+        bitmapPath.SetFile(Filename("banner.tif"));
+        if (bitmap)
+            lastLoad = bitmap->Init(bitmapPath, -1, nullptr);
+        return TRUE;
+    }
+
+    void DrawMsg(LONG, LONG, LONG, LONG, const BaseContainer&) override
+    {
+        if (bitmap)
+            DrawBitmap(bitmap, 0, 0, GetWidth(), GetHeight(), 0, 0, bitmap->GetBw(), bitmap->GetBh(), 1);
+    }
+
+    BaseBitmap* bitmap;
+    Filename bitmapPath;
+    int initCalls = 0;
+    LONG lastLoad = 0;
+};
+
+class ManagerDialog : public GeDialog {
+public:
+    Bool CreateLayout() override
+    {
+        ++layoutCalls;
+        GeDialog::CreateLayout();
+        GeResource local;
+        local.Init(GeGetPluginPath());
+        const Bool loaded = LoadDialogResource(DLG_VRN, &local, 0);
+        list.AttachListView(this, IDC_ACTIVE_LIST);
+        BaseContainer layout;
+        layout.SetLong(kColumnName, R13_COLUMN_TEXT);
+        list.SetLayout(1, layout);
+        list.SetProperty(R13_LISTVIEW_MULTIPLE_SELECTION, 1);
+        AttachUserArea(banner, IDC_BANNER, USERAREAFLAGS_0);
+        MenuFlushAll();
+        MenuSubBegin(GeLoadString(IDS_MENU_MAIN));
+        MenuAddString(IDM_COMMIT, GeLoadString(IDS_MENU_COMMIT));
+        MenuAddSeparator();
+        MenuAddString(IDM_CLOSE, GeLoadString(IDS_MENU_CLOSE));
+        MenuSubEnd();
+        SetTitle(GeLoadString(IDS_DIALOG_TITLE));
+        return loaded; // the local resource set goes here; the layout must not need it
+    }
+    Bool InitValues() override
+    {
+        ++initCalls;
+        return GeDialog::InitValues();
+    }
+    Bool Command(LONG id, const BaseContainer&) override
+    {
+        commands.push_back(id);
+        return TRUE;
+    }
+
+    Bool Open() { return GeDialog::Open(R13_DIALOG_NON_MODAL, kPluginId, -1, -1, 500, 500, 0); }
+
+    SimpleListView list;
+    Banner banner;
+    int layoutCalls = 0;
+    int initCalls = 0;
+    std::vector<LONG> commands;
+};
+
+class SdkDialog : public SdkFixture {
+protected:
+    void SetUp() override;
+
+    // The host's model of `dialog`, open or not; null when the host has none.
+    r13::DialogModel* ModelOf(ManagerDialog& dialog);
+    // Row ids and texts of the host's model of a list view.
+    static std::vector<std::pair<int32_t, std::string>> Rows(const r13::ListViewModel& view);
+    // Sets the row `id` with the one column 'name' holding `name`.
+    static void SetRow(SimpleListView& list, LONG id, const char* name);
+
+    long long baseline = 0; // host blocks live once the resources are loaded
+};
+
+using RowList = std::vector<std::pair<int32_t, std::string>>;
+
+} // namespace sdk_test

@@ -1,0 +1,229 @@
+// String and Filename: the operations the catalogue and the commit build their rules on.
+// Each table row is one case; SCOPED_TRACE names the row that failed.
+
+#include "PluginNaming.h"
+#include "SdkFixture.h"
+
+namespace sdk_test {
+namespace {
+
+// ------------------------------------------------------------------------- String
+
+TEST(SdkString, LengthAndIndexCountUtf16CodeUnits)
+{
+    struct Case {
+        const char* text;
+        LONG length;
+        LONG index;
+        char16_t unit; // at index; 0 outside the string
+    } cases[] = {
+        {"", 0, 0, 0},
+        {"tool.cdl64", 10, 4, u'.'},
+        {"tool.cdl64", 10, 10, 0},
+        {"tool.cdl64", 10, -1, 0},
+        {"Gr\xC3\xBC\xC3\x9F" "e", 5, 2, 0x00FC},
+        // A character outside the Basic Multilingual Plane takes two code units.
+        {"\xF0\x9F\x94\x8Ctool.cdl64", 12, 0, 0xD83D},
+        {"\xF0\x9F\x94\x8Ctool.cdl64", 12, 1, 0xDD0C},
+        {"\xF0\x9F\x94\x8Ctool.cdl64", 12, 2, u't'},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " [" + std::to_string(c.index) + "]");
+        const String text(c.text);
+        EXPECT_EQ(text.GetLength(), c.length);
+        EXPECT_EQ(text[c.index], c.unit);
+    }
+}
+
+TEST(SdkString, SubStrTakesCodeUnitsFromAStart)
+{
+    struct Case {
+        const char* text;
+        LONG start;
+        LONG count;
+        const char* expected;
+    } cases[] = {
+        {"cdl64_DEACT", 0, 5, "cdl64"},  // reactivation: all but the last six
+        {"pype_DEACT", 0, 4, "pype"},
+        {"tool.cdl64", 5, 5, "cdl64"},   // the suffix after the '.' at 4
+        {"tool.cdl64", 0, 10, "tool.cdl64"},
+        {"abc", 1, 10, "bc"},            // cut to the end
+        {"abc", 3, 1, ""},               // a start at or past the end
+        {"abc", 5, 1, ""},
+        {"abc", 0, 0, ""},
+        {"\xF0\x9F\x94\x8Cx", 0, 2, "\xF0\x9F\x94\x8C"},
+        {"\xF0\x9F\x94\x8Cx", 2, 1, "x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " " + std::to_string(c.start) + "+" + std::to_string(c.count));
+        EXPECT_EQ(String(c.text).SubStr(c.start, c.count), String(c.expected));
+    }
+}
+
+TEST(SdkString, FindFirstIsAnExactSearchThatGivesThePosition)
+{
+    struct Case {
+        const char* text;
+        const char* what;
+        Bool found;
+        LONG position;
+    } cases[] = {
+        {"/r/Varnel Tools/x.cdl64", "Varnel", TRUE, 3},
+        {"Varnel", "Varnel", TRUE, 0},
+        {"/r/VarnelVarnel", "Varnel", TRUE, 3},         // the first occurrence
+        {"/r/plugins/x.cdl64", "Varnel", FALSE, -1},
+        {"/r/varnel/x.cdl64", "Varnel", FALSE, -1},     // exact: letter case counts
+        {"Varne", "Varnel", FALSE, -1},
+        {"\xF0\x9F\x94\x8CVarnel", "Varnel", TRUE, 2},  // positions in code units
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " / " + c.what);
+        LONG position = 77;
+        EXPECT_EQ(String(c.text).FindFirst(String(c.what), &position, 0), c.found);
+        EXPECT_EQ(position, c.position);
+    }
+}
+
+TEST(SdkString, ComparisonIsExactAndConcatenationJoins)
+{
+    struct Case {
+        const char* a;
+        const char* b;
+        bool equal;
+    } cases[] = {
+        {"res", "res", true},          {"res", "Res", false},   {"res", "resources", false},
+        {"Varnel", "Varnel R13", false}, {"Varnel", "Varnel", true}, {"", "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.a) + " vs " + c.b);
+        EXPECT_EQ(String(c.a) == String(c.b), c.equal ? TRUE : FALSE);
+        EXPECT_EQ(String(c.a) != String(c.b), c.equal ? FALSE : TRUE);
+    }
+
+    EXPECT_EQ(String("cdl64") + String("_DEACT"), String("cdl64_DEACT"));
+    String line("Varnel: Error ");
+    line += LongToString(-1);
+    line += String(" in loading bitmap ");
+    EXPECT_EQ(line, String("Varnel: Error -1 in loading bitmap "));
+    EXPECT_EQ(String("\xF0\x9F\x94\x8C") + String("x"), String("\xF0\x9F\x94\x8Cx"));
+}
+
+TEST(SdkString, LongToStringIsDecimalWithASign)
+{
+    struct Case {
+        LONG value;
+        const char* text;
+    } cases[] = {{0, "0"}, {7, "7"}, {-1, "-1"}, {-42, "-42"}, {2147483647, "2147483647"},
+                 {-2147483647 - 1, "-2147483648"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(LongToString(c.value), String(c.text));
+    }
+}
+
+// ----------------------------------------------------------------------- Filename
+
+using SdkFilename = SdkFixture;
+
+TEST_F(SdkFilename, CheckSuffixComparesTheWholeLastSuffixOfTheLastElement)
+{
+    struct Case {
+        const char* name; // below the plug-in folder
+        const char* suffix;
+        Bool expected;
+    } cases[] = {
+        {"x.cdl64", "cdl64", TRUE},
+        {"X.CDL64", "cdl64", TRUE}, // the host ignores letter case
+        {"x.cdl64_DEACT", "cdl64_DEACT", TRUE},
+        {"x.cdl64_DEACT", "cdl64", FALSE},
+        {"x.cdl64_DEACT_DEACT", "cdl64_DEACT", FALSE},
+        {"x.cdl64.bak", "cdl64", FALSE},
+        {"a.cdl64", "cdl", FALSE},  // whole suffix: row order cannot change the outcome
+        {"a.pype", "pyp", FALSE},
+        {"cof", "cof", FALSE},      // no '.', no suffix
+        {"v1.cdl64/cof", "cdl64", FALSE}, // a '.' in a folder name does not count
+        {"v1.cdl64/cof", "cof", FALSE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " / " + c.suffix);
+        EXPECT_EQ((GeGetPluginPath() + Filename(c.name)).CheckSuffix(String(c.suffix)), c.expected);
+    }
+}
+
+TEST_F(SdkFilename, DeactivationAndReactivationFormTheNameThePluginExpects)
+{
+    struct Case {
+        const char* name;
+        bool deactivate;
+        const char* expected;
+    } cases[] = {
+        {"tool.cdl64", true, "tool.cdl64_DEACT"},
+        {"tool.cdl64_DEACT", false, "tool.cdl64"},
+        {"x.pype_DEACT", false, "x.pype"},
+        {"x.cof_DEACT", false, "x.cof"},
+        {"x.dylib", true, "x.dylib_DEACT"},  // an eleven-character deactivated suffix
+        {"x.dylib_DEACT", false, "x.dylib"},
+        {"Tool.CDL64", true, "Tool.CDL64_DEACT"}, // the suffix goes in unchanged
+        {"Tool.CDL64_DEACT", false, "Tool.CDL64"},
+        // Inner parts of a name with several dots are kept both ways.
+        {"a.b.pyp", true, "a.b.pyp_DEACT"},
+        {"a.b.pyp_DEACT", false, "a.b.pyp"},
+        // A hidden file: its suffix is all of the name after the '.'.
+        {".cdl64", true, ".cdl64_DEACT"},
+        {".cdl64_DEACT", false, ".cdl64"},
+    };
+    // A '.' in the folder must not disturb the name's suffix.
+    const Filename folder = GeGetPluginPath() + Filename("v1.2");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(RenamedPath(folder, Filename(c.name), c.deactivate), folder + Filename(c.expected));
+    }
+}
+
+TEST_F(SdkFilename, JoiningAndTheTextOfAPath)
+{
+    struct Case {
+        const char* folder;
+        const char* name;
+        const char* joined;
+        const char* fileString;
+    } cases[] = {
+        {"/r/plugins", "Tools", "/r/plugins/Tools", "Tools"},
+        {"/r/plugins/", "Tools", "/r/plugins/Tools", "Tools"}, // one separator
+        {"/", "plugins", "/plugins", "plugins"},
+        {"/r/plugins/A", "x.cdl64", "/r/plugins/A/x.cdl64", "x.cdl64"},
+        {"/r", "\xF0\x9F\x94\x8Ctool.cdl64", "/r/\xF0\x9F\x94\x8Ctool.cdl64", "\xF0\x9F\x94\x8Ctool.cdl64"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.folder) + " + " + c.name);
+        const Filename joined = Filename(c.folder) + Filename(c.name);
+        EXPECT_EQ(joined.GetString(), String(c.joined));
+        EXPECT_EQ(joined.GetFileString(), String(c.fileString));
+        EXPECT_EQ(joined, Filename(c.joined));
+    }
+    EXPECT_EQ(Filename("plugins").GetFileString(), String("plugins"));
+}
+
+TEST_F(SdkFilename, TheHostFoldersJoinedWithPluginsAreTheTwoRoots)
+{
+    EXPECT_EQ(GeGetStartupPath() + Filename("plugins"), Native(tree.startupPlugins()));
+    EXPECT_EQ(GeGetStartupWritePath() + Filename("plugins"), Native(tree.userPlugins()));
+    EXPECT_EQ(GeGetPluginPath(), Native(pluginFolder)) << "the folder of the module path of request 1";
+}
+
+TEST_F(SdkFilename, SetDirectoryThenSetFileGiveTheSamePathOnEveryCall)
+{
+    // As the banner does on every Init, on one Filename.
+    const Filename expected = Native(joinPath(pluginFolder, "res/banner.tif"));
+    Filename path;
+    for (int call = 0; call < 2; ++call) {
+        SCOPED_TRACE(call);
+        path.SetDirectory(GeGetPluginPath() + Filename("res"));
+        path.SetFile(Filename("banner.tif"));
+        EXPECT_EQ(path, expected);
+        EXPECT_EQ(path.GetString(), String(joinPath(pluginFolder, "res/banner.tif").c_str()));
+    }
+}
+
+} // namespace
+} // namespace sdk_test
