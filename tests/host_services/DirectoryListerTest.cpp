@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -144,17 +145,36 @@ TEST(DirectoryLister, FoldersWithoutEntries)
     EXPECT_FALSE(lister.next());
 }
 
+// Lists `dir` as an unprivileged user: root reads every folder, so as root the listing runs
+// in a child process that has given up root first. True when the lister yielded nothing.
+bool listsNothingAsUnprivilegedUser(const NativePath& dir)
+{
+    auto listsNothing = [&] {
+        DirectoryLister lister;
+        return !lister.init(dir) && !lister.next();
+    };
+    if (::geteuid() != 0)
+        return listsNothing();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const bool dropped = ::setgid(65534) == 0 && ::setuid(65534) == 0;
+        ::_exit(dropped && listsNothing() ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 TEST(DirectoryLister, UnreadableFolderYieldsNothing)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root reads every folder";
     TestFolder folder;
     ASSERT_TRUE(folder.valid());
     ASSERT_TRUE(folder.writeFile("locked/inside", "x"));
+    ASSERT_TRUE(folder.writeFile("open/inside", "x"));
+    ASSERT_EQ(::chmod(folder.path().c_str(), 0755), 0); // the folder itself must be reachable
     ASSERT_EQ(::chmod((folder / "locked").c_str(), 0), 0);
-    DirectoryLister lister;
-    EXPECT_FALSE(lister.init(folder / "locked"));
-    EXPECT_FALSE(lister.next());
+    EXPECT_TRUE(listsNothingAsUnprivilegedUser(folder / "locked"));
+    EXPECT_FALSE(listsNothingAsUnprivilegedUser(folder / "open")) << "the check itself can fail";
     ::chmod((folder / "locked").c_str(), 0755);
 }
 

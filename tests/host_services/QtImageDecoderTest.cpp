@@ -13,6 +13,7 @@
 #include <string>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -174,15 +175,34 @@ TEST(QtImageDecoder, LimitIsCheckedBeforeDecoding)
     EXPECT_EQ(decode(r13::makeQtImageDecoder(), folder / "tall.png", -1), R13_IMAGE_OUT_OF_MEMORY);
 }
 
+// The decoder's answer for `file` as an unprivileged user: root reads every file, so as
+// root the decoding runs in a child process that has given up root first.
+int decodeAsUnprivilegedUser(const NativePath& file)
+{
+    if (::geteuid() != 0)
+        return decode(r13::makeQtImageDecoder(), file, -1);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(100);
+        ::_exit(decode(r13::makeQtImageDecoder(), file, -1) + 10); // +10: codes from -5 to 1
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) < 100 ? WEXITSTATUS(status) - 10 : 100;
+}
+
 TEST(QtImageDecoder, UnreadableFile)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root reads every file";
     TestFolder folder;
     ASSERT_TRUE(folder.valid());
+    ASSERT_EQ(::chmod(folder.path().c_str(), 0755), 0); // the folder itself must be reachable
     ASSERT_TRUE(folder.writeFile("locked.tif", encode(cornerImage(2, 2), "tiff")));
+    ASSERT_TRUE(folder.writeFile("open.tif", encode(cornerImage(2, 2), "tiff")));
     ASSERT_EQ(::chmod((folder / "locked.tif").c_str(), 0), 0);
-    EXPECT_EQ(decode(r13::makeQtImageDecoder(), folder / "locked.tif", -1), R13_IMAGE_FILE_ERROR);
+    ASSERT_EQ(::chmod((folder / "open.tif").c_str(), 0644), 0);
+    EXPECT_EQ(decodeAsUnprivilegedUser(folder / "locked.tif"), R13_IMAGE_FILE_ERROR);
+    EXPECT_EQ(decodeAsUnprivilegedUser(folder / "open.tif"), R13_IMAGE_OK) << "the check itself can fail";
 }
 
 } // namespace
