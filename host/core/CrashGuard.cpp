@@ -1,5 +1,6 @@
 #include "core/CrashGuard.h"
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstring>
@@ -102,12 +103,14 @@ void setCrashHookTable(R13HostTable* table)
     g_table = table;
 }
 
-void setCrashContext(const QString& module)
+void setCrashContext(const char* module)
 {
-    const QByteArray text = module.toUtf8();
-    const size_t length = std::min(static_cast<size_t>(text.size()), sizeof g_context - 1);
-    std::memcpy(g_context, text.constData(), length);
-    g_context[length] = '\0';
+    if (!module) {
+        g_context[0] = '\0';
+        return;
+    }
+    std::strncpy(g_context, module, sizeof g_context - 1);
+    g_context[sizeof g_context - 1] = '\0';
 }
 
 } // namespace r13

@@ -13,7 +13,8 @@ namespace r13 {
 void installCrashGuard();
 // The table whose crash_hook the handler calls; null for none.
 void setCrashHookTable(R13HostTable* table);
-// Names the module whose code runs now (empty: the host's own).
-void setCrashContext(const QString& module);
+// Names the module whose code runs now (null: the host's own). Called on every call into
+// a module, so it takes ready bytes and only copies them.
+void setCrashContext(const char* module);
 
 } // namespace r13

@@ -38,7 +38,7 @@ Host::~Host()
 void Host::enterModule(ModuleRecord* module)
 {
     callingModule_ = module;
-    setCrashContext(module ? module->displayPath : QString());
+    setCrashContext(module ? module->crashName.constData() : nullptr);
 }
 
 void Host::start()
@@ -238,7 +238,9 @@ bool Host::sendCommand(DialogModel& dialog, int32_t id)
 void Host::drawUserArea(DialogModel& dialog, int32_t gadget)
 {
     auto it = dialog.userAreas.find(gadget);
-    if (it == dialog.userAreas.end() || !it->second.object || !it->second.callbacks.draw)
+    // A module asking for a redraw while it draws gets no second, nested draw.
+    if (it == dialog.userAreas.end() || !it->second.object || !it->second.callbacks.draw
+        || it->second.drawing)
         return;
     UserAreaModel& area = it->second;
     area.lastDraw.clear();

@@ -103,6 +103,7 @@ void ModuleLoader::consider(const NativePath& path)
     record.path = path;
     record.realPath = resolved(path);
     record.displayPath = pathToText(path);
+    record.crashName = record.displayPath.toUtf8();
 
     if (!native) {
         record.outcome = ModuleRecord::Outcome::NotLoadable;

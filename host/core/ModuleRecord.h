@@ -6,6 +6,7 @@
 
 #include <r13_abi.h>
 
+#include <QByteArray>
 #include <QString>
 
 #include <memory>
@@ -28,6 +29,7 @@ struct ModuleRecord {
     NativePath path;     // as found under its root
     NativePath realPath; // with links resolved, to load each file once
     QString displayPath;
+    QByteArray crashName; // displayPath as UTF-8, ready for the crash report
     Outcome outcome = Outcome::NotNative;
     QString detail;
     double milliseconds = 0;

@@ -76,6 +76,7 @@ quit
     EXPECT_TRUE(run.out.contains("  list view 11004 IDC_PROBE_RIGHT: 3 rows")) << run.out.toStdString();
     EXPECT_TRUE(run.out.contains("    2: id 2 \"beta\"")) << run.out.toStdString();
     EXPECT_TRUE(run.out.contains("notes.pdf (recorded, not opened: headless)"));
+    EXPECT_EQ(run.count("probe: drawn 400x60"), 2) << "one draw per opening, none nested";
 }
 
 TEST(Scripts, ARestartFromAPlugInGoesOnAtTheNextLine)

@@ -22,6 +22,8 @@ public:
     void DrawMsg(LONG, LONG, LONG, LONG, const BaseContainer&) override
     {
         GePrint(String("probe: drawn ") + LongToString(GetWidth()) + "x" + LongToString(GetHeight()));
+        // Asking again while drawing must not make the host draw inside this draw.
+        Redraw();
     }
 };
 
