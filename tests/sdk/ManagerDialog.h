@@ -5,6 +5,7 @@
 // needs into the plug-in folder and loads the module-wide `resource`, as message 1 does.
 
 #include "SdkFixture.h"
+#include "res/c4d_symbols.h"
 
 #include <string>
 #include <utility>
@@ -12,21 +13,6 @@
 
 namespace sdk_test {
 
-enum {
-    DLG_VRN = 10001,
-    IDC_BANNER = 10002,
-    IDC_ACTIVE_LIST = 10003,
-    IDC_COMMIT = 10004,
-    IDM_COMMIT = 15000,
-    IDM_CLOSE = 15020,
-    IDS_VRN_HELP = 20030,
-    IDS_VRN_NAME = 20040,
-    IDS_DIALOG_TITLE = 20050,
-    IDS_MENU_MAIN = 20060,
-    IDS_MENU_COMMIT = 20070,
-    IDS_MENU_CLOSE = 20090,
-    IDS_ASK_COMMIT = 20200,
-};
 
 const LONG kPluginId = 1027318;
 const LONG kColumnName = 0x6E616D65; // 'name'

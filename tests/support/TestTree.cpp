@@ -58,9 +58,9 @@ bool TestTree::exists(const NativePath& path)
     return ::lstat(path.c_str(), &info) == 0;
 }
 
-static void copyTree(const NativePath& from, const NativePath& to)
+void TestTree::copyFolder(const NativePath& from, const NativePath& to)
 {
-    TestTree::makeFolder(to);
+    makeFolder(to);
     DIR* dir = ::opendir(from.c_str());
     if (!dir)
         throw std::runtime_error("cannot read " + from);
@@ -72,7 +72,7 @@ static void copyTree(const NativePath& from, const NativePath& to)
         struct stat info {};
         ::stat(source.c_str(), &info);
         if (S_ISDIR(info.st_mode))
-            copyTree(source, target);
+            copyFolder(source, target);
         else
             TestTree::write(target, TestTree::read(source));
     }
@@ -86,7 +86,7 @@ NativePath TestTree::installModule(const NativePath& folder, const NativePath& m
     write(target, read(module));
     ::chmod(target.c_str(), 0755);
     if (!res.empty())
-        copyTree(res, joinPath(folder, "res"));
+        copyFolder(res, joinPath(folder, "res"));
     return target;
 }
 

@@ -32,6 +32,9 @@ public:
     static NativePath installModule(const NativePath& folder, const NativePath& module,
                                     const NativePath& res = NativePath());
 
+    // Copies a folder with everything below it.
+    static void copyFolder(const NativePath& from, const NativePath& to);
+
     // Every file below `folder`, as paths relative to it, sorted.
     static std::vector<NativePath> files(const NativePath& folder);
 
