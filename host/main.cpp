@@ -1,5 +1,6 @@
 // r13host: loads plug-in modules and hosts them, headless or (later) on the desktop.
 
+#include "core/Console.h"
 #include "core/CrashGuard.h"
 #include "core/HostOptions.h"
 #include "core/Script.h"
@@ -11,17 +12,6 @@
 
 #include <cstdio>
 
-namespace {
-
-void printLine(FILE* stream, const QString& text)
-{
-    const QByteArray bytes = text.toUtf8();
-    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
-    std::fputc('\n', stream);
-}
-
-} // namespace
-
 int main(int argc, char** argv)
 {
     // Needed before any picture is decoded: Qt finds its image-format plug-ins through it.
@@ -31,16 +21,16 @@ int main(int argc, char** argv)
     const r13::ParsedOptions parsed = r13::parseHostOptions(
         arguments, QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString());
     if (parsed.helpRequested) {
-        printLine(stdout, r13::HostOptions::usage());
+        r13::writeLine(stdout, r13::HostOptions::usage());
         return 0;
     }
     if (!parsed.options) {
-        printLine(stderr, parsed.error);
+        r13::writeLine(stderr, parsed.error);
         return 2;
     }
     const r13::HostOptions& options = *parsed.options;
     if (!options.headless) {
-        printLine(stderr, QStringLiteral("r13host: this build has only the headless front-end; run with --headless"));
+        r13::writeLine(stderr, QStringLiteral("r13host: this build has only the headless front-end; run with --headless"));
         return 2;
     }
 
@@ -49,7 +39,7 @@ int main(int argc, char** argv)
         QString error;
         script = r13::Script::load(options.scriptFile, &error);
         if (!script) {
-            printLine(stderr, QStringLiteral("r13host: %1").arg(error));
+            r13::writeLine(stderr, QStringLiteral("r13host: %1").arg(error));
             return 2;
         }
     }

@@ -6,6 +6,14 @@
 
 namespace r13 {
 
+void writeLine(std::FILE* out, const QString& line)
+{
+    QByteArray bytes = line.toUtf8();
+    bytes.append('\n');
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), out);
+    std::fflush(out);
+}
+
 Console::Console(std::FILE* out)
     : out_(out)
 {
@@ -13,12 +21,8 @@ Console::Console(std::FILE* out)
 
 void Console::print(const QString& line)
 {
-    if (out_) {
-        QByteArray bytes = line.toUtf8();
-        bytes.append('\n');
-        std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), out_);
-        std::fflush(out_);
-    }
+    if (out_)
+        writeLine(out_, line);
     lines_.append(line);
     // Copy the list: a listener may add or remove listeners while we walk it.
     const std::vector<Entry> listeners = listeners_;

@@ -13,6 +13,10 @@
 
 namespace r13 {
 
+// Writes `line` as UTF-8, exactly as given, then "\n", and flushes: how every line the
+// host shows reaches a stream.
+void writeLine(std::FILE* out, const QString& line);
+
 class Console {
 public:
     using Listener = std::function<void(const QString& line)>;

@@ -1,6 +1,5 @@
 #include "core/CrashGuard.h"
 
-#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstring>

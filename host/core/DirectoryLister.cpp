@@ -1,9 +1,9 @@
 #include "core/DirectoryLister.h"
 
+#include "core/FileOps.h"
+
 #include <algorithm>
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -18,13 +18,6 @@ namespace {
 unsigned char foldAscii(unsigned char c)
 {
     return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c - 'A' + 'a') : c;
-}
-
-// The canonical path of `path`, or empty when it cannot be resolved.
-NativePath realPath(const NativePath& path)
-{
-    std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr), &std::free);
-    return resolved ? NativePath(resolved.get()) : NativePath();
 }
 
 // Whether `dir` is a symbolic link leading back to one of the folders that its own path

@@ -5,6 +5,8 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -97,6 +99,12 @@ NativePath textToPath(const QString& text)
 {
     const QByteArray bytes = QFile::encodeName(text);
     return NativePath(bytes.constData(), static_cast<size_t>(bytes.size()));
+}
+
+NativePath realPath(const NativePath& path)
+{
+    std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr), &std::free);
+    return resolved ? NativePath(resolved.get()) : NativePath();
 }
 
 } // namespace r13

@@ -40,4 +40,7 @@ QString pathToText(const NativePath& path);
 // Text as a path (QFile::encodeName: UTF-8).
 NativePath textToPath(const QString& text);
 
+// The canonical path (links resolved, no "." or ".."), or empty when it cannot be resolved.
+NativePath realPath(const NativePath& path);
+
 } // namespace r13

@@ -67,13 +67,9 @@ void Host::shutdown()
             closeDialog(*dialog);
     }
     loader_.endAll();
-    for (RegisteredCommand& command : commands_.take(nullptr)) {
-        if (command.destructor)
-            callInto(command.module, [&] { command.destructor(command.object); });
-    }
+    destroyCommands(nullptr);
     // Dialogs a module never freed go with the host; their objects are the module's.
     dialogs_.clear();
-    userAreaBindings_.clear();
 
     if (allocator_.liveBlocks() > 0) {
         const auto sites = allocator_.liveSites();
@@ -86,6 +82,24 @@ void Host::shutdown()
                            .arg(sites.size() > 5 ? QStringLiteral(", ...") : QString()));
     }
     setCrashHookTable(nullptr);
+}
+
+void Host::destroyCommands(const ModuleRecord* module)
+{
+    for (RegisteredCommand& command : commands_.take(module)) {
+        if (command.destructor)
+            callInto(command.module, [&] { command.destructor(command.object); });
+    }
+}
+
+void Host::endFailedModule(ModuleRecord& module)
+{
+    if (module.initialised) {
+        callInto(&module, [&] { return module.main(R13_REQUEST_END, nullptr, nullptr, nullptr); });
+        module.initialised = false;
+    }
+    // It will not run, so nothing it registered before failing may stay.
+    destroyCommands(&module);
 }
 
 bool Host::invokeCommand(int32_t id, QString* error)
@@ -142,13 +156,29 @@ DialogModel* Host::topDialog() const
 
 void Host::resetLayout(DialogModel& dialog)
 {
-    for (auto& [gadget, area] : dialog.userAreas) {
-        if (area.object)
-            unbindUserArea(area.object);
-    }
+    // The areas' objects belong to the module; dropping the gadgets unbinds them.
     dialog.userAreas.clear();
     dialog.listViews.clear();
     dialog.description.reset();
+}
+
+void Host::applyLayout(DialogModel& dialog, std::shared_ptr<const DialogDescription> description,
+                       std::shared_ptr<const SymbolTable> symbols)
+{
+    resetLayout(dialog);
+    for (const DialogDescription::Gadget& gadget : description->gadgets()) {
+        if (gadget.kind == DialogDescription::Kind::ListView) {
+            dialog.listViews[gadget.id];
+        } else if (gadget.kind == DialogDescription::Kind::UserArea) {
+            UserAreaModel& area = dialog.userAreas[gadget.id];
+            area.width = gadget.geometry.width();
+            area.height = gadget.geometry.height();
+        }
+    }
+    if (dialog.title.isEmpty())
+        dialog.title = description->windowTitle();
+    dialog.description = std::move(description);
+    dialog.symbols = std::move(symbols);
 }
 
 bool Host::openDialog(DialogModel& dialog, int32_t type, int32_t pluginId, QRect geometry,
@@ -281,40 +311,33 @@ bool Host::bindUserArea(DialogModel& dialog, int32_t gadget, void* object,
         return false;
     unbindUserArea(object); // an area lives in one gadget at a time
     UserAreaModel& area = it->second;
-    if (area.object)
-        unbindUserArea(area.object);
     area.object = object;
     area.callbacks = callbacks;
     area.flags = flags;
-    userAreaBindings_.push_back({object, {&dialog, gadget}});
     return true;
 }
 
 void Host::unbindUserArea(void* object)
 {
-    for (auto it = userAreaBindings_.begin(); it != userAreaBindings_.end();) {
-        if (it->first == object) {
-            auto area = it->second.first->userAreas.find(it->second.second);
-            if (area != it->second.first->userAreas.end()) {
-                area->second.object = nullptr;
-                area->second.callbacks = R13UserAreaCallbacks{};
-            }
-            it = userAreaBindings_.erase(it);
-        } else {
-            ++it;
-        }
+    if (UserAreaModel* area = userArea(object)) {
+        area->object = nullptr;
+        area->callbacks = R13UserAreaCallbacks{};
     }
 }
 
-UserAreaModel* Host::userArea(void* object)
+Host::BoundUserArea Host::findUserArea(void* object) const
 {
-    for (auto& [bound, where] : userAreaBindings_) {
-        if (bound == object) {
-            auto area = where.first->userAreas.find(where.second);
-            return area == where.first->userAreas.end() ? nullptr : &area->second;
+    // The gadgets are the one record of which object is bound where; dialogs and their
+    // user areas are few, so a walk is cheap.
+    if (!object)
+        return {};
+    for (const auto& dialog : dialogs_) {
+        for (auto& [gadget, area] : dialog->userAreas) {
+            if (area.object == object)
+                return {dialog.get(), gadget, &area};
         }
     }
-    return nullptr;
+    return {};
 }
 
 // ---------------------------------------------------------------------- message boxes

@@ -46,6 +46,8 @@ public:
     // Closes every dialog, ends every module (request 3, newest first) and destroys the
     // registered command objects. Runs once; the destructor calls it too.
     void shutdown();
+    // Ends a module whose start failed: request 3 and its commands destroyed.
+    void endFailedModule(ModuleRecord& module);
 
     // Runs the command's execute callback; false with a reason when there is no such command.
     bool invokeCommand(int32_t id, QString* error);
@@ -68,11 +70,21 @@ public:
     void drawUserArea(DialogModel& dialog, int32_t gadget);
     void resizeUserArea(DialogModel& dialog, int32_t gadget, int width, int height);
 
+    // Replaces the dialog's gadgets with those of a dialog description.
+    void applyLayout(DialogModel& dialog, std::shared_ptr<const DialogDescription> description,
+                     std::shared_ptr<const SymbolTable> symbols);
+
     // -- user areas, by the module's object --
+    struct BoundUserArea {
+        DialogModel* dialog = nullptr;
+        int32_t gadget = 0;
+        UserAreaModel* area = nullptr; // null when the object is bound nowhere
+    };
     bool bindUserArea(DialogModel& dialog, int32_t gadget, void* object,
                       const R13UserAreaCallbacks& callbacks, int32_t flags);
     void unbindUserArea(void* object);
-    UserAreaModel* userArea(void* object);
+    BoundUserArea findUserArea(void* object) const;
+    UserAreaModel* userArea(void* object) const { return findUserArea(object).area; }
 
     // -- message boxes --
     // Answers that a script queued for the next question boxes (true = Yes).
@@ -109,6 +121,8 @@ public:
 private:
     void enterModule(ModuleRecord* module);
     void resetLayout(DialogModel& dialog);
+    // Destroys the commands of one module (all with null) through their destructors.
+    void destroyCommands(const ModuleRecord* module);
 
     HostOptions options_;
     FrontEnd& frontEnd_;
@@ -119,7 +133,6 @@ private:
     ModuleLoader loader_;
     CommandRegistry commands_;
     std::vector<std::unique_ptr<DialogModel>> dialogs_;
-    std::vector<std::pair<void*, std::pair<DialogModel*, int32_t>>> userAreaBindings_;
     uint64_t openSerial_ = 0;
 
     std::deque<bool> scriptedAnswers_;

@@ -49,10 +49,7 @@ static NativePath absolute(const NativePath& path)
     char buffer[PATH_MAX];
     if (!::getcwd(buffer, sizeof buffer))
         return path;
-    NativePath result = joinPath(NativePath(buffer), path);
-    while (result.size() > 2 && result.compare(result.size() - 2, 2, "/.") == 0)
-        result.resize(result.size() - 2);
-    return result;
+    return joinPath(NativePath(buffer), path);
 }
 
 static NativePath defaultUserFolder()

@@ -337,25 +337,8 @@ r13_bool dialogLoadResource(R13Dialog* handle, const R13Resource* resource, int3
         host().console().print(QStringLiteral("r13host: %1").arg(error));
         return 0;
     }
-    for (auto& [gadget, area] : dialog->userAreas) {
-        if (area.object)
-            host().unbindUserArea(area.object);
-    }
-    dialog->listViews.clear();
-    dialog->userAreas.clear();
-    dialog->description = description;
-    dialog->symbols = std::make_shared<SymbolTable>(resource->set->symbols());
-    for (const DialogDescription::Gadget& gadget : description->gadgets()) {
-        if (gadget.kind == DialogDescription::Kind::ListView) {
-            dialog->listViews[gadget.id];
-        } else if (gadget.kind == DialogDescription::Kind::UserArea) {
-            UserAreaModel& area = dialog->userAreas[gadget.id];
-            area.width = gadget.geometry.width();
-            area.height = gadget.geometry.height();
-        }
-    }
-    if (dialog->title.isEmpty())
-        dialog->title = description->windowTitle();
+    host().applyLayout(*dialog, std::move(description),
+                       std::make_shared<SymbolTable>(resource->set->symbols()));
     changed(handle);
     return 1;
 }
@@ -556,15 +539,9 @@ r13_bool userAreaDrawBitmap(void* object, const R13Bitmap* bitmap, int32_t wx, i
 
 void userAreaRedraw(void* object)
 {
-    Host& h = host();
-    for (const auto& dialog : h.dialogs()) {
-        for (const auto& [gadget, area] : dialog->userAreas) {
-            if (area.object == object && dialog->isOpen) {
-                h.frontEnd().redrawUserArea(*dialog, gadget);
-                return;
-            }
-        }
-    }
+    const Host::BoundUserArea bound = host().findUserArea(object);
+    if (bound.area && bound.dialog->isOpen)
+        host().frontEnd().redrawUserArea(*bound.dialog, bound.gadget);
 }
 
 // ---------------------------------------------------------------------------- bitmaps

@@ -2,31 +2,26 @@
 
 namespace r13 {
 
-int ListViewModel::indexOf(int32_t id) const
-{
-    // Plug-ins empty a view from its last row to its first, so search from the end.
-    for (int i = rowCount() - 1; i >= 0; --i) {
-        if (rows_[static_cast<size_t>(i)].id == id)
-            return i;
-    }
-    return -1;
-}
-
 void ListViewModel::setItem(int32_t id, const QString& text)
 {
-    const int index = indexOf(id);
-    if (index >= 0)
-        rows_[static_cast<size_t>(index)].text = text;
-    else
+    const auto [it, added] = positions_.emplace(id, rows_.size());
+    if (added)
         rows_.push_back(Row{id, text});
+    else
+        rows_[it->second].text = text;
 }
 
 bool ListViewModel::removeItem(int32_t id)
 {
-    const int index = indexOf(id);
-    if (index < 0)
+    const auto it = positions_.find(id);
+    if (it == positions_.end())
         return false;
-    rows_.erase(rows_.begin() + index);
+    const size_t position = it->second;
+    positions_.erase(it);
+    rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(position));
+    // Only the rows after it move; views are emptied from the last row, where none do.
+    for (size_t i = position; i < rows_.size(); ++i)
+        positions_[rows_[i].id] = i;
     selected_.erase(id);
     return true;
 }
@@ -34,6 +29,7 @@ bool ListViewModel::removeItem(int32_t id)
 void ListViewModel::clear()
 {
     rows_.clear();
+    positions_.clear();
     selected_.clear();
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 namespace r13 {
@@ -41,9 +42,9 @@ public:
     void markChanged() { ++generation_; }
 
 private:
-    int indexOf(int32_t id) const;
-
     std::vector<Row> rows_;
+    // Row position by item id: filling a view is one lookup per row, not a search.
+    std::unordered_map<int32_t, size_t> positions_;
     std::set<int32_t> selected_;
     uint64_t generation_ = 0;
 };

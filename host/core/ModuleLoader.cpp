@@ -7,9 +7,7 @@
 #include <QString>
 
 #include <chrono>
-#include <cstdlib>
 #include <dlfcn.h>
-#include <climits>
 
 namespace r13 {
 
@@ -22,14 +20,6 @@ const char* const kNativeKind = "cdl64";
 QString baseName(const NativePath& path)
 {
     return pathToText(clearSuffix(lastElement(path)));
-}
-
-NativePath resolved(const NativePath& path)
-{
-    char buffer[PATH_MAX];
-    if (::realpath(path.c_str(), buffer))
-        return NativePath(buffer);
-    return path;
 }
 
 } // namespace
@@ -101,7 +91,9 @@ void ModuleLoader::consider(const NativePath& path)
     records_.push_back(std::make_unique<ModuleRecord>());
     ModuleRecord& record = *records_.back();
     record.path = path;
-    record.realPath = resolved(path);
+    record.realPath = realPath(path);
+    if (record.realPath.empty())
+        record.realPath = path;
     record.displayPath = pathToText(path);
     record.crashName = record.displayPath.toUtf8();
 
@@ -173,13 +165,7 @@ void ModuleLoader::load(ModuleRecord& record)
     const int32_t start = request(record, R13_REQUEST_START, nullptr, nullptr, nullptr);
     if (start != R13_RESULT_OK) {
         notes << QStringLiteral("request 2 answered %1").arg(start);
-        // It will not run: end it now, and drop whatever it registered before failing.
-        request(record, R13_REQUEST_END, nullptr, nullptr, nullptr);
-        record.initialised = false;
-        for (RegisteredCommand& command : host_.commands().take(&record)) {
-            if (command.destructor)
-                host_.callInto(&record, [&] { command.destructor(command.object); });
-        }
+        host_.endFailedModule(record);
         finish(ModuleRecord::Outcome::StartFailed, notes.join(QStringLiteral("; ")));
         return;
     }

@@ -75,26 +75,21 @@ bool ScriptRunner::resolve(const QString& word, const DialogModel* dialog, int* 
         *id = number;
         return true;
     }
-    if (dialog && dialog->symbols) {
-        if (auto value = dialog->symbols->value(word)) {
+    // An open dialog's own symbols first, then its module's; without a dialog (a command
+    // ID) any loaded module's.
+    std::vector<const SymbolTable*> tables;
+    if (dialog) {
+        tables = {dialog->symbols.get(), dialog->module ? dialog->module->symbols.get() : nullptr};
+    } else {
+        for (const auto& record : host_.modules().records())
+            tables.push_back(record->symbols.get());
+    }
+    for (const SymbolTable* table : tables) {
+        if (!table)
+            continue;
+        if (const std::optional<int> value = table->value(word)) {
             *id = *value;
             return true;
-        }
-    }
-    if (dialog && dialog->module && dialog->module->symbols) {
-        if (auto value = dialog->module->symbols->value(word)) {
-            *id = *value;
-            return true;
-        }
-    }
-    if (!dialog) {
-        for (const auto& record : host_.modules().records()) {
-            if (record->symbols) {
-                if (auto value = record->symbols->value(word)) {
-                    *id = *value;
-                    return true;
-                }
-            }
         }
     }
     *fault = QStringLiteral("unknown symbol %1").arg(word);

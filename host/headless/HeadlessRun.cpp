@@ -9,18 +9,6 @@
 
 namespace r13 {
 
-namespace {
-
-void printOut(const QString& line)
-{
-    const QByteArray bytes = line.toUtf8();
-    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
-
-} // namespace
-
 int runHeadless(const HostOptions& options, std::optional<Script> script, ImageDecoder decoder,
                 char** argv)
 {
@@ -32,7 +20,8 @@ int runHeadless(const HostOptions& options, std::optional<Script> script, ImageD
     int exitStatus = 0;
     int resumeAt = -1;
     if (script) {
-        ScriptRunner runner(host, std::move(*script), printOut);
+        ScriptRunner runner(host, std::move(*script),
+                            [](const QString& line) { writeLine(stdout, line); });
         runner.startAt(takeScriptResumePosition());
         switch (runner.runToEnd()) {
         case ScriptRunner::Status::Failed:
