@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-
 namespace r13::test {
 namespace {
 
@@ -20,7 +18,7 @@ void installProbe(const TestTree& tree)
                             builtModuleResources("dialogprobe"));
 }
 
-TEST(Scripts, HelloIsLoadedInvokedRestartedAndEnded)
+TEST(Scripts, HelloIsLoadedInvokedRestartedAndInvokedAgain)
 {
     TestTree tree;
     installHello(tree);
@@ -29,13 +27,12 @@ TEST(Scripts, HelloIsLoadedInvokedRestartedAndEnded)
                                       "expect console \"Hello: command invoked.\"\n"
                                       "restart\n"
                                       "expect console \"Hello: started.\"\n"
-                                      "command IDS_HELLO_NAME_IS_NO_COMMAND_BUT_A_NUMBER_IS\n");
-    // The last line names a symbol that is no registered command: the run goes through the
-    // restart and then fails there, which shows the script went on after the restart.
-    EXPECT_EQ(run.exitCode, 1) << run.out.toStdString();
+                                      "command 1057001\n"
+                                      "expect console \"Hello: command invoked.\"\n");
+    EXPECT_EQ(run.exitCode, 0) << run.out.toStdString();
+    EXPECT_EQ(run.count("r13host: restarting"), 1);
     EXPECT_EQ(run.count("Hello: started."), 2) << "loaded again after the restart";
-    EXPECT_EQ(run.count("Hello: command invoked."), 1);
-    EXPECT_TRUE(run.out.contains("test.r13script:6: unknown symbol")) << run.out.toStdString();
+    EXPECT_EQ(run.count("Hello: command invoked."), 2) << "the script went on after the restart";
 }
 
 TEST(Scripts, ADialogIsDrivenThroughListsButtonsMenusAndBoxes)

@@ -108,6 +108,7 @@ TEST(Loading, RequestsComeInOrderAndEndInReverse)
     TestTree tree;
     TestTree::installModule(joinPath(tree.startupPlugins(), "A"), builtModule("recorder"));
     TestTree::installModule(joinPath(tree.startupPlugins(), "B"), helloModule(), helloResources());
+    TestTree::installModule(joinPath(tree.userPlugins(), "C"), builtModule("recorder"));
     HostHarness harness(tree);
     harness.start();
     const QStringList start = harness.lines();
@@ -116,10 +117,16 @@ TEST(Loading, RequestsComeInOrderAndEndInReverse)
     ASSERT_GE(message, 0);
     EXPECT_GT(started, message) << "message 1 (resources) comes before request 2";
     EXPECT_GT(start.indexOf("Hello: started."), started) << "folders load in the lister's order";
+    EXPECT_GT(start.lastIndexOf("recorder: PluginStart"), start.indexOf("Hello: started."))
+        << "the user's root after the start-up root";
 
     const int before = harness.lines().size();
     harness.shutdown();
-    EXPECT_TRUE(harness.linesFrom(before).contains("recorder: PluginEnd"));
+    const QStringList end = harness.linesFrom(before);
+    const int endC = end.indexOf("recorder: PluginEnd in C");
+    const int endA = end.indexOf("recorder: PluginEnd in A");
+    ASSERT_GE(endC, 0);
+    EXPECT_GT(endA, endC) << "the module loaded last ends first";
     EXPECT_EQ(harness.host().commands().commands().size(), 0u);
     EXPECT_EQ(harness.host().allocator().liveBlocks(), 0);
 }
@@ -135,20 +142,26 @@ TEST(Loading, ResFoldersAreNeverEnteredAndDeactivatedFilesIgnored)
     EXPECT_FALSE(harness.printed("Hello: started."));
 }
 
+// Through a link, or because both roots are one folder: the file is met twice, loaded once.
 TEST(Loading, AFileReachedTwiceLoadsOnce)
 {
-    TestTree tree;
-    const NativePath module =
+    for (const bool throughALink : {true, false}) {
+        TestTree tree;
         TestTree::installModule(joinPath(tree.startupPlugins(), "Hello"), helloModule(), helloResources());
-    ASSERT_EQ(::symlink(joinPath(tree.startupPlugins(), "Hello").c_str(),
-                        joinPath(tree.userPlugins(), "HelloLink").c_str()),
-              0);
-    HostHarness harness(tree);
-    harness.start();
-    ASSERT_EQ(harness.host().modules().records().size(), 2u);
-    EXPECT_EQ(harness.host().modules().records()[0]->outcome, Outcome::Loaded);
-    EXPECT_EQ(harness.host().modules().records()[1]->outcome, Outcome::Duplicate);
-    EXPECT_EQ(harness.lines().count("Hello: started."), 1);
+        if (throughALink)
+            ASSERT_EQ(::symlink(joinPath(tree.startupPlugins(), "Hello").c_str(),
+                                joinPath(tree.userPlugins(), "HelloLink").c_str()),
+                      0);
+        HostOptions options = HostHarness::optionsFor(tree);
+        if (!throughALink)
+            options.userFolder = options.startupFolder;
+        HostHarness harness(options);
+        harness.start();
+        ASSERT_EQ(harness.host().modules().records().size(), 2u);
+        EXPECT_EQ(harness.host().modules().records()[0]->outcome, Outcome::Loaded);
+        EXPECT_EQ(harness.host().modules().records()[1]->outcome, Outcome::Duplicate);
+        EXPECT_EQ(harness.lines().count("Hello: started."), 1);
+    }
 }
 
 TEST(Loading, LoadOnlyLeavesTheOthersOut)

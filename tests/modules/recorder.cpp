@@ -1,6 +1,8 @@
 /*
  * recorder: a test module that reports on the console every entry the host makes into
- * it, so that a test can check the order of requests and commands.
+ * it, so that a test can check the order of requests and commands. Several copies may
+ * load side by side: the first registers the command, the others run without it, and
+ * each names its folder when it ends.
  */
 #include "r13sdk.h"
 
@@ -28,8 +30,8 @@ Bool PluginStart()
                                static_cast<BaseBitmap*>(nullptr), "Prints a console line.",
                                command))
     {
+        GePrint("recorder: command refused");
         delete command;
-        return FALSE;
     }
     return TRUE;
 }
@@ -43,5 +45,5 @@ Bool PluginMessage(LONG id, void*)
 
 void PluginEnd()
 {
-    GePrint("recorder: PluginEnd");
+    GePrint(String("recorder: PluginEnd in ") + GeGetPluginPath().GetFileString());
 }

@@ -4,17 +4,31 @@
 
 namespace r13::test {
 
-HostHarness::HostHarness(const TestTree& tree, QStringList loadOnly, QString language,
-                         bool echoConsole)
+HostOptions HostHarness::optionsFor(const TestTree& tree)
 {
     HostOptions options;
     options.headless = true;
     options.startupFolder = tree.startup();
     options.userFolder = tree.user();
-    options.loadOnly = std::move(loadOnly);
-    options.language = std::move(language);
-    options.echoConsole = echoConsole;
-    host_ = std::make_unique<Host>(options, frontEnd_, makeQtImageDecoder());
+    options.language = "en";
+    return options;
+}
+
+HostHarness::HostHarness(const TestTree& tree, QStringList loadOnly, QString language,
+                         bool echoConsole)
+    : HostHarness([&] {
+          HostOptions options = optionsFor(tree);
+          options.loadOnly = std::move(loadOnly);
+          options.language = std::move(language);
+          options.echoConsole = echoConsole;
+          return options;
+      }())
+{
+}
+
+HostHarness::HostHarness(const HostOptions& options)
+    : host_(std::make_unique<Host>(options, frontEnd_, makeQtImageDecoder()))
+{
     frontEnd_.attach(*host_);
 }
 

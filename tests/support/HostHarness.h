@@ -14,6 +14,10 @@ class HostHarness {
 public:
     explicit HostHarness(const TestTree& tree, QStringList loadOnly = {}, QString language = "en",
                          bool echoConsole = true);
+    explicit HostHarness(const HostOptions& options);
+
+    // The options a harness on `tree` runs with, for a test to change before it starts one.
+    static HostOptions optionsFor(const TestTree& tree);
     ~HostHarness();
 
     Host& host() { return *host_; }
