@@ -46,8 +46,9 @@ public:
 };
 
 /* Registers `dat` as command `id`. FALSE at once for a null `dat`; otherwise the host's
- * answer. On TRUE the host owns `dat` and destroys it with BaseData::Destructor; on FALSE
- * the caller keeps it. The host copies `icon` (null allowed) during the call. */
+ * answer. `dat` is handed over with the call: on TRUE the host owns it and destroys it
+ * with BaseData::Destructor, on FALSE it has already been destroyed, so the caller never
+ * frees it. The host copies `icon` (null allowed) during the call. */
 Bool RegisterCommandPlugin(LONG id, const String& name, LONG flags, BaseBitmap* icon,
                            const String& help, CommandData* dat);
 /* The same with the icon named as a file of the plug-in folder's res subfolder (empty:

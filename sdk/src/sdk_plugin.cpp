@@ -85,14 +85,16 @@ Bool RegisterCommandPlugin(LONG id, const String& name, LONG flags, BaseBitmap* 
     if (!dat)
         return FALSE;
     auto reg = HostFn(&R13HostTable::register_command);
-    if (!reg)
-        return FALSE;
-    return reg(sdk_detail::Module(), id, UnitsOf(name), name.GetLength(), flags,
-               icon ? icon->GetHandle() : nullptr, UnitsOf(help), help.GetLength(),
-               static_cast<void*>(static_cast<BaseData*>(dat)), &commandCallbacks,
-               &BaseData::Destructor)
-               ? TRUE
-               : FALSE;
+    const Bool registered =
+        reg && reg(sdk_detail::Module(), id, UnitsOf(name), name.GetLength(), flags,
+                   icon ? icon->GetHandle() : nullptr, UnitsOf(help), help.GetLength(),
+                   static_cast<void*>(static_cast<BaseData*>(dat)), &commandCallbacks,
+                   &BaseData::Destructor);
+    // The object is handed over with the call: one the host refused is destroyed here, so
+    // that a failed registration leaks nothing and the caller never frees it itself.
+    if (!registered)
+        BaseData::Destructor(static_cast<BaseData*>(dat));
+    return registered ? TRUE : FALSE;
 }
 
 Bool RegisterCommandPlugin(LONG id, const String& name, LONG flags, const String& icon,

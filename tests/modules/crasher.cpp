@@ -39,13 +39,8 @@ Bool PluginStart()
 {
     previousHandler = t_C4DOS->crash_hook;
     t_C4DOS->crash_hook = CrasherHandler;
-    CrashCommand* command = SDK_NEW CrashCommand;
-    if (!RegisterCommandPlugin(1057300, String("Crash"), 0, nullptr, String(), command))
-    {
-        delete command;
-        return FALSE;
-    }
-    return TRUE;
+    return RegisterCommandPlugin(1057300, String("Crash"), 0, nullptr, String(),
+                                 SDK_NEW CrashCommand);
 }
 
 Bool PluginMessage(LONG id, void*)

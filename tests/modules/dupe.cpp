@@ -26,7 +26,6 @@ Bool PluginStart()
     if (!RegisterCommandPlugin(ID_HELLO_COMMAND, "Dupe", 0, static_cast<BaseBitmap*>(nullptr),
                                "Registers an ID that is already taken.", command))
     {
-        delete command;
         GePrint("dupe: could not register its command.");
         return FALSE;
     }

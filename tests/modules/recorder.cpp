@@ -31,7 +31,6 @@ Bool PluginStart()
                                command))
     {
         GePrint("recorder: command refused");
-        delete command;
     }
     return TRUE;
 }

@@ -81,14 +81,12 @@ TEST_F(SdkCommand, TheHostOwnsARegisteredCommandAndRefusesItsIdASecondTime)
     ASSERT_NE(harness.host().topDialog(), nullptr);
     EXPECT_EQ(harness.host().topDialog()->object, static_cast<GeDialog*>(&command->dialog));
 
-    // The same id again: refused, and the caller keeps its object.
+    // The same id again: refused, and the refused object is destroyed by the call itself.
     CountingCommand* second = SDK_NEW CountingCommand;
     ASSERT_NE(second, nullptr);
     EXPECT_FALSE(RegisterCommandPlugin(kPluginId, String("Again"), 0, static_cast<BaseBitmap*>(nullptr),
                                        String(), second));
     EXPECT_EQ(harness.host().commands().find(kPluginId)->name, QStringLiteral("Varnel"));
-    EXPECT_EQ(CountingCommand::destroyed, 0);
-    BaseData::Destructor(second);
     EXPECT_EQ(CountingCommand::destroyed, 1);
 
     // As the host does: the module ends first (request 3), then the host destroys the

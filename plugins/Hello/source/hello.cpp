@@ -14,13 +14,7 @@ Bool HelloCommand::Execute(BaseDocument*)
 Bool RegisterHello()
 {
     AutoBitmap icon("hello.tif");
-    HelloCommand* command = SDK_NEW HelloCommand;
-    if (!RegisterCommandPlugin(ID_HELLO_COMMAND, GeLoadString(HELLO_NAME_STRING), 0, icon,
-                               GeLoadString(HELLO_HELP_STRING), command))
-    {
-        // A refused command stays the caller's; the host owns only registered ones.
-        delete command;
-        return FALSE;
-    }
-    return TRUE;
+    // Handed over with the call, refused or not.
+    return RegisterCommandPlugin(ID_HELLO_COMMAND, GeLoadString(HELLO_NAME_STRING), 0, icon,
+                                 GeLoadString(HELLO_HELP_STRING), SDK_NEW HelloCommand);
 }

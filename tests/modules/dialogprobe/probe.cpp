@@ -165,14 +165,8 @@ private:
 
 Bool PluginStart()
 {
-    ProbeCommand* command = SDK_NEW ProbeCommand;
-    if (!RegisterCommandPlugin(ID_PROBE_COMMAND, GeLoadString(IDS_PROBE_NAME), 0, nullptr,
-                               String(), command))
-    {
-        delete command;
-        return FALSE;
-    }
-    return TRUE;
+    return RegisterCommandPlugin(ID_PROBE_COMMAND, GeLoadString(IDS_PROBE_NAME), 0, nullptr,
+                                 String(), SDK_NEW ProbeCommand);
 }
 
 Bool PluginMessage(LONG id, void*)

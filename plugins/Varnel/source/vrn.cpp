@@ -1,0 +1,501 @@
+#include "vrn.h"
+
+/* ---------------------------------------------------------------------------------------
+ * File kinds and deactivation naming
+ *
+ * A plug-in file carries one of the eight plug-in suffixes; a deactivated file the same
+ * suffix with the mark appended, so that the host no longer loads it. The file names
+ * alone carry the state.
+ * ------------------------------------------------------------------------------------- */
+
+namespace {
+
+const char* const PLUGIN_SUFFIXES[] = {"cof", "cob", "cdl", "cdl64", "pyp", "pype", "pypv", "dylib"};
+const LONG SUFFIX_COUNT = sizeof(PLUGIN_SUFFIXES) / sizeof(PLUGIN_SUFFIXES[0]);
+
+const char* const DEACTIVATION_MARK = "_DEACT";
+const LONG MARK_LENGTH = 6;
+
+/* The row layout of both list views: one text column. */
+const LONG COLUMN_NAME = 0x6E616D65; // 'name'
+
+const LONG DIALOG_WIDTH = 500;
+const LONG DIALOG_HEIGHT = 500;
+const LONG DRAW_SMOOTH = 1;
+
+Bool IsPluginFile(const Filename& name)
+{
+    for (LONG row = 0; row < SUFFIX_COUNT; ++row)
+    {
+        if (name.CheckSuffix(String(PLUGIN_SUFFIXES[row])))
+            return TRUE;
+    }
+    return FALSE;
+}
+
+Bool IsDeactivatedFile(const Filename& name)
+{
+    for (LONG row = 0; row < SUFFIX_COUNT; ++row)
+    {
+        if (name.CheckSuffix(String(PLUGIN_SUFFIXES[row]) + String(DEACTIVATION_MARK)))
+            return TRUE;
+    }
+    return FALSE;
+}
+
+/* The text after the name's last '.'; empty when the name has none. */
+String SuffixOf(const String& name)
+{
+    for (LONG i = name.GetLength() - 1; i >= 0; --i)
+    {
+        if (name[i] == '.')
+            return name.SubStr(i + 1, name.GetLength() - i - 1);
+    }
+    return String();
+}
+
+/* The suffix the file gets: the mark appended, or the mark taken off again. */
+String NewSuffix(const String& suffix, Bool deactivate)
+{
+    if (deactivate)
+        return suffix + String(DEACTIVATION_MARK);
+    return suffix.SubStr(0, suffix.GetLength() - MARK_LENGTH);
+}
+
+/* Renames every file lying directly in `folder` that is of the kind the pass changes:
+ * plug-in files when deactivating, deactivated files when activating. Files whose path
+ * holds "Varnel" are the plug-in's own and are spared. A refused rename (the new name
+ * exists, access is denied) leaves the file as it is; the rebuild shows the disk. */
+void RenameFolderFiles(BrowseFiles* browse, const Filename& folder, Bool deactivate)
+{
+    browse->Init(folder, 0);
+    while (browse->GetNext())
+    {
+        if (browse->IsDir())
+            continue;
+        const Filename name = browse->GetFilename();
+        if (deactivate ? !IsPluginFile(name) : !IsDeactivatedFile(name))
+            continue;
+        const Filename oldPath = folder + name;
+        Filename newPath = oldPath;
+        newPath.ClearSuffixComplete();
+        newPath.SetSuffix(NewSuffix(SuffixOf(name.GetFileString()), deactivate));
+        LONG position = 0;
+        if (oldPath.GetString().FindFirst(String("Varnel"), &position, 0))
+            continue;
+        GeFRename(oldPath, newPath);
+    }
+}
+
+/* Stores `folder` at index `count`, which appends it. The count follows only an append
+ * that took place, so it always equals the array's own count. */
+void StoreFolder(GeAutoDynamicArray<Filename>& folders, LONG& count, const Filename& folder)
+{
+    folders[count] = folder;
+    if (folders.GetCount() > count)
+        ++count;
+}
+
+/* Moves the folders of `source` whose indices are selected to the end of `target`, in
+ * order. A folder whose copy cannot be made (no memory) stays where it was. */
+void MoveSelected(SimpleListView& view, GeAutoDynamicArray<Filename>& source, LONG& sourceCount,
+                  GeAutoDynamicArray<Filename>& target, LONG& targetCount)
+{
+    AutoAlloc<BaseSelect> selection;
+    if (!selection)
+        return;
+    view.GetSelection(selection);
+    for (LONG i = 0; i < source.GetCount(); ++i)
+    {
+        if (!selection->IsSelected(i))
+            continue;
+        if (target.Push(source[i]))
+            ++targetCount;
+        else
+            selection->Deselect(i);
+    }
+    for (LONG i = source.GetCount() - 1; i >= 0; --i)
+    {
+        if (selection->IsSelected(i) && source.Remove(i, 1))
+            --sourceCount;
+    }
+}
+
+/* Moves every folder of `source` to the end of `target`, in order. Should a copy fail
+ * for lack of memory, that folder and those after it stay in `source`. */
+void MoveAll(GeAutoDynamicArray<Filename>& source, LONG& sourceCount,
+             GeAutoDynamicArray<Filename>& target, LONG& targetCount)
+{
+    LONG copied = 0;
+    for (; copied < source.GetCount(); ++copied)
+    {
+        if (!target.Push(source[copied]))
+            break;
+        ++targetCount;
+    }
+    if (copied == source.GetCount())
+        source.FreeArray();
+    else
+        source.Remove(0, copied);
+    sourceCount = source.GetCount();
+}
+
+void AddMenuEntry(GeDialog& dialog, LONG id, LONG text)
+{
+    dialog.MenuAddString(id, GeLoadString(text));
+}
+
+} // namespace
+
+/* ---------------------------------------------------------------------------------------
+ * Banner
+ * ------------------------------------------------------------------------------------- */
+
+Banner::Banner() : bitmap(BaseBitmap::Alloc()) {}
+
+Banner::~Banner()
+{
+    BaseBitmap::Free(bitmap);
+}
+
+Bool Banner::Init()
+{
+    const Filename directory = GeGetPluginPath() + Filename("res");
+    bitmapPath.SetDirectory(directory);
+    bitmapPath.SetFile(Filename("banner.tif"));
+    if (bitmap)
+    {
+        const LONG result = bitmap->Init(bitmapPath, -1, nullptr);
+        if (result != R13_IMAGE_OK)
+            GePrint(String("Varnel: Error ") + LongToString(result) + String(" in loading bitmap ") +
+                    bitmapPath.GetString());
+    }
+    return TRUE;
+}
+
+void Banner::DrawMsg(LONG, LONG, LONG, LONG, const BaseContainer&)
+{
+    if (!bitmap)
+        return;
+    const LONG width = GetWidth();
+    const LONG height = GetHeight();
+    DrawBitmap(bitmap, 0, 0, width, height, 0, 0, bitmap->GetBw(), bitmap->GetBh(), DRAW_SMOOTH);
+}
+
+/* ---------------------------------------------------------------------------------------
+ * Manager dialog
+ * ------------------------------------------------------------------------------------- */
+
+VRNDialog::VRNDialog() : activeCount(0), inactiveCount(0) {}
+
+VRNDialog::~VRNDialog() {}
+
+Bool VRNDialog::CreateLayout()
+{
+    GeDialog::CreateLayout();
+
+    GeResource local;
+    local.Init(GeGetPluginPath());
+    const Bool loaded = LoadDialogResource(DLG_VRN, &local, 0);
+    if (!loaded)
+        GePrint(String("Varnel: could not load the resource file."));
+
+    activeList.AttachListView(this, IDC_ACTIVE_LIST);
+    inactiveList.AttachListView(this, IDC_INACTIVE_LIST);
+
+    BaseContainer layout;
+    layout.SetLong(COLUMN_NAME, R13_COLUMN_TEXT);
+    activeList.SetLayout(1, layout);
+    inactiveList.SetLayout(1, layout);
+    activeList.SetProperty(R13_LISTVIEW_MULTIPLE_SELECTION, 1);
+    inactiveList.SetProperty(R13_LISTVIEW_MULTIPLE_SELECTION, 1);
+
+    AttachUserArea(banner, IDC_BANNER, USERAREAFLAGS_0);
+
+    MenuFlushAll();
+    MenuSubBegin(GeLoadString(IDS_MENU_MAIN));
+    AddMenuEntry(*this, IDM_COMMIT, IDS_MENU_COMMIT);
+    AddMenuEntry(*this, IDM_RESCAN, IDS_MENU_RESCAN);
+    MenuAddSeparator();
+    AddMenuEntry(*this, IDM_RESTART, IDS_MENU_RESTART);
+    MenuAddSeparator();
+    AddMenuEntry(*this, IDM_CLOSE, IDS_MENU_CLOSE);
+    MenuSubEnd();
+    MenuSubBegin(GeLoadString(IDS_MENU_MOVE));
+    AddMenuEntry(*this, IDM_ACTIVATE_SELECTED, IDS_MENU_ACTIVATE_SELECTED);
+    AddMenuEntry(*this, IDM_DEACTIVATE_SELECTED, IDS_MENU_DEACTIVATE_SELECTED);
+    MenuAddSeparator();
+    AddMenuEntry(*this, IDM_ACTIVATE_ALL, IDS_MENU_ACTIVATE_ALL);
+    AddMenuEntry(*this, IDM_DEACTIVATE_ALL, IDS_MENU_DEACTIVATE_ALL);
+    MenuSubEnd();
+    MenuSubBegin(GeLoadString(IDS_MENU_HELP));
+    AddMenuEntry(*this, IDM_MANUAL, IDS_MENU_MANUAL);
+    AddMenuEntry(*this, IDM_ABOUT, IDS_MENU_ABOUT);
+    MenuSubEnd();
+
+    SetTitle(GeLoadString(IDS_DIALOG_TITLE));
+    return loaded;
+}
+
+Bool VRNDialog::InitValues()
+{
+    if (!GeDialog::InitValues())
+        return FALSE;
+    GetPluginPaths();
+    RebuildLists();
+    return TRUE;
+}
+
+Bool VRNDialog::AskClose()
+{
+    return FALSE;
+}
+
+Bool VRNDialog::Command(LONG id, const BaseContainer&)
+{
+    switch (id)
+    {
+    case IDC_DEACTIVATE_SELECTED:
+    case IDM_DEACTIVATE_SELECTED:
+        MoveToInactive();
+        break;
+    case IDC_ACTIVATE_SELECTED:
+    case IDM_ACTIVATE_SELECTED:
+        MoveToActive();
+        break;
+    case IDC_COMMIT:
+    case IDM_COMMIT:
+        if (QuestionDialog(IDS_ASK_COMMIT))
+            CommitChanges();
+        break;
+    case IDC_RESTART:
+    case IDM_RESTART:
+        if (QuestionDialog(IDS_ASK_RESTART))
+            RestartApplication(nullptr, 0, nullptr);
+        break;
+    case IDC_CLOSE:
+    case IDM_CLOSE:
+        Close();
+        break;
+    case IDM_RESCAN:
+        RebuildLists();
+        break;
+    case IDM_ACTIVATE_ALL:
+        ActivateAll();
+        break;
+    case IDM_DEACTIVATE_ALL:
+        DeactivateAll();
+        break;
+    case IDM_MANUAL:
+        GeExecuteFile(GeGetPluginPath() + Filename("Varnel.pdf"));
+        break;
+    case IDM_ABOUT:
+        ShowAbout();
+        break;
+    default:
+        break;
+    }
+    return TRUE;
+}
+
+void VRNDialog::ShowAbout()
+{
+    String text = GeLoadString(IDS_VRN_NAME);
+    text += String("\n\n");
+    text += GeLoadString(IDS_ABOUT_1);
+    text += String(", ");
+    text += GeLoadString(IDS_ABOUT_2);
+    text += String("\n\n");
+    text += GeLoadString(IDS_ABOUT_3);
+    text += String("\n");
+    text += GeLoadString(IDS_ABOUT_4);
+    MessageDialog(text);
+}
+
+/* ---------------------------------------------------------------------------------------
+ * Catalogue
+ * ------------------------------------------------------------------------------------- */
+
+Bool VRNDialog::GetPluginPaths()
+{
+    appPluginPath = GeGetStartupPath() + Filename("plugins");
+    userPluginPath = GeGetStartupWritePath() + Filename("plugins");
+    return TRUE;
+}
+
+void VRNDialog::RebuildLists()
+{
+    activeCount = 0;
+    inactiveCount = 0;
+    activePlugins.FreeArray();
+    inactivePlugins.FreeArray();
+    GetPluginPaths();
+    RecursivePluginFinder(appPluginPath);
+    RecursivePluginFinder(userPluginPath);
+    FillLists();
+}
+
+/* Lists `folder` after every plug-in folder below it, in the list that its first
+ * qualifying file names. "res" and "Varnel" folders are never entered. The host's lister
+ * yields nothing for a link that closes a cycle, so the recursion always ends. */
+void VRNDialog::RecursivePluginFinder(Filename folder)
+{
+    AutoAlloc<BrowseFiles> browse;
+    if (!browse)
+        return;
+
+    browse->Init(folder, 0);
+    while (browse->GetNext())
+    {
+        if (!browse->IsDir())
+            continue;
+        const Filename name = browse->GetFilename();
+        const String text = name.GetFileString();
+        if (text != String("res") && text != String("Varnel"))
+            RecursivePluginFinder(folder + name);
+    }
+
+    browse->Init(folder, 0);
+    while (browse->GetNext())
+    {
+        if (browse->IsDir())
+            continue;
+        const Filename name = browse->GetFilename();
+        if (IsPluginFile(name))
+        {
+            StoreFolder(activePlugins, activeCount, folder);
+            return;
+        }
+        if (IsDeactivatedFile(name))
+        {
+            StoreFolder(inactivePlugins, inactiveCount, folder);
+            return;
+        }
+    }
+}
+
+/* ---------------------------------------------------------------------------------------
+ * Staging moves
+ * ------------------------------------------------------------------------------------- */
+
+void VRNDialog::MoveToActive()
+{
+    MoveSelected(inactiveList, inactivePlugins, inactiveCount, activePlugins, activeCount);
+    FillLists();
+}
+
+void VRNDialog::MoveToInactive()
+{
+    MoveSelected(activeList, activePlugins, activeCount, inactivePlugins, inactiveCount);
+    FillLists();
+}
+
+void VRNDialog::ActivateAll()
+{
+    MoveAll(inactivePlugins, inactiveCount, activePlugins, activeCount);
+    FillLists();
+}
+
+void VRNDialog::DeactivateAll()
+{
+    MoveAll(activePlugins, activeCount, inactivePlugins, inactiveCount);
+    FillLists();
+}
+
+/* ---------------------------------------------------------------------------------------
+ * Commit
+ * ------------------------------------------------------------------------------------- */
+
+/* Deactivation runs before reactivation, so a folder that stands in both lists ends
+ * active. */
+Bool VRNDialog::CommitChanges()
+{
+    {
+        AutoAlloc<BrowseFiles> browse;
+        if (browse)
+        {
+            for (LONG i = 0; i < inactivePlugins.GetCount(); ++i)
+                RenameFolderFiles(browse, inactivePlugins[i], TRUE);
+            for (LONG i = 0; i < activePlugins.GetCount(); ++i)
+                RenameFolderFiles(browse, activePlugins[i], FALSE);
+        }
+    }
+    RebuildLists();
+    return TRUE;
+}
+
+/* ---------------------------------------------------------------------------------------
+ * List presentation
+ * ------------------------------------------------------------------------------------- */
+
+namespace {
+
+/* Removes every row by the ID the view reports for it, from the last position up, so the
+ * positions still to be visited do not move. */
+void RemoveAllRows(SimpleListView& view)
+{
+    for (LONG line = view.GetItemCount() - 1; line >= 0; --line)
+    {
+        LONG id = 0;
+        if (view.GetItemLine(line, &id, nullptr))
+            view.RemoveItem(id);
+    }
+}
+
+/* Row i shows entry i's own folder name, with i as its item ID. */
+void AddRows(SimpleListView& view, const GeAutoDynamicArray<Filename>& folders, BaseContainer& row)
+{
+    for (LONG i = 0; i < folders.GetCount(); ++i)
+    {
+        row.SetString(COLUMN_NAME, folders[i].GetFileString());
+        view.SetItem(i, row);
+    }
+}
+
+} // namespace
+
+void VRNDialog::ClearPluginLists()
+{
+    RemoveAllRows(activeList);
+    RemoveAllRows(inactiveList);
+    activeList.DataChanged();
+    inactiveList.DataChanged();
+    EventAdd(EVENT_0);
+}
+
+void VRNDialog::FillLists()
+{
+    ClearPluginLists();
+    BaseContainer row;
+    AddRows(activeList, activePlugins, row);
+    AddRows(inactiveList, inactivePlugins, row);
+    activeList.DataChanged();
+    inactiveList.DataChanged();
+    EventAdd(EVENT_0);
+}
+
+/* ---------------------------------------------------------------------------------------
+ * The command
+ * ------------------------------------------------------------------------------------- */
+
+Varnel::~Varnel() {}
+
+Bool Varnel::Execute(BaseDocument*)
+{
+    return dialog.Open(R13_DIALOG_NON_MODAL, ID_VARNEL, -1, -1, DIALOG_WIDTH, DIALOG_HEIGHT, 0);
+}
+
+LONG Varnel::GetState(BaseDocument*)
+{
+    return CMD_ENABLED;
+}
+
+/* The host owns the command object from the call on, also when it refuses it. */
+Bool RegisterVarnel()
+{
+    const String name = GeLoadString(IDS_VRN_NAME);
+    const String help = GeLoadString(IDS_VRN_HELP);
+    AutoBitmap icon(String("vrn2.tif"));
+    Varnel* command = SDK_NEW Varnel;
+    return RegisterCommandPlugin(ID_VARNEL, name, 0, icon, help, command);
+}
