@@ -1,5 +1,7 @@
 #include "support/TestTree.h"
 
+#include <ftw.h>
+
 #include <QDir>
 #include <QFile>
 
@@ -19,6 +21,31 @@ TestTree::TestTree()
     base_ = QFile::encodeName(dir_.path()).toStdString();
     makeFolder(startupPlugins());
     makeFolder(userPlugins());
+}
+
+namespace {
+
+int removeEntry(const char* path, const struct stat*, int, struct FTW*)
+{
+    return ::remove(path) == 0 ? 0 : -1;
+}
+
+int openFolder(const char* path, const struct stat* info, int kind, struct FTW*)
+{
+    if (kind == FTW_D || kind == FTW_DNR)
+        ::chmod(path, (info->st_mode & 07777) | S_IRWXU);
+    return 0;
+}
+
+} // namespace
+
+// Removed on the native bytes: QTemporaryDir goes through QString and cannot remove names
+// that are not valid in the file-name encoding, which the tests create on purpose.
+TestTree::~TestTree()
+{
+    ::nftw(base_.c_str(), openFolder, 16, FTW_PHYS);
+    if (::nftw(base_.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS) == 0)
+        dir_.setAutoRemove(false);
 }
 
 void TestTree::makeFolder(const NativePath& path)

@@ -14,6 +14,9 @@ namespace r13::test {
 class TestTree {
 public:
     TestTree();
+    ~TestTree();
+    TestTree(const TestTree&) = delete;
+    TestTree& operator=(const TestTree&) = delete;
 
     const NativePath& base() const { return base_; }
     NativePath startup() const { return joinPath(base_, "startup"); }

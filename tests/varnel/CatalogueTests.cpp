@@ -1,0 +1,183 @@
+// The catalogue: which folders the scan lists, in which list and in which order.
+
+#include "varnel/VarnelFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace r13::test {
+namespace {
+
+TEST(VarnelScan, ListsAFolderAfterTheFoldersBelowItStartUpRootFirst)
+{
+    TestTree tree;
+    const NativePath root = tree.startupPlugins();
+    writeFiles(root, {"loose.cdl64"});
+    writeFiles(joinPath(root, "A"), {"a.cdl64"});
+    writeFiles(joinPath(root, "B"), {"b.pyp"});
+    writeFiles(joinPath(root, "B/N"), {"n.cof"});
+    writeFiles(joinPath(tree.userPlugins(), "U"), {"u.dylib"});
+    writeFiles(joinPath(tree.userPlugins(), "U/V"), {"v.cob_DEACT"});
+    VarnelSession varnel(tree);
+    varnel.start();
+    ASSERT_NE(varnel.open(), nullptr);
+    EXPECT_EQ(varnel.rows(IDC_ACTIVE_LIST), QStringList({"A", "N", "B", "plugins", "U"}));
+    EXPECT_EQ(varnel.ids(IDC_ACTIVE_LIST), std::vector<int32_t>({0, 1, 2, 3, 4}));
+    EXPECT_EQ(varnel.rows(IDC_INACTIVE_LIST), QStringList({"V"}));
+
+    // Nothing changed on disk: a rescan gives the same lists in the same order.
+    varnel.send(IDM_RESCAN);
+    EXPECT_EQ(varnel.rows(IDC_ACTIVE_LIST), QStringList({"A", "N", "B", "plugins", "U"}));
+    EXPECT_EQ(varnel.rows(IDC_INACTIVE_LIST), QStringList({"V"}));
+}
+
+// One folder holding one entry: the list it lands in, if any.
+struct KindCase {
+    const char* entry;
+    bool isFolder;
+    const char* list; // "active", "inactive" or "none"
+};
+
+TEST(VarnelScan, ClassifiesAFolderByTheKindOfItsFile)
+{
+    const KindCase cases[] = {
+        {"x.cof", false, "active"},          {"x.cob", false, "active"},
+        {"x.cdl", false, "active"},          {"x.cdl64", false, "active"},
+        {"x.pyp", false, "active"},          {"x.pype", false, "active"},
+        {"x.pypv", false, "active"},         {"x.dylib", false, "active"},
+        {"a.b.pyp", false, "active"},        {"X.CDL64", false, "active"},
+        {"x.cof_DEACT", false, "inactive"},  {"x.cdl64_DEACT", false, "inactive"},
+        {"x.pypv_DEACT", false, "inactive"}, {"x.dylib_DEACT", false, "inactive"},
+        {"x.txt", false, "none"},            {"x.cdl64_DEACT_DEACT", false, "none"},
+        {"x.cdl64.bak", false, "none"},      {"cof", false, "none"},
+        {"x.cdl64x", false, "none"},         {"x._DEACT", false, "none"},
+        {"x.cdl64", true, "none"},
+    };
+    for (const KindCase& c : cases) {
+        SCOPED_TRACE(std::string(c.entry) + (c.isFolder ? " (a folder)" : ""));
+        TestTree tree;
+        const NativePath folder = joinPath(tree.userPlugins(), "F");
+        if (c.isFolder)
+            TestTree::makeFolder(joinPath(folder, c.entry));
+        else
+            writeFiles(folder, {c.entry});
+        VarnelSession varnel(tree);
+        varnel.start();
+        ASSERT_NE(varnel.open(), nullptr);
+        const QStringList active = varnel.rows(IDC_ACTIVE_LIST);
+        const QStringList inactive = varnel.rows(IDC_INACTIVE_LIST);
+        const std::string list = c.list;
+        EXPECT_EQ(active, list == "active" ? QStringList({"F"}) : QStringList());
+        EXPECT_EQ(inactive, list == "inactive" ? QStringList({"F"}) : QStringList());
+    }
+}
+
+TEST(VarnelScan, AMixedFolderGoesToTheListOfItsFirstQualifyingFile)
+{
+    TestTree tree;
+    // The lister yields names in case-insensitive byte order.
+    writeFiles(joinPath(tree.userPlugins(), "M"), {"a.txt", "b.pyp_DEACT", "c.cdl64"});
+    writeFiles(joinPath(tree.userPlugins(), "N"), {"a.cdl64", "b.pyp_DEACT"});
+    VarnelSession varnel(tree);
+    varnel.start();
+    ASSERT_NE(varnel.open(), nullptr);
+    EXPECT_EQ(varnel.rows(IDC_ACTIVE_LIST), QStringList({"N"}));
+    EXPECT_EQ(varnel.rows(IDC_INACTIVE_LIST), QStringList({"M"}));
+}
+
+TEST(VarnelScan, NeverEntersResOrVarnelFoldersAtAnyDepth)
+{
+    TestTree tree;
+    const NativePath root = tree.startupPlugins();
+    writeFiles(joinPath(root, "P"), {"p.cdl64"});
+    writeFiles(joinPath(root, "P/res"), {"inside-res.cdl64"});
+    writeFiles(joinPath(root, "P/res/deeper"), {"deeper.cdl64"});
+    writeFiles(joinPath(root, "Q/Varnel"), {"own.cdl64"});
+    writeFiles(joinPath(root, "Q/Varnel/below"), {"below.pyp"});
+    writeFiles(joinPath(root, "res"), {"top.cdl64"});
+    // Only the exact names are spared.
+    writeFiles(joinPath(root, "Varnel R13"), {"v.cdl64"});
+    writeFiles(joinPath(root, "resources"), {"r.cdl64"});
+    writeFiles(joinPath(root, "RES"), {"upper.pyp_DEACT"});
+    VarnelSession varnel(tree); // installs Varnel itself as plugins/Varnel
+    varnel.start();
+    ASSERT_NE(varnel.open(), nullptr);
+    EXPECT_EQ(varnel.rows(IDC_ACTIVE_LIST), QStringList({"P", "resources", "Varnel R13"}));
+    EXPECT_EQ(varnel.rows(IDC_INACTIVE_LIST), QStringList({"RES"}));
+}
+
+TEST(VarnelScan, OnlyFilesLyingDirectlyInAFolderCount)
+{
+    TestTree tree;
+    writeFiles(joinPath(tree.userPlugins(), "Outer/Inner"), {"i.cdl64"});
+    writeFiles(joinPath(tree.userPlugins(), "Outer"), {"readme.txt"});
+    VarnelSession varnel(tree);
+    varnel.start();
+    ASSERT_NE(varnel.open(), nullptr);
+    EXPECT_EQ(varnel.rows(IDC_ACTIVE_LIST), QStringList({"Inner"}));
+}
+
+TEST(VarnelScan, MissingRootsGiveEmptyLists)
+{
+    TestTree tree;
+    TestTree::makeFolder(tree.user()); // the user's folder exists, its plugins root does not
+    VarnelSession varnel(tree, false);
+    // Varnel itself must live somewhere: a start-up root holding only its own folder.
+    installVarnel(tree);
+    varnel.start();
+    ASSERT_NE(varnel.open(), nullptr);
+    EXPECT_TRUE(varnel.rows(IDC_ACTIVE_LIST).isEmpty());
+    EXPECT_TRUE(varnel.rows(IDC_INACTIVE_LIST).isEmpty());
+    EXPECT_EQ(varnel.host().topDialog()->listView(IDC_ACTIVE_LIST)->rowCount(), 0);
+}
+
+TEST(VarnelScan, BothRootsTheSameFolderListEverythingTwice)
+{
+    TestTree tree;
+    writeFiles(joinPath(tree.startupPlugins(), "A"), {"a.cdl64"});
+    writeFiles(joinPath(tree.startupPlugins(), "B"), {"b.pyp_DEACT"});
+    installVarnel(tree);
+    HostOptions options = HostHarness::optionsFor(tree);
+    options.userFolder = tree.startup();
+    options.echoConsole = false;
+    HostHarness harness(options);
+    harness.start();
+    QString error;
+    ASSERT_TRUE(harness.host().invokeCommand(kVarnelId, &error)) << error.toStdString();
+    DialogModel* dialog = harness.host().topDialog();
+    ASSERT_NE(dialog, nullptr);
+    auto texts = [&](int32_t gadget) {
+        QStringList found;
+        for (const ListViewModel::Row& row : dialog->listView(gadget)->rows())
+            found << row.text;
+        return found;
+    };
+    EXPECT_EQ(texts(IDC_ACTIVE_LIST), QStringList({"A", "A"}));
+    EXPECT_EQ(texts(IDC_INACTIVE_LIST), QStringList({"B", "B"}));
+}
+
+TEST(VarnelScan, FollowsALinkToAFolderButEndsAtALinkCycle)
+{
+    TestTree tree;
+    const NativePath root = tree.userPlugins();
+    writeFiles(joinPath(tree.base(), "elsewhere/Linked"), {"l.cdl64"});
+    writeFiles(joinPath(root, "Loop"), {"loop.cdl64"});
+    ASSERT_EQ(::symlink(joinPath(tree.base(), "elsewhere/Linked").c_str(), joinPath(root, "Linked").c_str()), 0);
+    // A link back up the tree, and two folders linking to each other.
+    ASSERT_EQ(::symlink(root.c_str(), joinPath(root, "Loop/up").c_str()), 0);
+    writeFiles(joinPath(root, "X"), {"x.pyp_DEACT"});
+    writeFiles(joinPath(root, "Y"), {"readme.txt"});
+    ASSERT_EQ(::symlink(joinPath(root, "Y").c_str(), joinPath(root, "X/toY").c_str()), 0);
+    ASSERT_EQ(::symlink(joinPath(root, "X").c_str(), joinPath(root, "Y/toX").c_str()), 0);
+    VarnelSession varnel(tree);
+    varnel.start();
+    ASSERT_NE(varnel.open(), nullptr);
+    // Loop/up leads back to the root and is refused. X reaches Y through its link (Y holds
+    // nothing qualifying) and Y reaches X as Y/toX, whose link back to Y is refused in turn.
+    EXPECT_EQ(varnel.rows(IDC_ACTIVE_LIST), QStringList({"Linked", "Loop"}));
+    EXPECT_EQ(varnel.rows(IDC_INACTIVE_LIST), QStringList({"X", "toX"}));
+}
+
+} // namespace
+} // namespace r13::test

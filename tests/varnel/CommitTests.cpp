@@ -1,0 +1,222 @@
+// The commit: renaming the files of every listed folder after the list it stands in.
+
+#include "varnel/VarnelFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace r13::test {
+namespace {
+
+using Files = std::vector<NativePath>;
+
+class VarnelCommit : public ::testing::Test {
+protected:
+    void open()
+    {
+        varnel.start();
+        ASSERT_NE(varnel.open(), nullptr);
+    }
+    void commit()
+    {
+        varnel.answer(true);
+        varnel.send(IDC_COMMIT);
+        EXPECT_TRUE(varnel.host().scriptedAnswers().empty()) << "the commit asked its question";
+    }
+    Files files(const NativePath& folder) { return TestTree::files(folder); }
+    NativePath user(const char* path) { return joinPath(tree.userPlugins(), path); }
+
+    TestTree tree;
+    VarnelSession varnel{tree};
+};
+
+TEST_F(VarnelCommit, RenamesEveryQualifyingFileLyingDirectlyInEachListedFolder)
+{
+    writeFiles(user("A"), {"a.cdl64", "b.pyp", "c.COF", "a.b.pyp", "readme.txt", "old.cdl64_DEACT"});
+    writeFiles(user("A/sub"), {"s.cdl64"});
+    writeFiles(user("B"), {"tool.pyp_DEACT", "a.b.pype_DEACT", "keep.cdl64", "x.cdl64_DEACT_DEACT"});
+    TestTree::write(user("A/a.cdl64"), "the module's bytes");
+    open();
+    ASSERT_EQ(varnel.rows(IDC_ACTIVE_LIST), QStringList({"sub", "A"}));
+    ASSERT_EQ(varnel.rows(IDC_INACTIVE_LIST), QStringList({"B"}));
+
+    varnel.select(IDC_ACTIVE_LIST, {1});
+    varnel.send(IDC_DEACTIVATE_SELECTED);
+    varnel.select(IDC_INACTIVE_LIST, {0});
+    varnel.send(IDC_ACTIVATE_SELECTED);
+    commit();
+
+    // The suffix keeps its case and a name with several dots keeps its inner part.
+    EXPECT_EQ(files(user("A")), Files({"a.b.pyp_DEACT", "a.cdl64_DEACT", "b.pyp_DEACT", "c.COF_DEACT",
+                                       "old.cdl64_DEACT", "readme.txt", "sub/s.cdl64"}));
+    EXPECT_EQ(files(user("B")), Files({"a.b.pype", "keep.cdl64", "tool.pyp", "x.cdl64_DEACT_DEACT"}));
+    EXPECT_EQ(TestTree::read(user("A/a.cdl64_DEACT")), "the module's bytes");
+    EXPECT_EQ(varnel.rows(IDC_ACTIVE_LIST), QStringList({"sub", "B"}));
+    EXPECT_EQ(varnel.rows(IDC_INACTIVE_LIST), QStringList({"A"}));
+
+    // Committing again renames nothing; moving back restores every name exactly.
+    const Files afterFirst = files(tree.base());
+    commit();
+    EXPECT_EQ(files(tree.base()), afterFirst);
+    varnel.send(IDM_ACTIVATE_ALL);
+    varnel.send(IDM_DEACTIVATE_ALL);
+    varnel.send(IDM_ACTIVATE_ALL);
+    commit();
+    EXPECT_EQ(files(user("A")), Files({"a.b.pyp", "a.cdl64", "b.pyp", "c.COF", "old.cdl64", "readme.txt",
+                                       "sub/s.cdl64"}));
+    EXPECT_EQ(varnel.rows(IDC_INACTIVE_LIST), QStringList());
+}
+
+TEST_F(VarnelCommit, WithoutStagedMovesOnlyMixedFoldersChangeAndBecomeUniform)
+{
+    writeFiles(user("Mixed"), {"a.cdl64", "b.pyp_DEACT", "c.cob_DEACT"});
+    writeFiles(user("Off"), {"a.pyp_DEACT", "b.cdl_DEACT"});
+    writeFiles(user("On"), {"a.pyp", "b.cdl"});
+    open();
+    ASSERT_EQ(varnel.rows(IDC_ACTIVE_LIST), QStringList({"Mixed", "On"}));
+    commit();
+    EXPECT_EQ(files(user("Mixed")), Files({"a.cdl64", "b.pyp", "c.cob"}));
+    EXPECT_EQ(files(user("Off")), Files({"a.pyp_DEACT", "b.cdl_DEACT"}));
+    EXPECT_EQ(files(user("On")), Files({"a.pyp", "b.cdl"}));
+}
+
+TEST_F(VarnelCommit, NeverRenamesAFileWhosePathHoldsVarnel)
+{
+    writeFiles(user("Varnel R13"), {"v.cdl64"});
+    writeFiles(user("Tools"), {"Varnel helper.cdl64", "other.cdl64"});
+    writeFiles(user("Tools/deep Varnel stuff/x"), {"x.pyp"});
+    open();
+    ASSERT_EQ(varnel.rows(IDC_ACTIVE_LIST), QStringList({"x", "Tools", "Varnel R13"}));
+    varnel.send(IDM_DEACTIVATE_ALL);
+    commit();
+    EXPECT_EQ(files(user("Varnel R13")), Files({"v.cdl64"}));
+    EXPECT_EQ(files(user("Tools")), Files({"Varnel helper.cdl64", "deep Varnel stuff/x/x.pyp", "other.cdl64_DEACT"}));
+    // Rebuilt as the disk has them: the spared folders are active again, and Tools goes by
+    // its first qualifying file, other.cdl64_DEACT.
+    EXPECT_EQ(varnel.rows(IDC_ACTIVE_LIST), QStringList({"x", "Varnel R13"}));
+    EXPECT_EQ(varnel.rows(IDC_INACTIVE_LIST), QStringList({"Tools"}));
+}
+
+TEST(VarnelCommitRoot, NothingUnderARootWhosePathHoldsVarnelIsRenamed)
+{
+    TestTree tree;
+    const NativePath startup = joinPath(tree.base(), "Varnel host/startup");
+    writeFiles(joinPath(startup, "plugins/P"), {"p.cdl64"});
+    TestTree::installModule(joinPath(startup, "plugins/Varnel"), varnelModule(), varnelResources());
+    HostOptions options = HostHarness::optionsFor(tree);
+    options.startupFolder = startup;
+    options.echoConsole = false;
+    HostHarness harness(options);
+    harness.start();
+    QString error;
+    ASSERT_TRUE(harness.host().invokeCommand(kVarnelId, &error));
+    DialogModel* dialog = harness.host().topDialog();
+    ASSERT_NE(dialog, nullptr);
+    harness.host().sendCommand(*dialog, IDM_DEACTIVATE_ALL);
+    harness.host().scriptedAnswers().push_back(true);
+    harness.host().sendCommand(*dialog, IDC_COMMIT);
+    EXPECT_EQ(TestTree::files(joinPath(startup, "plugins/P")), Files({"p.cdl64"}));
+}
+
+TEST_F(VarnelCommit, AnExistingNewNameIsNeverOverwrittenAndTheCommitGoesOn)
+{
+    // x.cdl_DEACT cannot become x.cdl, which exists: both stay, byte for byte.
+    TestTree::write(user("Both/x.cdl"), "active copy");
+    TestTree::write(user("Both/x.cdl_DEACT"), "deactivated copy");
+    writeFiles(user("Both"), {"y.pyp_DEACT"});
+    TestTree::write(user("Off/z.cof"), "z");
+    TestTree::write(user("Off/z.cof_DEACT"), "old z");
+    writeFiles(user("Off"), {"zz.cdl64"});
+    writeFiles(user("Later"), {"l.pyp"});
+    open();
+    ASSERT_EQ(varnel.rows(IDC_ACTIVE_LIST), QStringList({"Both", "Later", "Off"}));
+    varnel.select(IDC_ACTIVE_LIST, {1, 2});
+    varnel.send(IDC_DEACTIVATE_SELECTED);
+    const int linesBefore = varnel.lines().size();
+    commit();
+    EXPECT_EQ(files(user("Both")), Files({"x.cdl", "x.cdl_DEACT", "y.pyp"}));
+    EXPECT_EQ(TestTree::read(user("Both/x.cdl")), "active copy");
+    EXPECT_EQ(TestTree::read(user("Both/x.cdl_DEACT")), "deactivated copy");
+    EXPECT_EQ(files(user("Off")), Files({"z.cof", "z.cof_DEACT", "zz.cdl64_DEACT"}));
+    EXPECT_EQ(TestTree::read(user("Off/z.cof")), "z");
+    EXPECT_EQ(TestTree::read(user("Off/z.cof_DEACT")), "old z");
+    EXPECT_EQ(files(user("Later")), Files({"l.pyp_DEACT"}));
+    EXPECT_EQ(varnel.lines().size(), linesBefore) << "a refused rename is skipped without a word";
+    // Rebuilt from disk: Off's first qualifying file is a plug-in file again.
+    EXPECT_EQ(varnel.rows(IDC_ACTIVE_LIST), QStringList({"Both", "Off"}));
+    EXPECT_EQ(varnel.rows(IDC_INACTIVE_LIST), QStringList({"Later"}));
+}
+
+TEST_F(VarnelCommit, AFolderInBothListsEndsActive)
+{
+    writeFiles(joinPath(tree.startupPlugins(), "A"), {"a.cdl64", "b.pyp_DEACT"});
+    HostOptions options = HostHarness::optionsFor(tree);
+    options.userFolder = tree.startup();
+    options.echoConsole = false;
+    HostHarness harness(options);
+    harness.start();
+    QString error;
+    ASSERT_TRUE(harness.host().invokeCommand(kVarnelId, &error));
+    DialogModel* dialog = harness.host().topDialog();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_EQ(dialog->listView(IDC_ACTIVE_LIST)->rowCount(), 2);
+    dialog->listView(IDC_ACTIVE_LIST)->setSelectedIds({1});
+    harness.host().sendCommand(*dialog, IDC_DEACTIVATE_SELECTED);
+    harness.host().scriptedAnswers().push_back(true);
+    harness.host().sendCommand(*dialog, IDC_COMMIT);
+    EXPECT_EQ(TestTree::files(joinPath(tree.startupPlugins(), "A")), Files({"a.cdl64", "b.pyp"}));
+}
+
+TEST_F(VarnelCommit, OnlyTheMovedFolderChangesNotItsPlugInSubFolder)
+{
+    writeFiles(user("A"), {"a.cdl64"});
+    writeFiles(user("A/sub"), {"s.cdl64"});
+    open();
+    ASSERT_EQ(varnel.rows(IDC_ACTIVE_LIST), QStringList({"sub", "A"}));
+    varnel.select(IDC_ACTIVE_LIST, {1});
+    varnel.send(IDC_DEACTIVATE_SELECTED);
+    commit();
+    EXPECT_EQ(files(user("A")), Files({"a.cdl64_DEACT", "sub/s.cdl64"}));
+    EXPECT_EQ(varnel.rows(IDC_ACTIVE_LIST), QStringList({"sub"}));
+    EXPECT_EQ(varnel.rows(IDC_INACTIVE_LIST), QStringList({"A"}));
+}
+
+TEST_F(VarnelCommit, NamesThatAreNotTextSurviveByteForByte)
+{
+    const NativePath folder = user("Bytes \xff\xfe");
+    writeFiles(folder, {"\xc3\x28tool.cdl64", "\xf0\x9f\x94\x8c plug.pyp"});
+    open();
+    ASSERT_EQ(varnel.rows(IDC_ACTIVE_LIST).size(), 1);
+    varnel.send(IDM_DEACTIVATE_ALL);
+    commit();
+    EXPECT_EQ(files(folder), Files({"\xc3\x28tool.cdl64_DEACT", "\xf0\x9f\x94\x8c plug.pyp_DEACT"}));
+    varnel.send(IDM_ACTIVATE_ALL);
+    commit();
+    EXPECT_EQ(files(folder), Files({"\xc3\x28tool.cdl64", "\xf0\x9f\x94\x8c plug.pyp"}));
+}
+
+TEST_F(VarnelCommit, AFolderGoneSinceTheScanIsSkippedAndEmptyListsStillRebuild)
+{
+    writeFiles(user("Gone"), {"g.cdl64"});
+    writeFiles(user("Stays"), {"s.cdl64"});
+    open();
+    varnel.send(IDM_DEACTIVATE_ALL);
+    TestTree::write(user("Gone/g.cdl64"), ""); // still there for the moment
+    ASSERT_EQ(::system(("rm -rf '" + user("Gone") + "'").c_str()), 0);
+    writeFiles(user("New"), {"n.pyp"});
+    commit();
+    EXPECT_EQ(files(user("Stays")), Files({"s.cdl64_DEACT"}));
+    EXPECT_EQ(varnel.rows(IDC_ACTIVE_LIST), QStringList({"New"}));
+    EXPECT_EQ(varnel.rows(IDC_INACTIVE_LIST), QStringList({"Stays"}));
+
+    // Both lists empty: nothing to rename, and the lists are rebuilt from disk.
+    ASSERT_EQ(::system(("rm -rf '" + tree.userPlugins() + "'").c_str()), 0);
+    varnel.send(IDM_RESCAN);
+    ASSERT_TRUE(varnel.rows(IDC_ACTIVE_LIST).isEmpty());
+    writeFiles(user("Fresh"), {"f.cdl64"});
+    commit();
+    EXPECT_EQ(varnel.rows(IDC_ACTIVE_LIST), QStringList({"Fresh"}));
+    EXPECT_EQ(files(user("Fresh")), Files({"f.cdl64"}));
+}
+
+} // namespace
+} // namespace r13::test

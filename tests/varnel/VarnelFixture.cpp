@@ -1,0 +1,115 @@
+#include "varnel/VarnelFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace r13::test {
+
+NativePath varnelModule()
+{
+    return R13_VARNEL_MODULE;
+}
+
+NativePath varnelResources()
+{
+    return joinPath(R13_SOURCE_DIR, "plugins/Varnel/res");
+}
+
+NativePath installVarnel(const TestTree& tree)
+{
+    const NativePath folder = joinPath(tree.startupPlugins(), "Varnel");
+    TestTree::installModule(folder, varnelModule(), varnelResources());
+    return folder;
+}
+
+void writeFiles(const NativePath& folder, std::initializer_list<const char*> names)
+{
+    for (const char* name : names)
+        TestTree::write(joinPath(folder, name));
+}
+
+VarnelSession::VarnelSession(TestTree& tree, bool install) : tree(tree)
+{
+    varnelFolder = install ? installVarnel(tree) : joinPath(tree.startupPlugins(), "Varnel");
+}
+
+HostHarness& VarnelSession::harness()
+{
+    if (!harness_)
+        harness_ = std::make_unique<HostHarness>(tree, QStringList(), QStringLiteral("en"), false);
+    return *harness_;
+}
+
+DialogModel* VarnelSession::open()
+{
+    QString error;
+    if (!host().invokeCommand(kVarnelId, &error)) {
+        ADD_FAILURE() << "the command did not run: " << error.toStdString();
+        return nullptr;
+    }
+    DialogModel* top = host().topDialog();
+    return top && top->pluginId == kVarnelId ? top : nullptr;
+}
+
+QStringList VarnelSession::rows(int32_t listView)
+{
+    QStringList texts;
+    DialogModel* top = dialog();
+    ListViewModel* view = top ? top->listView(listView) : nullptr;
+    if (!view) {
+        ADD_FAILURE() << "no list view " << listView << " in an open dialog";
+        return texts;
+    }
+    for (const ListViewModel::Row& row : view->rows())
+        texts << row.text;
+    return texts;
+}
+
+std::vector<int32_t> VarnelSession::ids(int32_t listView)
+{
+    std::vector<int32_t> found;
+    DialogModel* top = dialog();
+    ListViewModel* view = top ? top->listView(listView) : nullptr;
+    if (!view) {
+        ADD_FAILURE() << "no list view " << listView << " in an open dialog";
+        return found;
+    }
+    for (const ListViewModel::Row& row : view->rows())
+        found.push_back(row.id);
+    return found;
+}
+
+void VarnelSession::select(int32_t listView, std::initializer_list<int> positions)
+{
+    DialogModel* top = dialog();
+    ListViewModel* view = top ? top->listView(listView) : nullptr;
+    if (!view) {
+        ADD_FAILURE() << "no list view " << listView << " in an open dialog";
+        return;
+    }
+    std::set<int32_t> selected;
+    for (int position : positions) {
+        if (position >= view->rowCount()) {
+            ADD_FAILURE() << "list view " << listView << " has no row " << position;
+            continue;
+        }
+        selected.insert(view->rows()[static_cast<size_t>(position)].id);
+    }
+    view->setSelectedIds(std::move(selected));
+}
+
+void VarnelSession::send(int32_t id)
+{
+    DialogModel* top = dialog();
+    if (!top) {
+        ADD_FAILURE() << "no dialog is open to send " << id << " to";
+        return;
+    }
+    host().sendCommand(*top, id);
+}
+
+void VarnelSession::answer(bool yes)
+{
+    host().scriptedAnswers().push_back(yes);
+}
+
+} // namespace r13::test

@@ -1,0 +1,88 @@
+#pragma once
+// Varnel in the real host core, in the test's own process, on a fresh plug-in tree: the
+// built module installed as "Varnel" in the start-up root, and helpers to lay out plug-in
+// folders, open the dialog, read and select rows and press gadgets.
+
+#include "support/HostHarness.h"
+#include "support/TestTree.h"
+
+#include <QStringList>
+
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace r13::test {
+
+constexpr int32_t kVarnelId = 1027318;
+
+// Resource numbers of Varnel's dialog, as its c4d_symbols.h defines them.
+enum VarnelIds : int32_t {
+    DLG_VRN = 10001,
+    IDC_BANNER = 10002,
+    IDC_ACTIVE_LIST = 10003,
+    IDC_DEACTIVATE_SELECTED = 10004,
+    IDC_ACTIVATE_SELECTED = 10005,
+    IDC_INACTIVE_LIST = 10006,
+    IDC_COMMIT = 10007,
+    IDC_RESTART = 10008,
+    IDC_CLOSE = 10009,
+    IDM_COMMIT = 15000,
+    IDM_RESCAN = 15010,
+    IDM_RESTART = 15015,
+    IDM_CLOSE = 15020,
+    IDM_ACTIVATE_ALL = 15100,
+    IDM_DEACTIVATE_ALL = 15110,
+    IDM_ACTIVATE_SELECTED = 15120,
+    IDM_DEACTIVATE_SELECTED = 15130,
+    IDM_MANUAL = 15200,
+    IDM_ABOUT = 15210,
+};
+
+// The built module and its resource folder in the sources.
+NativePath varnelModule();
+NativePath varnelResources();
+
+// Installs Varnel as <start-up>/plugins/Varnel/ with its res folder; returns that folder.
+NativePath installVarnel(const TestTree& tree);
+
+// Writes an empty file `name` into `folder` for each name (folders made as needed).
+void writeFiles(const NativePath& folder, std::initializer_list<const char*> names);
+
+class VarnelSession {
+public:
+    // Installs Varnel into `tree` unless `install` is false (the test installs it itself).
+    explicit VarnelSession(TestTree& tree, bool install = true);
+
+    TestTree& tree;
+    NativePath varnelFolder;
+
+    // Made on first use, so a test may change options or wrap table entries before.
+    HostHarness& harness();
+    Host& host() { return harness().host(); }
+    R13HostTable& table() { return harness().table(); }
+
+    void start() { harness().start(); }
+    // Invokes the command; the open dialog, or null when none opened.
+    DialogModel* open();
+    DialogModel* dialog() { return host().topDialog(); }
+
+    // The texts and item IDs of a list view's rows, in row order.
+    QStringList rows(int32_t listView);
+    std::vector<int32_t> ids(int32_t listView);
+    // Selects rows by position.
+    void select(int32_t listView, std::initializer_list<int> positions);
+    // A button press or menu choice, as the front-end sends it.
+    void send(int32_t id);
+    // Queues the answer to the next question.
+    void answer(bool yes);
+
+    const QStringList& lines() { return harness().lines(); }
+    int count(const QString& line) { return static_cast<int>(lines().count(line)); }
+
+private:
+    std::unique_ptr<HostHarness> harness_;
+};
+
+} // namespace r13::test
