@@ -48,9 +48,16 @@ function(r13_add_plugin)
     set_target_properties(${ARG_NAME} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${dest})
 
     if(ARG_RES)
-        add_custom_command(TARGET ${ARG_NAME} POST_BUILD
+        # Copied again whenever a resource file changes, is added or goes away.
+        file(GLOB_RECURSE res_files CONFIGURE_DEPENDS ${ARG_RES}/*)
+        set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${ARG_NAME}-res.stamp)
+        add_custom_command(OUTPUT ${stamp}
             COMMAND ${CMAKE_COMMAND} -E rm -rf ${dest}/res
             COMMAND ${CMAKE_COMMAND} -E copy_directory ${ARG_RES} ${dest}/res
+            COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
+            DEPENDS ${res_files}
             VERBATIM)
+        add_custom_target(${ARG_NAME}_res DEPENDS ${stamp})
+        add_dependencies(${ARG_NAME} ${ARG_NAME}_res)
     endif()
 endfunction()
