@@ -137,24 +137,12 @@ TEST(VarnelScan, BothRootsTheSameFolderListEverythingTwice)
     TestTree tree;
     writeFiles(joinPath(tree.startupPlugins(), "A"), {"a.cdl64"});
     writeFiles(joinPath(tree.startupPlugins(), "B"), {"b.pyp_DEACT"});
-    installVarnel(tree);
-    HostOptions options = HostHarness::optionsFor(tree);
-    options.userFolder = tree.startup();
-    options.echoConsole = false;
-    HostHarness harness(options);
-    harness.start();
-    QString error;
-    ASSERT_TRUE(harness.host().invokeCommand(kVarnelId, &error)) << error.toStdString();
-    DialogModel* dialog = harness.host().topDialog();
-    ASSERT_NE(dialog, nullptr);
-    auto texts = [&](int32_t gadget) {
-        QStringList found;
-        for (const ListViewModel::Row& row : dialog->listView(gadget)->rows())
-            found << row.text;
-        return found;
-    };
-    EXPECT_EQ(texts(IDC_ACTIVE_LIST), QStringList({"A", "A"}));
-    EXPECT_EQ(texts(IDC_INACTIVE_LIST), QStringList({"B", "B"}));
+    VarnelSession varnel(tree);
+    varnel.options.userFolder = tree.startup();
+    varnel.start();
+    ASSERT_NE(varnel.open(), nullptr);
+    EXPECT_EQ(varnel.rows(IDC_ACTIVE_LIST), QStringList({"A", "A"}));
+    EXPECT_EQ(varnel.rows(IDC_INACTIVE_LIST), QStringList({"B", "B"}));
 }
 
 TEST(VarnelScan, FollowsALinkToAFolderButEndsAtALinkCycle)

@@ -102,18 +102,14 @@ TEST(VarnelCommitRoot, NothingUnderARootWhosePathHoldsVarnelIsRenamed)
     const NativePath startup = joinPath(tree.base(), "Varnel host/startup");
     writeFiles(joinPath(startup, "plugins/P"), {"p.cdl64"});
     TestTree::installModule(joinPath(startup, "plugins/Varnel"), varnelModule(), varnelResources());
-    HostOptions options = HostHarness::optionsFor(tree);
-    options.startupFolder = startup;
-    options.echoConsole = false;
-    HostHarness harness(options);
-    harness.start();
-    QString error;
-    ASSERT_TRUE(harness.host().invokeCommand(kVarnelId, &error));
-    DialogModel* dialog = harness.host().topDialog();
-    ASSERT_NE(dialog, nullptr);
-    harness.host().sendCommand(*dialog, IDM_DEACTIVATE_ALL);
-    harness.host().scriptedAnswers().push_back(true);
-    harness.host().sendCommand(*dialog, IDC_COMMIT);
+    VarnelSession varnel(tree, false);
+    varnel.options.startupFolder = startup;
+    varnel.start();
+    ASSERT_NE(varnel.open(), nullptr);
+    ASSERT_EQ(varnel.rows(IDC_ACTIVE_LIST), QStringList({"P"}));
+    varnel.send(IDM_DEACTIVATE_ALL);
+    varnel.answer(true);
+    varnel.send(IDC_COMMIT);
     EXPECT_EQ(TestTree::files(joinPath(startup, "plugins/P")), Files({"p.cdl64"}));
 }
 
@@ -149,21 +145,13 @@ TEST_F(VarnelCommit, AnExistingNewNameIsNeverOverwrittenAndTheCommitGoesOn)
 TEST_F(VarnelCommit, AFolderInBothListsEndsActive)
 {
     writeFiles(joinPath(tree.startupPlugins(), "A"), {"a.cdl64", "b.pyp_DEACT"});
-    HostOptions options = HostHarness::optionsFor(tree);
-    options.userFolder = tree.startup();
-    options.echoConsole = false;
-    HostHarness harness(options);
-    harness.start();
-    QString error;
-    ASSERT_TRUE(harness.host().invokeCommand(kVarnelId, &error));
-    DialogModel* dialog = harness.host().topDialog();
-    ASSERT_NE(dialog, nullptr);
-    ASSERT_EQ(dialog->listView(IDC_ACTIVE_LIST)->rowCount(), 2);
-    dialog->listView(IDC_ACTIVE_LIST)->setSelectedIds({1});
-    harness.host().sendCommand(*dialog, IDC_DEACTIVATE_SELECTED);
-    harness.host().scriptedAnswers().push_back(true);
-    harness.host().sendCommand(*dialog, IDC_COMMIT);
-    EXPECT_EQ(TestTree::files(joinPath(tree.startupPlugins(), "A")), Files({"a.cdl64", "b.pyp"}));
+    varnel.options.userFolder = tree.startup();
+    open();
+    ASSERT_EQ(varnel.rows(IDC_ACTIVE_LIST), QStringList({"A", "A"}));
+    varnel.select(IDC_ACTIVE_LIST, {1});
+    varnel.send(IDC_DEACTIVATE_SELECTED);
+    commit();
+    EXPECT_EQ(files(joinPath(tree.startupPlugins(), "A")), Files({"a.cdl64", "b.pyp"}));
 }
 
 TEST_F(VarnelCommit, OnlyTheMovedFolderChangesNotItsPlugInSubFolder)

@@ -134,27 +134,15 @@ TEST(VarnelStagingTwice, AFolderListedTwiceMovesOneRowAtATime)
     TestTree tree;
     writeFiles(joinPath(tree.startupPlugins(), "A"), {"a.cdl64"});
     writeFiles(joinPath(tree.startupPlugins(), "B"), {"b.cdl64"});
-    installVarnel(tree);
-    HostOptions options = HostHarness::optionsFor(tree);
-    options.userFolder = tree.startup(); // both roots name one folder
-    options.echoConsole = false;
-    HostHarness harness(options);
-    harness.start();
-    QString error;
-    ASSERT_TRUE(harness.host().invokeCommand(kVarnelId, &error));
-    DialogModel* dialog = harness.host().topDialog();
-    ASSERT_NE(dialog, nullptr);
-    auto texts = [&](int32_t gadget) {
-        QStringList found;
-        for (const ListViewModel::Row& row : dialog->listView(gadget)->rows())
-            found << row.text;
-        return found;
-    };
-    ASSERT_EQ(texts(IDC_ACTIVE_LIST), QStringList({"A", "B", "A", "B"}));
-    dialog->listView(IDC_ACTIVE_LIST)->setSelectedIds({2});
-    harness.host().sendCommand(*dialog, IDC_DEACTIVATE_SELECTED);
-    EXPECT_EQ(texts(IDC_ACTIVE_LIST), QStringList({"A", "B", "B"}));
-    EXPECT_EQ(texts(IDC_INACTIVE_LIST), QStringList({"A"}));
+    VarnelSession varnel(tree);
+    varnel.options.userFolder = tree.startup(); // both roots name one folder
+    varnel.start();
+    ASSERT_NE(varnel.open(), nullptr);
+    ASSERT_EQ(varnel.rows(IDC_ACTIVE_LIST), QStringList({"A", "B", "A", "B"}));
+    varnel.select(IDC_ACTIVE_LIST, {2});
+    varnel.send(IDC_DEACTIVATE_SELECTED);
+    EXPECT_EQ(varnel.rows(IDC_ACTIVE_LIST), QStringList({"A", "B", "B"}));
+    EXPECT_EQ(varnel.rows(IDC_INACTIVE_LIST), QStringList({"A"}));
 }
 
 } // namespace

@@ -27,15 +27,17 @@ void writeFiles(const NativePath& folder, std::initializer_list<const char*> nam
         TestTree::write(joinPath(folder, name));
 }
 
-VarnelSession::VarnelSession(TestTree& tree, bool install) : tree(tree)
+VarnelSession::VarnelSession(TestTree& tree, bool install)
+    : tree(tree), options(HostHarness::optionsFor(tree))
 {
     varnelFolder = install ? installVarnel(tree) : joinPath(tree.startupPlugins(), "Varnel");
+    options.echoConsole = false;
 }
 
 HostHarness& VarnelSession::harness()
 {
     if (!harness_)
-        harness_ = std::make_unique<HostHarness>(tree, QStringList(), QStringLiteral("en"), false);
+        harness_ = std::make_unique<HostHarness>(options);
     return *harness_;
 }
 

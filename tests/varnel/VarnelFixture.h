@@ -57,6 +57,9 @@ public:
 
     TestTree& tree;
     NativePath varnelFolder;
+    // The options the harness starts with (the tree's folders, English, no echo); a test
+    // may change them before the harness is first used.
+    HostOptions options;
 
     // Made on first use, so a test may change options or wrap table entries before.
     HostHarness& harness();
