@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 namespace r13::test {
 
 NativePath varnelModule()
@@ -25,6 +27,27 @@ void writeFiles(const NativePath& folder, std::initializer_list<const char*> nam
 {
     for (const char* name : names)
         TestTree::write(joinPath(folder, name));
+}
+
+QStringList pluginLines(const QStringList& lines)
+{
+    QStringList own;
+    for (const QString& line : lines) {
+        if (!line.startsWith(QStringLiteral("r13host: ")))
+            own << line;
+    }
+    return own;
+}
+
+const std::vector<PictureFault>& pictureFaults()
+{
+    static const std::vector<PictureFault> faults = {
+        {"missing", [](const NativePath& picture) { ASSERT_EQ(std::remove(picture.c_str()), 0); }},
+        {"not a picture", [](const NativePath& picture) { TestTree::write(picture, "no picture here"); }},
+        {"truncated",
+         [](const NativePath& picture) { TestTree::write(picture, TestTree::read(picture).substr(0, 200)); }},
+    };
+    return faults;
 }
 
 VarnelSession::VarnelSession(TestTree& tree, bool install)

@@ -50,6 +50,16 @@ NativePath installVarnel(const TestTree& tree);
 // Writes an empty file `name` into `folder` for each name (folders made as needed).
 void writeFiles(const NativePath& folder, std::initializer_list<const char*> names);
 
+// The lines a plug-in printed: every line of the host's own begins with "r13host: ".
+QStringList pluginLines(const QStringList& lines);
+
+// The ways a picture file of the plug-in can be unusable.
+struct PictureFault {
+    const char* name;
+    void (*spoil)(const NativePath& picture);
+};
+const std::vector<PictureFault>& pictureFaults();
+
 class VarnelSession {
 public:
     // Installs Varnel into `tree` unless `install` is false (the test installs it itself).
