@@ -19,7 +19,7 @@ TEST(VarnelScan, ListsAFolderAfterTheFoldersBelowItStartUpRootFirst)
     writeFiles(joinPath(root, "B/N"), {"n.cof"});
     writeFiles(joinPath(tree.userPlugins(), "U"), {"u.dylib"});
     writeFiles(joinPath(tree.userPlugins(), "U/V"), {"v.cob_DEACT"});
-    VarnelSession varnel(tree);
+    VarnelHarness varnel(tree);
     varnel.start();
     ASSERT_NE(varnel.open(), nullptr);
     EXPECT_EQ(varnel.rows(IDC_ACTIVE_LIST), QStringList({"A", "N", "B", "plugins", "U"}));
@@ -62,7 +62,7 @@ TEST(VarnelScan, ClassifiesAFolderByTheKindOfItsFile)
             TestTree::makeFolder(joinPath(folder, c.entry));
         else
             writeFiles(folder, {c.entry});
-        VarnelSession varnel(tree);
+        VarnelHarness varnel(tree);
         varnel.start();
         ASSERT_NE(varnel.open(), nullptr);
         const QStringList active = varnel.rows(IDC_ACTIVE_LIST);
@@ -79,7 +79,7 @@ TEST(VarnelScan, AMixedFolderGoesToTheListOfItsFirstQualifyingFile)
     // The lister yields names in case-insensitive byte order.
     writeFiles(joinPath(tree.userPlugins(), "M"), {"a.txt", "b.pyp_DEACT", "c.cdl64"});
     writeFiles(joinPath(tree.userPlugins(), "N"), {"a.cdl64", "b.pyp_DEACT"});
-    VarnelSession varnel(tree);
+    VarnelHarness varnel(tree);
     varnel.start();
     ASSERT_NE(varnel.open(), nullptr);
     EXPECT_EQ(varnel.rows(IDC_ACTIVE_LIST), QStringList({"N"}));
@@ -100,7 +100,7 @@ TEST(VarnelScan, NeverEntersResOrVarnelFoldersAtAnyDepth)
     writeFiles(joinPath(root, "Varnel R13"), {"v.cdl64"});
     writeFiles(joinPath(root, "resources"), {"r.cdl64"});
     writeFiles(joinPath(root, "RES"), {"upper.pyp_DEACT"});
-    VarnelSession varnel(tree); // installs Varnel itself as plugins/Varnel
+    VarnelHarness varnel(tree); // installs Varnel itself as plugins/Varnel
     varnel.start();
     ASSERT_NE(varnel.open(), nullptr);
     EXPECT_EQ(varnel.rows(IDC_ACTIVE_LIST), QStringList({"P", "resources", "Varnel R13"}));
@@ -112,7 +112,7 @@ TEST(VarnelScan, OnlyFilesLyingDirectlyInAFolderCount)
     TestTree tree;
     writeFiles(joinPath(tree.userPlugins(), "Outer/Inner"), {"i.cdl64"});
     writeFiles(joinPath(tree.userPlugins(), "Outer"), {"readme.txt"});
-    VarnelSession varnel(tree);
+    VarnelHarness varnel(tree);
     varnel.start();
     ASSERT_NE(varnel.open(), nullptr);
     EXPECT_EQ(varnel.rows(IDC_ACTIVE_LIST), QStringList({"Inner"}));
@@ -122,7 +122,7 @@ TEST(VarnelScan, MissingRootsGiveEmptyLists)
 {
     TestTree tree;
     TestTree::makeFolder(tree.user()); // the user's folder exists, its plugins root does not
-    VarnelSession varnel(tree, false);
+    VarnelHarness varnel(tree, false);
     // Varnel itself must live somewhere: a start-up root holding only its own folder.
     installVarnel(tree);
     varnel.start();
@@ -137,7 +137,7 @@ TEST(VarnelScan, BothRootsTheSameFolderListEverythingTwice)
     TestTree tree;
     writeFiles(joinPath(tree.startupPlugins(), "A"), {"a.cdl64"});
     writeFiles(joinPath(tree.startupPlugins(), "B"), {"b.pyp_DEACT"});
-    VarnelSession varnel(tree);
+    VarnelHarness varnel(tree);
     varnel.options.userFolder = tree.startup();
     varnel.start();
     ASSERT_NE(varnel.open(), nullptr);
@@ -158,7 +158,7 @@ TEST(VarnelScan, FollowsALinkToAFolderButEndsAtALinkCycle)
     writeFiles(joinPath(root, "Y"), {"readme.txt"});
     ASSERT_EQ(::symlink(joinPath(root, "Y").c_str(), joinPath(root, "X/toY").c_str()), 0);
     ASSERT_EQ(::symlink(joinPath(root, "X").c_str(), joinPath(root, "Y/toX").c_str()), 0);
-    VarnelSession varnel(tree);
+    VarnelHarness varnel(tree);
     varnel.start();
     ASSERT_NE(varnel.open(), nullptr);
     // Loop/up leads back to the root and is refused. X reaches Y through its link (Y holds

@@ -26,7 +26,7 @@ protected:
     NativePath user(const char* path) { return joinPath(tree.userPlugins(), path); }
 
     TestTree tree;
-    VarnelSession varnel{tree};
+    VarnelHarness varnel{tree};
 };
 
 TEST_F(VarnelCommit, RenamesEveryQualifyingFileLyingDirectlyInEachListedFolder)
@@ -102,7 +102,7 @@ TEST(VarnelCommitRoot, NothingUnderARootWhosePathHoldsVarnelIsRenamed)
     const NativePath startup = joinPath(tree.base(), "Varnel host/startup");
     writeFiles(joinPath(startup, "plugins/P"), {"p.cdl64"});
     TestTree::installModule(joinPath(startup, "plugins/Varnel"), varnelModule(), varnelResources());
-    VarnelSession varnel(tree, false);
+    VarnelHarness varnel(tree, false);
     varnel.options.startupFolder = startup;
     varnel.start();
     ASSERT_NE(varnel.open(), nullptr);

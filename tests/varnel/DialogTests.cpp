@@ -71,7 +71,7 @@ std::vector<std::string> texts(const QStringList& list)
 using Names = std::vector<std::string>;
 
 // Console lines printed from `from` on that do not come from the host itself.
-QStringList pluginLinesFrom(VarnelSession& varnel, int from)
+QStringList pluginLinesFrom(VarnelHarness& varnel, int from)
 {
     QStringList found;
     for (const QString& line : varnel.lines().mid(from)) {
@@ -82,7 +82,7 @@ QStringList pluginLinesFrom(VarnelSession& varnel, int from)
 }
 
 // Varnel's dialog object in the host, open or not.
-DialogModel* varnelDialog(VarnelSession& varnel)
+DialogModel* varnelDialog(VarnelHarness& varnel)
 {
     const ModuleRecord* record = varnel.harness().record("Varnel." R13_MODULE_SUFFIX);
     for (const auto& dialog : varnel.host().dialogs()) {
@@ -93,7 +93,7 @@ DialogModel* varnelDialog(VarnelSession& varnel)
 }
 
 // Calls CreateLayout once more on the same dialog, without the host's own preparation.
-bool createLayoutAgain(VarnelSession& varnel, DialogModel& dialog)
+bool createLayoutAgain(VarnelHarness& varnel, DialogModel& dialog)
 {
     return varnel.host().callInto(dialog.module,
                                   [&] { return dialog.callbacks.create_layout(dialog.object); }) != 0;
@@ -160,7 +160,7 @@ int32_t countBoxes(const uint16_t* units, int32_t length, int32_t buttons, int32
 }
 
 // Installs every wrapper; call before start().
-void wrapTable(VarnelSession& varnel)
+void wrapTable(VarnelHarness& varnel)
 {
     g_calls = Calls();
     R13HostTable& table = varnel.table();
@@ -234,7 +234,7 @@ void expectMenuBar(const MenuModel& bar, const QMap<QString, QString>& strings)
 TEST(VarnelDialog, MenuBarHoldsThreeMenusInTableOrderAndIsNotDoubledWhenBuiltAgain)
 {
     TestTree tree;
-    VarnelSession varnel(tree);
+    VarnelHarness varnel(tree);
     varnel.start();
     const QMap<QString, QString> strings = varnelStrings();
     DialogModel* dialog = varnel.open();
@@ -269,7 +269,7 @@ TEST(VarnelDialog, TitleIsTheDialogTitleOfTheHostsLanguage)
     for (const char* language : {"en", "de"}) {
         SCOPED_TRACE(language);
         TestTree tree;
-        VarnelSession varnel(tree);
+        VarnelHarness varnel(tree);
         varnel.options.language = language;
         varnel.start();
         DialogModel* dialog = varnel.open();
@@ -285,7 +285,7 @@ TEST(VarnelDialog, TitleIsTheDialogTitleOfTheHostsLanguage)
 TEST(VarnelDialog, LayoutHoldsTheEightGadgetsAndSetsUpBothListViews)
 {
     TestTree tree;
-    VarnelSession varnel(tree);
+    VarnelHarness varnel(tree);
     wrapTable(varnel);
     varnel.start();
     DialogModel* dialog = varnel.open();
@@ -332,7 +332,7 @@ TEST(VarnelDialog, WithoutItsDialogResourceEachOpeningSaysSoOnceAndStillBuildsMe
 {
     TestTree tree;
     writeFiles(joinPath(tree.userPlugins(), "A"), {"a.cdl64"});
-    VarnelSession varnel(tree);
+    VarnelHarness varnel(tree);
     const NativePath description = joinPath(varnel.varnelFolder, "res/dialogs/DLG_VRN.ui");
     ASSERT_TRUE(TestTree::exists(description));
     ASSERT_EQ(std::remove(description.c_str()), 0);
@@ -376,7 +376,7 @@ TEST(VarnelLists, RowsShowEachFoldersOwnNameWithItsIndexAsId)
     writeFiles(joinPath(tree.startupPlugins(), "y/x"), {"x.pyp"});
     writeFiles(joinPath(tree.userPlugins(), "D"), {"d.pyp_DEACT"});
     writeFiles(joinPath(tree.userPlugins(), "Same"), {"s.cdl64"});
-    VarnelSession varnel(tree);
+    VarnelHarness varnel(tree);
     varnel.start();
     DialogModel* dialog = varnel.open();
     ASSERT_NE(dialog, nullptr);
@@ -487,7 +487,7 @@ TEST(VarnelCommand, EachIdRunsItsOneActionAndAButtonActsLikeItsMenuEntry)
         writeFiles(joinPath(root, "C"), {"c.pyp"});
         writeFiles(joinPath(root, "X"), {"x.pyp_DEACT"});
         writeFiles(joinPath(root, "Y"), {"y.cof_DEACT"});
-        VarnelSession varnel(tree);
+        VarnelHarness varnel(tree);
         wrapTable(varnel);
         varnel.start();
         DialogModel* dialog = varnel.open();
@@ -540,7 +540,7 @@ TEST(VarnelCommand, ACommitAnsweredNoKeepsTheStagedMovesForALaterCommit)
     TestTree tree;
     writeFiles(joinPath(tree.userPlugins(), "A"), {"a.cdl64"});
     writeFiles(joinPath(tree.userPlugins(), "B"), {"b.pyp"});
-    VarnelSession varnel(tree);
+    VarnelHarness varnel(tree);
     varnel.start();
     ASSERT_NE(varnel.open(), nullptr);
     varnel.select(IDC_ACTIVE_LIST, {1});
@@ -570,7 +570,7 @@ TEST(VarnelAbout, IsTheNameThenTwoParagraphsOfTheAboutStrings)
     for (const bool empty : {false, true}) {
         SCOPED_TRACE(empty ? "every string empty" : "the installed strings");
         TestTree tree;
-        VarnelSession varnel(tree);
+        VarnelHarness varnel(tree);
         QString expected = aboutText(strings);
         if (empty) {
             std::string table;
@@ -592,7 +592,7 @@ TEST(VarnelManual, HandsTheHostThePdfBesideTheModuleWhetherOrNotItExists)
         SCOPED_TRACE(present ? "with the manual" : "without the manual");
         TestTree tree;
         writeFiles(joinPath(tree.userPlugins(), "A"), {"a.cdl64"});
-        VarnelSession varnel(tree);
+        VarnelHarness varnel(tree);
         const NativePath manual = joinPath(varnel.varnelFolder, "Varnel.pdf");
         if (present)
             TestTree::write(manual, "%PDF-1.4\n");
@@ -621,7 +621,7 @@ TEST(VarnelClose, ClosesAtOnceWithStagedMovesWhichTheNextOpeningForgets)
         TestTree tree;
         writeFiles(joinPath(tree.userPlugins(), "A"), {"a.cdl64"});
         writeFiles(joinPath(tree.userPlugins(), "B"), {"b.cdl64"});
-        VarnelSession varnel(tree);
+        VarnelHarness varnel(tree);
         varnel.start();
         DialogModel* dialog = varnel.open();
         ASSERT_NE(dialog, nullptr);

@@ -134,7 +134,7 @@ void previousCrashHook(char* text)
 TEST(VarnelEntry, ASuccessfulStartPrintsTwoLinesAndRegistersTheCommand)
 {
     TestTree tree;
-    VarnelSession varnel(tree);
+    VarnelHarness varnel(tree);
     varnel.start();
 
     EXPECT_EQ(pluginLines(varnel.lines()), QStringList({kLoaded, kBlank}));
@@ -181,7 +181,7 @@ TEST(VarnelEntry, AnswersMessageZeroAndOneAndNoOther)
         {7, R13_RESULT_ERROR, 0},
     };
     TestTree tree;
-    VarnelSession varnel(tree);
+    VarnelHarness varnel(tree);
     wrapResources(varnel.table(), false);
     varnel.start();
     ModuleRecord* record = varnelRecord(varnel.host(), varnel.varnelFolder);
@@ -202,20 +202,20 @@ TEST(VarnelEntry, AFailedResourceLoadPrintsOneLineAnswersMinusOneAndStartStillRu
 {
     struct Case {
         const char* name;
-        std::function<void(VarnelSession&)> breakResources;
+        std::function<void(VarnelHarness&)> breakResources;
     };
     const Case cases[] = {
         {"the host delivers no resources",
-         [](VarnelSession& varnel) { wrapResources(varnel.table(), true); }},
+         [](VarnelHarness& varnel) { wrapResources(varnel.table(), true); }},
         {"the string table is missing",
-         [](VarnelSession& varnel) {
+         [](VarnelHarness& varnel) {
              ASSERT_EQ(std::remove(joinPath(varnel.varnelFolder, "res/strings_en/strings.txt").c_str()), 0);
          }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TestTree tree;
-        VarnelSession varnel(tree);
+        VarnelHarness varnel(tree);
         c.breakResources(varnel);
         varnel.start();
 
@@ -247,7 +247,7 @@ TEST(VarnelEntry, AFailedRegistrationPrintsItsLinesAnswersZeroAndLeaksNothing)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TestTree tree;
-        VarnelSession varnel(tree);
+        VarnelHarness varnel(tree);
         NativePath refusedFolder = varnel.varnelFolder;
         if (c.secondCopy) {
             refusedFolder = joinPath(tree.userPlugins(), "Varnel");
@@ -288,7 +288,7 @@ TEST(VarnelEntry, AMissingOrUnreadableIconRegistersTheCommandWithoutOne)
     for (const PictureFault& c : pictureFaults()) {
         SCOPED_TRACE(c.name);
         TestTree tree;
-        VarnelSession varnel(tree);
+        VarnelHarness varnel(tree);
         c.spoil(joinPath(varnel.varnelFolder, "res/vrn2.tif"));
         varnel.start();
 
@@ -306,7 +306,7 @@ TEST(VarnelEntry, AMissingOrUnreadableIconRegistersTheCommandWithoutOne)
 TEST(VarnelEntry, GetStateIsEnabledWithAndWithoutADocument)
 {
     TestTree tree;
-    VarnelSession varnel(tree);
+    VarnelHarness varnel(tree);
     varnel.start();
     const RegisteredCommand* command = varnel.host().commands().find(kVarnelId);
     ASSERT_NE(command, nullptr);
@@ -324,7 +324,7 @@ TEST(VarnelEntry, EveryInvocationOpensTheSameDialogWithTheSameArguments)
 {
     TestTree tree;
     writeFiles(joinPath(tree.startupPlugins(), "A"), {"tool.cdl64"});
-    VarnelSession varnel(tree);
+    VarnelHarness varnel(tree);
     g_opens.clear();
     g_dialogOpen = varnel.table().dialog_open;
     varnel.table().dialog_open = recordingDialogOpen;
@@ -360,7 +360,7 @@ TEST(VarnelEntry, EveryInvocationOpensTheSameDialogWithTheSameArguments)
 TEST(VarnelEntry, TheCrashHandlerPassesTheSameTextToThePreviousHookOnce)
 {
     TestTree tree;
-    VarnelSession varnel(tree);
+    VarnelHarness varnel(tree);
     g_previousHookCalls = 0;
     g_previousHookText = nullptr;
     varnel.table().crash_hook = previousCrashHook;
@@ -382,7 +382,7 @@ TEST(VarnelEntry, TheCrashHandlerPassesTheSameTextToThePreviousHookOnce)
 TEST(VarnelEntry, WithNoPreviousHookTheCrashHandlerDoesNothing)
 {
     TestTree tree;
-    VarnelSession varnel(tree);
+    VarnelHarness varnel(tree);
     ASSERT_EQ(varnel.table().crash_hook, nullptr);
     varnel.start();
 
@@ -401,7 +401,7 @@ TEST(VarnelEntry, ShutdownFreesTheResourcesAndDestroysTheCommand)
 {
     TestTree tree;
     writeFiles(joinPath(tree.startupPlugins(), "A"), {"tool.cdl64"});
-    VarnelSession varnel(tree);
+    VarnelHarness varnel(tree);
     R13HostTable& table = varnel.table();
     wrapResources(table, false);
     g_newDialogs.clear();

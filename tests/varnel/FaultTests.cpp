@@ -117,7 +117,7 @@ RunOutcome runFailingAllocation(long long n)
     TestTree tree;
     for (const PlannedFile& file : kRunFiles)
         TestTree::write(joinPath(tree.base(), file.path));
-    VarnelSession varnel(tree);
+    VarnelHarness varnel(tree);
     Host& host = varnel.host();
     host.allocator().failAt(n);
     varnel.start();
@@ -194,7 +194,7 @@ TEST(VarnelFaults, AnUnloadableBannerPrintsOneLinePerOpeningAndTheDialogStillWor
         TestTree tree;
         writeFiles(joinPath(tree.startupPlugins(), "A"), {"tool.cdl64"});
         writeFiles(joinPath(tree.startupPlugins(), "B"), {"x.pyp_DEACT"});
-        VarnelSession varnel(tree);
+        VarnelHarness varnel(tree);
         const NativePath banner = joinPath(varnel.varnelFolder, "res/banner.tif");
         c.spoil(banner);
         varnel.start();
@@ -222,7 +222,7 @@ TEST(VarnelFaults, WithNoBitmapObjectTheBannerPrintsAndDrawsNothing)
 {
     TestTree tree;
     writeFiles(joinPath(tree.startupPlugins(), "A"), {"tool.cdl64"});
-    VarnelSession varnel(tree);
+    VarnelHarness varnel(tree);
     // With the picture gone, any attempt to load it would show on the console.
     ASSERT_EQ(std::remove(joinPath(varnel.varnelFolder, "res/banner.tif").c_str()), 0);
     varnel.table().bitmap_new = failingBitmapNew;
@@ -243,7 +243,7 @@ TEST(VarnelFaults, WithNoBitmapObjectTheBannerPrintsAndDrawsNothing)
 TEST(VarnelFaults, TheBannerDrawsTheWholePictureIntoTheWholeArea)
 {
     TestTree tree;
-    VarnelSession varnel(tree);
+    VarnelHarness varnel(tree);
     g_bitmapLoads = 0;
     g_bitmapInit = varnel.table().bitmap_init;
     varnel.table().bitmap_init = countingBitmapInit;
@@ -299,7 +299,7 @@ TEST(VarnelFaults, WithoutAListerTheScanListsNothingAndTheCommitRenamesNothing)
     const NativePath root = tree.startupPlugins();
     writeFiles(joinPath(root, "A"), {"tool.cdl64"});
     writeFiles(joinPath(root, "B"), {"x.pyp_DEACT"});
-    VarnelSession varnel(tree);
+    VarnelHarness varnel(tree);
     wrapListers(varnel.table());
     wrapRenames(varnel.table(), 0);
     varnel.start();
@@ -354,7 +354,7 @@ TEST(VarnelFaults, AFolderThatCannotBeListedContributesNothingBelowIt)
         writeFiles(joinPath(root, "B/N"), {"n.pyp"});
         writeFiles(joinPath(root, "C"), {"x.pyp_DEACT"});
         writeFiles(joinPath(tree.userPlugins(), "U"), {"u.cof"});
-        VarnelSession varnel(tree);
+        VarnelHarness varnel(tree);
         g_unreadableFolder = joinPath(tree.base(), c.unreadable);
         g_listerInit = varnel.table().lister_init;
         varnel.table().lister_init = blockingListerInit;
@@ -390,7 +390,7 @@ TEST(VarnelFaults, ARefusedRenameIsSkippedAndTheCommitGoesOn)
         const NativePath root = tree.startupPlugins();
         for (const char* file : files)
             TestTree::write(joinPath(root, file));
-        VarnelSession varnel(tree);
+        VarnelHarness varnel(tree);
         wrapRenames(varnel.table(), c.refused);
         varnel.start();
         ASSERT_NE(varnel.open(), nullptr);

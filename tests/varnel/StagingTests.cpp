@@ -50,7 +50,7 @@ protected:
     }
 
     TestTree tree;
-    VarnelSession varnel{tree};
+    VarnelHarness varnel{tree};
     std::vector<NativePath> filesBefore;
 };
 
@@ -134,7 +134,7 @@ TEST(VarnelStagingTwice, AFolderListedTwiceMovesOneRowAtATime)
     TestTree tree;
     writeFiles(joinPath(tree.startupPlugins(), "A"), {"a.cdl64"});
     writeFiles(joinPath(tree.startupPlugins(), "B"), {"b.cdl64"});
-    VarnelSession varnel(tree);
+    VarnelHarness varnel(tree);
     varnel.options.userFolder = tree.startup(); // both roots name one folder
     varnel.start();
     ASSERT_NE(varnel.open(), nullptr);

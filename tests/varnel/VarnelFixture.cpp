@@ -50,21 +50,21 @@ const std::vector<PictureFault>& pictureFaults()
     return faults;
 }
 
-VarnelSession::VarnelSession(TestTree& tree, bool install)
+VarnelHarness::VarnelHarness(TestTree& tree, bool install)
     : tree(tree), options(HostHarness::optionsFor(tree))
 {
     varnelFolder = install ? installVarnel(tree) : joinPath(tree.startupPlugins(), "Varnel");
     options.echoConsole = false;
 }
 
-HostHarness& VarnelSession::harness()
+HostHarness& VarnelHarness::harness()
 {
     if (!harness_)
         harness_ = std::make_unique<HostHarness>(options);
     return *harness_;
 }
 
-DialogModel* VarnelSession::open()
+DialogModel* VarnelHarness::open()
 {
     QString error;
     if (!host().invokeCommand(kVarnelId, &error)) {
@@ -75,7 +75,7 @@ DialogModel* VarnelSession::open()
     return top && top->pluginId == kVarnelId ? top : nullptr;
 }
 
-QStringList VarnelSession::rows(int32_t listView)
+QStringList VarnelHarness::rows(int32_t listView)
 {
     QStringList texts;
     DialogModel* top = dialog();
@@ -89,7 +89,7 @@ QStringList VarnelSession::rows(int32_t listView)
     return texts;
 }
 
-std::vector<int32_t> VarnelSession::ids(int32_t listView)
+std::vector<int32_t> VarnelHarness::ids(int32_t listView)
 {
     std::vector<int32_t> found;
     DialogModel* top = dialog();
@@ -103,7 +103,7 @@ std::vector<int32_t> VarnelSession::ids(int32_t listView)
     return found;
 }
 
-void VarnelSession::select(int32_t listView, std::initializer_list<int> positions)
+void VarnelHarness::select(int32_t listView, std::initializer_list<int> positions)
 {
     DialogModel* top = dialog();
     ListViewModel* view = top ? top->listView(listView) : nullptr;
@@ -122,7 +122,7 @@ void VarnelSession::select(int32_t listView, std::initializer_list<int> position
     view->setSelectedIds(std::move(selected));
 }
 
-void VarnelSession::send(int32_t id)
+void VarnelHarness::send(int32_t id)
 {
     DialogModel* top = dialog();
     if (!top) {
@@ -132,7 +132,7 @@ void VarnelSession::send(int32_t id)
     host().sendCommand(*top, id);
 }
 
-void VarnelSession::answer(bool yes)
+void VarnelHarness::answer(bool yes)
 {
     host().scriptedAnswers().push_back(yes);
 }

@@ -60,10 +60,10 @@ struct PictureFault {
 };
 const std::vector<PictureFault>& pictureFaults();
 
-class VarnelSession {
+class VarnelHarness {
 public:
     // Installs Varnel into `tree` unless `install` is false (the test installs it itself).
-    explicit VarnelSession(TestTree& tree, bool install = true);
+    explicit VarnelHarness(TestTree& tree, bool install = true);
 
     TestTree& tree;
     NativePath varnelFolder;
