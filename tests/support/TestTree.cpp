@@ -175,4 +175,9 @@ NativePath sourceDir()
     return R13_SOURCE_DIR;
 }
 
+NativePath stageDir()
+{
+    return R13_STAGE_DIR;
+}
+
 } // namespace r13::test

@@ -53,5 +53,7 @@ NativePath helloModule();
 NativePath helloResources();
 NativePath hostExecutable();
 NativePath sourceDir();
+// The staged tree the demo runs on: startup/ and user/, each with its plugins root.
+NativePath stageDir();
 
 } // namespace r13::test

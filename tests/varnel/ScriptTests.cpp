@@ -177,5 +177,19 @@ TEST(VarnelScripts, DumpShowsBothListViewsWithTheirRows)
     EXPECT_EQ(lines.mid(at, expected.size()).join('\n').toStdString(), expected.join('\n').toStdString());
 }
 
+TEST(VarnelScripts, TheDemoTourRunsOnTheStagedTree)
+{
+    TestTree tree;
+    TestTree::copyFolder(joinPath(stageDir(), "startup/plugins"), tree.startupPlugins());
+    TestTree::copyFolder(joinPath(stageDir(), "user/plugins"), tree.userPlugins());
+    const NativePath hello2 = joinPath(tree.userPlugins(), "Hello2/Hello2.cdl64");
+    ASSERT_TRUE(TestTree::exists(hello2));
+    const HostRun run = runHost(tree, QString(),
+                                {"--script", QFile::decodeName(joinPath(sourceDir(), "demo/tour.r13script").c_str())});
+    EXPECT_EQ(run.exitCode, 0) << shown(run);
+    EXPECT_TRUE(TestTree::exists(hello2 + "_DEACT")) << shown(run);
+    EXPECT_EQ(run.count("Hello2: started."), 1) << "loaded before the restart only:\n" << shown(run);
+}
+
 } // namespace
 } // namespace r13::test
