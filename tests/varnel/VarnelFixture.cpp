@@ -75,51 +75,49 @@ DialogModel* VarnelHarness::open()
     return top && top->pluginId == kVarnelId ? top : nullptr;
 }
 
+ListViewModel* VarnelHarness::view(int32_t listView)
+{
+    DialogModel* top = dialog();
+    ListViewModel* found = top ? top->listView(listView) : nullptr;
+    if (!found)
+        ADD_FAILURE() << "no list view " << listView << " in an open dialog";
+    return found;
+}
+
 QStringList VarnelHarness::rows(int32_t listView)
 {
     QStringList texts;
-    DialogModel* top = dialog();
-    ListViewModel* view = top ? top->listView(listView) : nullptr;
-    if (!view) {
-        ADD_FAILURE() << "no list view " << listView << " in an open dialog";
-        return texts;
+    if (ListViewModel* shown = view(listView)) {
+        for (const ListViewModel::Row& row : shown->rows())
+            texts << row.text;
     }
-    for (const ListViewModel::Row& row : view->rows())
-        texts << row.text;
     return texts;
 }
 
 std::vector<int32_t> VarnelHarness::ids(int32_t listView)
 {
     std::vector<int32_t> found;
-    DialogModel* top = dialog();
-    ListViewModel* view = top ? top->listView(listView) : nullptr;
-    if (!view) {
-        ADD_FAILURE() << "no list view " << listView << " in an open dialog";
-        return found;
+    if (ListViewModel* shown = view(listView)) {
+        for (const ListViewModel::Row& row : shown->rows())
+            found.push_back(row.id);
     }
-    for (const ListViewModel::Row& row : view->rows())
-        found.push_back(row.id);
     return found;
 }
 
 void VarnelHarness::select(int32_t listView, std::initializer_list<int> positions)
 {
-    DialogModel* top = dialog();
-    ListViewModel* view = top ? top->listView(listView) : nullptr;
-    if (!view) {
-        ADD_FAILURE() << "no list view " << listView << " in an open dialog";
+    ListViewModel* shown = view(listView);
+    if (!shown)
         return;
-    }
     std::set<int32_t> selected;
     for (int position : positions) {
-        if (position >= view->rowCount()) {
+        if (position >= shown->rowCount()) {
             ADD_FAILURE() << "list view " << listView << " has no row " << position;
             continue;
         }
-        selected.insert(view->rows()[static_cast<size_t>(position)].id);
+        selected.insert(shown->rows()[static_cast<size_t>(position)].id);
     }
-    view->setSelectedIds(std::move(selected));
+    shown->setSelectedIds(std::move(selected));
 }
 
 void VarnelHarness::send(int32_t id)

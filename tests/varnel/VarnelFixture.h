@@ -95,6 +95,9 @@ public:
     int count(const QString& line) { return static_cast<int>(lines().count(line)); }
 
 private:
+    // The list view of the open dialog; a test failure and null when there is none.
+    ListViewModel* view(int32_t listView);
+
     std::unique_ptr<HostHarness> harness_;
 };
 
