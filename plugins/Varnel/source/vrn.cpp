@@ -13,7 +13,6 @@ namespace {
 const char* const PLUGIN_SUFFIXES[] = {"cof", "cob", "cdl", "cdl64", "pyp", "pype", "pypv", "dylib"};
 const LONG SUFFIX_COUNT = sizeof(PLUGIN_SUFFIXES) / sizeof(PLUGIN_SUFFIXES[0]);
 
-const char* const DEACTIVATION_MARK = "_DEACT";
 const LONG MARK_LENGTH = 6;
 
 /* The row layout of both list views: one text column. */
@@ -23,24 +22,51 @@ const LONG DIALOG_WIDTH = 500;
 const LONG DIALOG_HEIGHT = 500;
 const LONG DRAW_SMOOTH = 1;
 
-Bool IsPluginFile(const Filename& name)
+/* The fixed texts that the scan and the commit compare with every entry they meet, made
+ * once rather than converted again for each file. */
+struct Names
+{
+    String pluginSuffix[SUFFIX_COUNT];
+    String deactivatedSuffix[SUFFIX_COUNT]; // the same, with the mark appended
+    String mark = "_DEACT";
+    String res = "res";
+    String varnel = "Varnel";
+
+    Names()
+    {
+        for (LONG row = 0; row < SUFFIX_COUNT; ++row)
+        {
+            pluginSuffix[row] = String(PLUGIN_SUFFIXES[row]);
+            deactivatedSuffix[row] = pluginSuffix[row] + mark;
+        }
+    }
+};
+
+const Names& GetNames()
+{
+    static const Names names;
+    return names;
+}
+
+/* Whether the name's suffix is one of `suffixes`, tested in row order. */
+Bool HasSuffixOf(const Filename& name, const String (&suffixes)[SUFFIX_COUNT])
 {
     for (LONG row = 0; row < SUFFIX_COUNT; ++row)
     {
-        if (name.CheckSuffix(String(PLUGIN_SUFFIXES[row])))
+        if (name.CheckSuffix(suffixes[row]))
             return TRUE;
     }
     return FALSE;
 }
 
+Bool IsPluginFile(const Filename& name)
+{
+    return HasSuffixOf(name, GetNames().pluginSuffix);
+}
+
 Bool IsDeactivatedFile(const Filename& name)
 {
-    for (LONG row = 0; row < SUFFIX_COUNT; ++row)
-    {
-        if (name.CheckSuffix(String(PLUGIN_SUFFIXES[row]) + String(DEACTIVATION_MARK)))
-            return TRUE;
-    }
-    return FALSE;
+    return HasSuffixOf(name, GetNames().deactivatedSuffix);
 }
 
 /* The text after the name's last '.'; empty when the name has none. */
@@ -58,7 +84,7 @@ String SuffixOf(const String& name)
 String NewSuffix(const String& suffix, Bool deactivate)
 {
     if (deactivate)
-        return suffix + String(DEACTIVATION_MARK);
+        return suffix + GetNames().mark;
     return suffix.SubStr(0, suffix.GetLength() - MARK_LENGTH);
 }
 
@@ -81,7 +107,7 @@ void RenameFolderFiles(BrowseFiles* browse, const Filename& folder, Bool deactiv
         newPath.ClearSuffixComplete();
         newPath.SetSuffix(NewSuffix(SuffixOf(name.GetFileString()), deactivate));
         LONG position = 0;
-        if (oldPath.GetString().FindFirst(String("Varnel"), &position, 0))
+        if (oldPath.GetString().FindFirst(GetNames().varnel, &position, 0))
             continue;
         GeFRename(oldPath, newPath);
     }
@@ -351,7 +377,7 @@ void VRNDialog::RecursivePluginFinder(Filename folder)
             continue;
         const Filename name = browse->GetFilename();
         const String text = name.GetFileString();
-        if (text != String("res") && text != String("Varnel"))
+        if (text != GetNames().res && text != GetNames().varnel)
             RecursivePluginFinder(folder + name);
     }
 
