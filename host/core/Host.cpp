@@ -265,7 +265,7 @@ bool Host::sendCommand(DialogModel& dialog, int32_t id)
                     [&] { return dialog.callbacks.command(dialog.object, id, nullptr); });
 }
 
-void Host::drawUserArea(DialogModel& dialog, int32_t gadget)
+void Host::drawUserArea(DialogModel& dialog, int32_t gadget, QRect region)
 {
     auto it = dialog.userAreas.find(gadget);
     // A module asking for a redraw while it draws gets no second, nested draw.
@@ -277,8 +277,11 @@ void Host::drawUserArea(DialogModel& dialog, int32_t gadget)
     area.drawing = true;
     void* object = area.object;
     const R13UserAreaCallbacks callbacks = area.callbacks;
-    const int width = area.width, height = area.height;
-    callInto(dialog.module, [&] { callbacks.draw(object, 0, 0, width - 1, height - 1, nullptr); });
+    if (region.isNull())
+        region = QRect(0, 0, area.width, area.height);
+    callInto(dialog.module, [&] {
+        callbacks.draw(object, region.left(), region.top(), region.right(), region.bottom(), nullptr);
+    });
     // The module may have freed its dialog while drawing.
     if (UserAreaModel* still = userArea(object))
         still->drawing = false;

@@ -66,8 +66,9 @@ public:
     bool requestClose(DialogModel& dialog);
     // A button pressed or a menu entry chosen.
     bool sendCommand(DialogModel& dialog, int32_t id);
-    // Draws a user area through its draw callback at its current size.
-    void drawUserArea(DialogModel& dialog, int32_t gadget);
+    // Draws a user area through its draw callback: the region asked for (inclusive
+    // corners x1, y1, x2, y2), or the whole area at its current size for a null region.
+    void drawUserArea(DialogModel& dialog, int32_t gadget, QRect region = QRect());
     void resizeUserArea(DialogModel& dialog, int32_t gadget, int width, int height);
 
     // Replaces the dialog's gadgets with those of a dialog description.

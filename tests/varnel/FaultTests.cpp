@@ -280,10 +280,7 @@ TEST(VarnelFaults, TheBannerDrawsTheWholePictureIntoTheWholeArea)
     }
 
     // A request for part of the area still repaints all of it.
-    area.lastDraw.clear();
-    area.drawing = true;
-    area.callbacks.draw(area.object, 10, 5, 40, 20, nullptr);
-    area.drawing = false;
+    varnel.host().drawUserArea(*dialog, IDC_BANNER, QRect(10, 5, 31, 16));
     ASSERT_EQ(area.lastDraw.size(), 1u);
     EXPECT_EQ(area.lastDraw[0].destination, QRect(0, 0, area.width, area.height));
     EXPECT_EQ(area.lastDraw[0].source, whole);
