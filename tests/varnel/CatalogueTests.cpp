@@ -118,18 +118,22 @@ TEST(VarnelScan, OnlyFilesLyingDirectlyInAFolderCount)
     EXPECT_EQ(varnel.rows(IDC_ACTIVE_LIST), QStringList({"Inner"}));
 }
 
-TEST(VarnelScan, MissingRootsGiveEmptyLists)
+TEST(VarnelScan, AMissingRootContributesNothing)
 {
+    // Varnel has to live in a root to be loaded at all; its own folder is never entered,
+    // so the start-up root adds nothing either.
     TestTree tree;
-    TestTree::makeFolder(tree.user()); // the user's folder exists, its plugins root does not
-    VarnelHarness varnel(tree, false);
-    // Varnel itself must live somewhere: a start-up root holding only its own folder.
-    installVarnel(tree);
+    ASSERT_EQ(::rmdir(tree.userPlugins().c_str()), 0);
+    VarnelHarness varnel(tree);
     varnel.start();
     ASSERT_NE(varnel.open(), nullptr);
     EXPECT_TRUE(varnel.rows(IDC_ACTIVE_LIST).isEmpty());
     EXPECT_TRUE(varnel.rows(IDC_INACTIVE_LIST).isEmpty());
-    EXPECT_EQ(varnel.host().topDialog()->listView(IDC_ACTIVE_LIST)->rowCount(), 0);
+
+    // The root appears later: a rescan finds it.
+    writeFiles(joinPath(tree.userPlugins(), "Late"), {"late.cdl64"});
+    varnel.send(IDM_RESCAN);
+    EXPECT_EQ(varnel.rows(IDC_ACTIVE_LIST), QStringList({"Late"}));
 }
 
 TEST(VarnelScan, BothRootsTheSameFolderListEverythingTwice)

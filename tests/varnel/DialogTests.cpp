@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <QMap>
 
 #include <algorithm>
@@ -20,39 +19,6 @@ namespace r13::test {
 namespace {
 
 constexpr int32_t kNameColumn = 0x6E616D65; // 'name'
-
-// Symbol -> text of a strings.txt file: `SYMBOL "text"` lines with \n, \" and \\ escapes.
-QMap<QString, QString> readStrings(const NativePath& file)
-{
-    QMap<QString, QString> texts;
-    QFile in(QFile::decodeName(file.c_str()));
-    if (!in.open(QIODevice::ReadOnly)) {
-        ADD_FAILURE() << "cannot read " << file;
-        return texts;
-    }
-    for (const QByteArray& bytes : in.readAll().split('\n')) {
-        const QString line = QString::fromUtf8(bytes).trimmed();
-        const qsizetype quote = line.indexOf(u'"');
-        if (line.isEmpty() || line.startsWith(QLatin1String("//")) || quote < 0)
-            continue;
-        QString text;
-        for (qsizetype i = quote + 1; i < line.size() && line[i] != u'"'; ++i) {
-            if (line[i] == u'\\' && i + 1 < line.size()) {
-                ++i;
-                text.append(line[i] == u'n' ? QChar(u'\n') : line[i]);
-            } else {
-                text.append(line[i]);
-            }
-        }
-        texts.insert(line.left(quote).trimmed(), text);
-    }
-    return texts;
-}
-
-QMap<QString, QString> varnelStrings(const char* language = "en")
-{
-    return readStrings(joinPath(varnelResources(), std::string("strings_") + language + "/strings.txt"));
-}
 
 QString aboutText(const QMap<QString, QString>& s)
 {
@@ -69,17 +35,6 @@ std::vector<std::string> texts(const QStringList& list)
 }
 
 using Names = std::vector<std::string>;
-
-// Console lines printed from `from` on that do not come from the host itself.
-QStringList pluginLinesFrom(VarnelHarness& varnel, int from)
-{
-    QStringList found;
-    for (const QString& line : varnel.lines().mid(from)) {
-        if (!line.startsWith(QLatin1String("r13host: ")))
-            found << line;
-    }
-    return found;
-}
 
 // Varnel's dialog object in the host, open or not.
 DialogModel* varnelDialog(VarnelHarness& varnel)
@@ -258,6 +213,24 @@ TEST(VarnelDialog, MenuBarHoldsThreeMenusInTableOrderAndIsNotDoubledWhenBuiltAga
     EXPECT_TRUE(createLayoutAgain(varnel, *dialog));
     SCOPED_TRACE("CreateLayout again on the same window");
     expectMenuBar(dialog->menu, strings);
+}
+
+TEST(VarnelDialog, EveryStringHasItsOwnTextInBothLanguages)
+{
+    // A string missing from one table would silently fall back to English there.
+    const QMap<QString, QString> english = varnelStrings("en");
+    const QMap<QString, QString> german = varnelStrings("de");
+    int entries = 0;
+    for (int id = 20000; id <= 20210; id += 10) {
+        const QString symbol = varnelSymbolName(id);
+        SCOPED_TRACE(symbol.toStdString() + " = " + std::to_string(id));
+        ASSERT_FALSE(symbol.isEmpty()) << "no symbol has this number";
+        EXPECT_FALSE(english.value(symbol).isEmpty());
+        EXPECT_FALSE(german.value(symbol).isEmpty());
+        ++entries;
+    }
+    EXPECT_EQ(english.keys(), german.keys()) << "both tables hold the same entries";
+    EXPECT_EQ(english.size(), entries) << "and no others";
 }
 
 TEST(VarnelDialog, TitleIsTheDialogTitleOfTheHostsLanguage)
@@ -530,8 +503,8 @@ TEST(VarnelCommand, EachIdRunsItsOneActionAndAButtonActsLikeItsMenuEntry)
         const std::vector<NativePath> opened = varnel.host().openedFiles();
         EXPECT_EQ(opened, c.opensManual ? std::vector<NativePath>({joinPath(varnel.varnelFolder, "Varnel.pdf")})
                                         : std::vector<NativePath>());
-        EXPECT_TRUE(pluginLinesFrom(varnel, linesBefore).isEmpty())
-            << pluginLinesFrom(varnel, linesBefore).join('\n').toStdString();
+        EXPECT_TRUE(pluginLines(varnel.lines().mid(linesBefore)).isEmpty())
+            << pluginLines(varnel.lines().mid(linesBefore)).join('\n').toStdString();
     }
 }
 
@@ -602,8 +575,8 @@ TEST(VarnelManual, HandsTheHostThePdfBesideTheModuleWhetherOrNotItExists)
         const int linesBefore = static_cast<int>(varnel.lines().size());
         varnel.send(IDM_MANUAL);
         EXPECT_EQ(varnel.host().openedFiles(), std::vector<NativePath>({manual}));
-        EXPECT_TRUE(pluginLinesFrom(varnel, linesBefore).isEmpty())
-            << pluginLinesFrom(varnel, linesBefore).join('\n').toStdString();
+        EXPECT_TRUE(pluginLines(varnel.lines().mid(linesBefore)).isEmpty())
+            << pluginLines(varnel.lines().mid(linesBefore)).join('\n').toStdString();
         EXPECT_TRUE(varnel.host().lastBoxText().isEmpty()) << "no box of its own";
         EXPECT_EQ(TestTree::files(tree.base()), disk);
         EXPECT_EQ(texts(varnel.rows(IDC_ACTIVE_LIST)), Names({"A"}));

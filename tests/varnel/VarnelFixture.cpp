@@ -1,5 +1,8 @@
 #include "varnel/VarnelFixture.h"
 
+#include "core/StringTable.h"
+#include "core/SymbolTable.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -27,6 +30,49 @@ void writeFiles(const NativePath& folder, std::initializer_list<const char*> nam
 {
     for (const char* name : names)
         TestTree::write(joinPath(folder, name));
+}
+
+namespace {
+
+std::optional<SymbolTable> varnelSymbols(QString* error)
+{
+    const NativePath file = joinPath(varnelResources(), "c4d_symbols.h");
+    return SymbolTable::parse(QByteArray::fromStdString(TestTree::read(file)), QString::fromStdString(file),
+                              error);
+}
+
+} // namespace
+
+QString varnelSymbolName(int32_t id)
+{
+    QString error;
+    const std::optional<SymbolTable> symbols = varnelSymbols(&error);
+    if (!symbols) {
+        ADD_FAILURE() << error.toStdString();
+        return QString();
+    }
+    return symbols->name(id);
+}
+
+QMap<QString, QString> varnelStrings(const char* language)
+{
+    QMap<QString, QString> texts;
+    const NativePath file = joinPath(varnelResources(), std::string("strings_") + language + "/strings.txt");
+    QString error;
+    const std::optional<SymbolTable> symbols = varnelSymbols(&error);
+    const std::optional<StringTable> strings =
+        symbols ? StringTable::parse(QByteArray::fromStdString(TestTree::read(file)),
+                                     QString::fromStdString(file), *symbols, &error)
+                : std::nullopt;
+    if (!strings) {
+        ADD_FAILURE() << error.toStdString();
+        return texts;
+    }
+    for (const SymbolTable::Symbol& symbol : symbols->symbols()) {
+        if (const std::optional<QString> text = strings->text(symbol.value))
+            texts.insert(symbol.name, *text);
+    }
+    return texts;
 }
 
 QStringList pluginLines(const QStringList& lines)

@@ -6,6 +6,7 @@
 #include "support/HostHarness.h"
 #include "support/TestTree.h"
 
+#include <QMap>
 #include <QStringList>
 
 #include <initializer_list>
@@ -17,7 +18,9 @@ namespace r13::test {
 
 constexpr int32_t kVarnelId = 1027318;
 
-// Resource numbers of Varnel's dialog, as its c4d_symbols.h defines them.
+// The resource numbers Varnel publishes (its dialog, gadgets and menu commands), stated
+// here on their own rather than taken from its c4d_symbols.h: a wrong number there must
+// fail the tests, which send these numbers as the host's front-ends do.
 enum VarnelIds : int32_t {
     DLG_VRN = 10001,
     IDC_BANNER = 10002,
@@ -49,6 +52,13 @@ NativePath installVarnel(const TestTree& tree);
 
 // Writes an empty file `name` into `folder` for each name (folders made as needed).
 void writeFiles(const NativePath& folder, std::initializer_list<const char*> names);
+
+// The symbol that Varnel's res/c4d_symbols.h gives this number; empty when none does.
+QString varnelSymbolName(int32_t id);
+
+// Symbol -> text of every entry of Varnel's string table in `language` (the source's
+// res/strings_<language>/strings.txt, read with the host's own parsers; no fallback).
+QMap<QString, QString> varnelStrings(const char* language = "en");
 
 // The lines a plug-in printed: every line of the host's own begins with "r13host: ".
 QStringList pluginLines(const QStringList& lines);
