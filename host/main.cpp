@@ -1,25 +1,51 @@
-// r13host: loads plug-in modules and hosts them, headless or (later) on the desktop.
+// r13host: loads plug-in modules and hosts them, on the desktop or headless.
 
 #include "core/Console.h"
 #include "core/CrashGuard.h"
 #include "core/HostOptions.h"
 #include "core/Script.h"
+#include "desktop/DesktopRun.h"
 #include "headless/HeadlessRun.h"
 #include "imaging/QtImageDecoder.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
 
 #include <cstdio>
+#include <cstdlib>
+#include <limits.h>
+#include <memory>
+#include <stdlib.h>
+
+namespace {
+
+// The executable's own path, before any Qt application exists (the options decide which
+// kind of application to make).
+std::string executablePath(const char* argv0)
+{
+    char resolved[PATH_MAX];
+    if (::realpath("/proc/self/exe", resolved))
+        return resolved;
+    return argv0 ? argv0 : "";
+}
+
+// Whether a desktop can be reached: a platform named explicitly, or a display to talk to.
+bool desktopAvailable()
+{
+    const auto set = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value && *value;
+    };
+    return set("QT_QPA_PLATFORM") || set("DISPLAY") || set("WAYLAND_DISPLAY");
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
-    // Needed before any picture is decoded: Qt finds its image-format plug-ins through it.
-    QCoreApplication application(argc, argv);
-
     const std::vector<std::string> arguments(argv + 1, argv + argc);
-    const r13::ParsedOptions parsed = r13::parseHostOptions(
-        arguments, QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString());
+    const r13::ParsedOptions parsed = r13::parseHostOptions(arguments, executablePath(argv[0]));
     if (parsed.helpRequested) {
         r13::writeLine(stdout, r13::HostOptions::usage());
         return 0;
@@ -29,10 +55,20 @@ int main(int argc, char** argv)
         return 2;
     }
     const r13::HostOptions& options = *parsed.options;
-    if (!options.headless) {
-        r13::writeLine(stderr, QStringLiteral("r13host: this build has only the headless front-end; run with --headless"));
+    if (!options.headless && !desktopAvailable()) {
+        r13::writeLine(stderr, QStringLiteral("r13host: no display to show windows on (DISPLAY and "
+                                              "WAYLAND_DISPLAY are not set); run with --headless, or "
+                                              "with QT_QPA_PLATFORM=offscreen to draw off screen"));
         return 2;
     }
+
+    // Qt finds its image-format plug-ins through the application object, so it comes
+    // before any picture is decoded.
+    std::unique_ptr<QCoreApplication> application;
+    if (options.headless)
+        application = std::make_unique<QCoreApplication>(argc, argv);
+    else
+        application = std::make_unique<QApplication>(argc, argv);
 
     std::optional<r13::Script> script;
     if (!options.scriptFile.isEmpty()) {
@@ -45,5 +81,7 @@ int main(int argc, char** argv)
     }
 
     r13::installCrashGuard();
-    return r13::runHeadless(options, std::move(script), r13::makeQtImageDecoder(), argv);
+    if (options.headless)
+        return r13::runHeadless(options, std::move(script), r13::makeQtImageDecoder(), argv);
+    return r13::runDesktop(options, std::move(script), r13::makeQtImageDecoder(), argv);
 }

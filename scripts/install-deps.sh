@@ -3,7 +3,8 @@
 set -eu
 
 PACKAGES="g++ cmake make pkg-config qt6-base-dev qt6-tools-dev qt6-tools-dev-tools libqt6uitools6 \
-qt6-image-formats-plugins libgl-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core"
+qt6-image-formats-plugins libgl-dev libqt6opengl6-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core \
+clang libclang-rt-14-dev"
 
 missing=""
 for p in $PACKAGES; do

@@ -42,6 +42,10 @@ public:
     // The host's update cycle was asked for.
     virtual void eventAdded() {}
 
+    // A module (or a script) asked for a restart: the front-end ends its event loop so the
+    // host can end every module and start again.
+    virtual void restartRequested() {}
+
     // Saves a picture of what is shown; false with a reason when it cannot.
     virtual bool screenshot(const QString& file, QString* error) = 0;
 };

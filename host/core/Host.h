@@ -101,7 +101,11 @@ public:
     bool openFile(const NativePath& path);
 
     // -- restart --
-    void requestRestart() { restartRequested_ = true; }
+    void requestRestart()
+    {
+        restartRequested_ = true;
+        frontEnd_.restartRequested();
+    }
     bool restartRequested() const { return restartRequested_; }
 
     // Calls into a module, naming it for the crash report while the call runs.

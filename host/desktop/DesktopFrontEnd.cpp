@@ -1,0 +1,153 @@
+#include "desktop/DesktopFrontEnd.h"
+
+#include "core/FileOps.h"
+#include "core/Host.h"
+#include "desktop/DialogWindow.h"
+#include "desktop/UserAreaWidget.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFile>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QTimer>
+#include <QUrl>
+
+namespace r13 {
+
+namespace {
+
+bool openWithDesktop(const NativePath& path)
+{
+    // Qt hands the URL to the desktop's opener as one argument; no shell reads it.
+    return QDesktopServices::openUrl(
+        QUrl::fromLocalFile(QFile::decodeName(QByteArray(path.data(), static_cast<int>(path.size())))));
+}
+
+} // namespace
+
+DesktopFrontEnd::DesktopFrontEnd(FileOpener opener)
+    : opener_(opener ? std::move(opener) : FileOpener(openWithDesktop))
+{
+}
+
+DesktopFrontEnd::~DesktopFrontEnd() = default;
+
+DialogWindow* DesktopFrontEnd::window(const DialogModel& dialog) const
+{
+    const auto it = windows_.find(&dialog);
+    return it == windows_.end() ? nullptr : it->second;
+}
+
+DialogWindow* DesktopFrontEnd::topWindow() const
+{
+    DialogModel* top = host_ ? host_->topDialog() : nullptr;
+    return top ? window(*top) : nullptr;
+}
+
+void DesktopFrontEnd::dialogOpened(DialogModel& dialog)
+{
+    if (!host_)
+        return;
+    auto* shown = new DialogWindow(*host_, dialog, hostWindow_);
+    windows_[&dialog] = shown;
+    shown->show();
+    shown->raise();
+    shown->activateWindow();
+}
+
+void DesktopFrontEnd::dialogRaised(DialogModel& dialog)
+{
+    if (DialogWindow* shown = window(dialog)) {
+        shown->show();
+        shown->raise();
+        shown->activateWindow();
+    }
+}
+
+void DesktopFrontEnd::dialogClosed(DialogModel& dialog)
+{
+    const auto it = windows_.find(&dialog);
+    if (it == windows_.end())
+        return;
+    DialogWindow* shown = it->second;
+    windows_.erase(it);
+    shown->detach();
+}
+
+void DesktopFrontEnd::dialogChanged(DialogModel& dialog)
+{
+    if (DialogWindow* shown = window(dialog))
+        shown->sync();
+}
+
+int32_t DesktopFrontEnd::showBox(const QString& text, int32_t buttons, int32_t icon)
+{
+    const bool question = buttons == R13_BUTTONS_YES_NO;
+    QWidget* over = topWindow();
+    if (!over)
+        over = hostWindow_;
+    QMessageBox box(icon == R13_ICON_QUESTION ? QMessageBox::Question : QMessageBox::Warning,
+                    over ? over->windowTitle() : QStringLiteral("r13host"), text,
+                    question ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, over);
+    box.setWindowModality(Qt::WindowModal);
+    box.setDefaultButton(question ? QMessageBox::No : QMessageBox::Ok);
+    const int answer = box.exec();
+    if (!question)
+        return R13_ANSWER_OK;
+    return answer == QMessageBox::Yes ? R13_ANSWER_YES : R13_ANSWER_NO;
+}
+
+bool DesktopFrontEnd::openFile(const NativePath& path)
+{
+    const bool opened = opener_(path);
+    if (!opened && host_)
+        host_->console().print(
+            QStringLiteral("r13host: the desktop could not open %1").arg(pathToText(path)));
+    return opened;
+}
+
+void DesktopFrontEnd::redrawUserArea(DialogModel& dialog, int32_t gadget)
+{
+    if (DialogWindow* shown = window(dialog)) {
+        if (UserAreaWidget* area = shown->userArea(gadget))
+            area->update();
+    }
+}
+
+void DesktopFrontEnd::drawBitmap(UserAreaModel& area, const Picture& picture, const QRect& destination,
+                                 const QRect& source, int32_t)
+{
+    for (const auto& [dialog, shown] : windows_) {
+        if (UserAreaWidget* widget = shown->userAreaOf(&area)) {
+            widget->drawBitmap(picture, destination, source);
+            return;
+        }
+    }
+}
+
+void DesktopFrontEnd::restartRequested()
+{
+    // Queued: the module's call (and any box it shows) ends first, then the loop.
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+}
+
+bool DesktopFrontEnd::screenshot(const QString& file, QString* error)
+{
+    QWidget* shown = topWindow();
+    if (!shown)
+        shown = hostWindow_;
+    if (!shown) {
+        *error = QStringLiteral("there is no window to take a picture of");
+        return false;
+    }
+    // Layouts and paints still queued land before the picture is taken.
+    QCoreApplication::processEvents();
+    if (!shown->grab().save(file, "PNG")) {
+        *error = QStringLiteral("could not write %1").arg(file);
+        return false;
+    }
+    return true;
+}
+
+} // namespace r13

@@ -1,0 +1,54 @@
+#pragma once
+// The front-end with windows: each open dialog is a DialogWindow over the host's main
+// window, boxes are modal over the dialog that asked, documents go to the desktop's own
+// opener, and user areas paint real pixels.
+
+#include "core/FrontEnd.h"
+
+#include <functional>
+#include <map>
+
+class QWidget;
+
+namespace r13 {
+
+class Host;
+class DialogWindow;
+
+class DesktopFrontEnd : public FrontEnd {
+public:
+    // Hands a file to the desktop; false when nothing could open it.
+    using FileOpener = std::function<bool(const NativePath& path)>;
+
+    // opener: the desktop's own by default; tests record instead.
+    explicit DesktopFrontEnd(FileOpener opener = {});
+    ~DesktopFrontEnd() override;
+
+    void attach(Host& host) { host_ = &host; }
+    // The window dialogs and boxes appear over when no dialog is open.
+    void setHostWindow(QWidget* window) { hostWindow_ = window; }
+
+    DialogWindow* window(const DialogModel& dialog) const;
+    // The window of the open dialog opened most recently, or null.
+    DialogWindow* topWindow() const;
+
+    void dialogOpened(DialogModel& dialog) override;
+    void dialogRaised(DialogModel& dialog) override;
+    void dialogClosed(DialogModel& dialog) override;
+    void dialogChanged(DialogModel& dialog) override;
+    int32_t showBox(const QString& text, int32_t buttons, int32_t icon) override;
+    bool openFile(const NativePath& path) override;
+    void redrawUserArea(DialogModel& dialog, int32_t gadget) override;
+    void drawBitmap(UserAreaModel& area, const Picture& picture, const QRect& destination,
+                    const QRect& source, int32_t mode) override;
+    void restartRequested() override;
+    bool screenshot(const QString& file, QString* error) override;
+
+private:
+    Host* host_ = nullptr;
+    QWidget* hostWindow_ = nullptr;
+    FileOpener opener_;
+    std::map<const DialogModel*, DialogWindow*> windows_;
+};
+
+} // namespace r13

@@ -1,0 +1,58 @@
+#include "desktop/DesktopRun.h"
+
+#include "core/Host.h"
+#include "core/Restart.h"
+#include "core/ScriptRunner.h"
+#include "desktop/DesktopFrontEnd.h"
+#include "desktop/MainWindow.h"
+#include "desktop/ScriptStepper.h"
+
+#include <QApplication>
+
+#include <cstdio>
+
+namespace r13 {
+
+int runDesktop(const HostOptions& options, std::optional<Script> script, ImageDecoder decoder,
+               char** argv)
+{
+    // The host's window decides when the host ends, not the last dialog closed.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    DesktopFrontEnd frontEnd;
+    Host host(options, frontEnd, std::move(decoder));
+    frontEnd.attach(host);
+    int exitStatus = 0;
+    int resumeAt = -1;
+    {
+        MainWindow window(host);
+        frontEnd.setHostWindow(&window);
+        host.start();
+        window.showCommands();
+        window.show();
+
+        std::optional<ScriptStepper> stepper;
+        if (script) {
+            stepper.emplace(host, std::move(*script));
+            stepper->start(takeScriptResumePosition());
+        }
+        exitStatus = QApplication::exec();
+        if (stepper) {
+            exitStatus = stepper->exitStatus();
+            resumeAt = stepper->resumeAt();
+        }
+        // Every dialog closes and every module ends while the windows still exist.
+        host.shutdown();
+        frontEnd.setHostWindow(nullptr);
+    }
+
+    if (host.restartRequested() && exitStatus == 0) {
+        host.console().print(QStringLiteral("r13host: restarting"));
+        restartProcess(argv, resumeAt);
+        host.console().print(QStringLiteral("r13host: the restart failed: the executable could not be started again"));
+        return 1;
+    }
+    return exitStatus;
+}
+
+} // namespace r13

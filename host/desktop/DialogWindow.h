@@ -1,0 +1,84 @@
+#pragma once
+// One open plug-in dialog on the desktop: a window built from the dialog's description,
+// under the dialog's own menu bar. Buttons and menu entries send their ids to the dialog's
+// command callback; list views show the plug-in's rows and tell it what is selected; the
+// window's close control asks the dialog first. The core's DialogModel stays the one
+// record of the dialog's state; the window shows it.
+
+#include "core/DialogDescription.h"
+#include "core/MenuModel.h"
+
+#include <QWidget>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+class QListView;
+class QMenu;
+class QMenuBar;
+class QVBoxLayout;
+
+namespace r13 {
+
+class Host;
+class DialogModel;
+class RowListModel;
+class UserAreaWidget;
+struct Picture;
+
+class DialogWindow : public QWidget {
+    Q_OBJECT
+public:
+    DialogWindow(Host& host, DialogModel& dialog, QWidget* hostWindow);
+    ~DialogWindow() override;
+
+    DialogModel* dialog() const { return dialog_; }
+
+    // Shows the dialog's current title, menus, rows and selections.
+    void sync();
+    // The dialog was closed or freed: the window calls nothing more and goes away.
+    void detach();
+
+    UserAreaWidget* userArea(int32_t gadget) const;
+    // The user area of this window whose model is `area`, or null.
+    UserAreaWidget* userAreaOf(const void* area) const;
+    QListView* listView(int32_t gadget) const;
+    QWidget* gadgetWidget(int32_t gadget) const;
+    QMenuBar* menuBar() const { return menuBar_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    struct ListGadget {
+        QListView* view = nullptr;
+        RowListModel* model = nullptr;
+        uint64_t shownGeneration = 0;
+        bool everShown = false;
+    };
+
+    void buildContent();
+    void connectGadgets();
+    void placeOnScreen(QWidget* hostWindow);
+    void syncMenus();
+    void addMenuItems(QMenu* menu, const std::vector<MenuItem>& items);
+    void syncListView(int32_t gadget, ListGadget& list);
+    void selectionChangedByUser(int32_t gadget);
+    void send(int32_t id);
+
+    Host& host_;
+    DialogModel* dialog_;
+    QVBoxLayout* layout_ = nullptr;
+    QMenuBar* menuBar_ = nullptr;
+    QWidget* content_ = nullptr;
+    std::shared_ptr<const DialogDescription> builtFrom_; // the layout the content shows
+    std::vector<MenuItem> shownMenus_;
+    std::map<int32_t, ListGadget> lists_;
+    std::map<int32_t, UserAreaWidget*> userAreas_;
+    std::map<int32_t, QWidget*> gadgets_;
+    bool syncing_ = false; // selection changes made by sync() are not the user's
+};
+
+} // namespace r13

@@ -1,0 +1,51 @@
+#include "desktop/RowListModel.h"
+
+namespace r13 {
+
+RowListModel::RowListModel(QObject* parent)
+    : QAbstractListModel(parent)
+{
+}
+
+void RowListModel::replaceRows(const std::vector<ListViewModel::Row>& rows)
+{
+    beginResetModel();
+    rows_ = rows; // the texts are shared with the plug-in's rows, not copied
+    endResetModel();
+}
+
+int32_t RowListModel::idAt(int row) const
+{
+    return row >= 0 && row < static_cast<int>(rows_.size()) ? rows_[static_cast<size_t>(row)].id : -1;
+}
+
+int RowListModel::rowCount(const QModelIndex& parent) const
+{
+    // A list: only the invisible root has rows.
+    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+QVariant RowListModel::data(const QModelIndex& index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const ListViewModel::Row& row = rows_[static_cast<size_t>(index.row())];
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::ToolTipRole:
+        return row.text;
+    case IdRole:
+        return row.id;
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> RowListModel::roleNames() const
+{
+    QHash<int, QByteArray> names = QAbstractListModel::roleNames();
+    names.insert(IdRole, "itemId");
+    return names;
+}
+
+} // namespace r13
