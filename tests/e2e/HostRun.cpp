@@ -6,9 +6,14 @@
 
 namespace r13::test {
 
-HostRun runHostWith(const QStringList& arguments)
+HostRun runHostWith(const QStringList& arguments, const QString& workingFolder)
 {
     QProcess process;
+    if (!workingFolder.isEmpty())
+        process.setWorkingDirectory(workingFolder);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen"); // the desktop front-end draws off screen
+    process.setProcessEnvironment(environment);
     process.start(QFile::decodeName(QByteArray::fromStdString(hostExecutable())), arguments);
     HostRun run;
     // A guard against a hang, not a speed check: a healthy run takes well under a second.
@@ -26,14 +31,22 @@ HostRun runHostWith(const QStringList& arguments)
 
 HostRun runHost(const TestTree& tree, const QString& script, const QStringList& extra)
 {
-    QStringList arguments{"--headless", "--startup", QFile::decodeName(tree.startup().c_str()),
-                          "--user", QFile::decodeName(tree.user().c_str())};
+    return runHostOn(FrontEndKind::Headless, tree, script, extra);
+}
+
+HostRun runHostOn(FrontEndKind kind, const TestTree& tree, const QString& script,
+                  const QStringList& extra, const QString& workingFolder)
+{
+    QStringList arguments{"--startup", QFile::decodeName(tree.startup().c_str()), "--user",
+                          QFile::decodeName(tree.user().c_str())};
+    if (kind == FrontEndKind::Headless)
+        arguments.prepend("--headless");
     if (!script.isEmpty()) {
         const NativePath file = joinPath(tree.base(), "test.r13script");
         TestTree::write(file, script.toStdString());
         arguments << "--script" << QFile::decodeName(file.c_str());
     }
-    return runHostWith(arguments + extra);
+    return runHostWith(arguments + extra, workingFolder);
 }
 
 } // namespace r13::test

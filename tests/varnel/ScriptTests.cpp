@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QImage>
 
 #include <cstdio>
 
@@ -177,18 +179,39 @@ TEST(VarnelScripts, DumpShowsBothListViewsWithTheirRows)
     EXPECT_EQ(lines.mid(at, expected.size()).join('\n').toStdString(), expected.join('\n').toStdString());
 }
 
-TEST(VarnelScripts, TheDemoTourRunsOnTheStagedTree)
+// The tour the demo runs, in both front-ends, on a copy of the staged plug-in roots: Light
+// Rig is deactivated, committed and gone after the restart; off screen, the desktop writes
+// a picture of every step.
+TEST(VarnelScripts, TheDemoTourRunsOnTheStagedTreeInBothFrontEnds)
 {
-    TestTree tree;
-    TestTree::copyFolder(joinPath(stageDir(), "startup/plugins"), tree.startupPlugins());
-    TestTree::copyFolder(joinPath(stageDir(), "user/plugins"), tree.userPlugins());
-    const NativePath hello2 = joinPath(tree.userPlugins(), "Hello2/Hello2.cdl64");
-    ASSERT_TRUE(TestTree::exists(hello2));
-    const HostRun run = runHost(tree, QString(),
-                                {"--script", QFile::decodeName(joinPath(sourceDir(), "demo/tour.r13script").c_str())});
-    EXPECT_EQ(run.exitCode, 0) << shown(run);
-    EXPECT_TRUE(TestTree::exists(hello2 + "_DEACT")) << shown(run);
-    EXPECT_EQ(run.count("Hello2: started."), 1) << "loaded before the restart only:\n" << shown(run);
+    const QStringList shots{"tour-1-opened.png", "tour-2-selected.png", "tour-3-staged.png",
+                            "tour-4-committed.png", "tour-5-restarted.png",
+                            "tour-6-light-rig-gone.png"};
+    for (const FrontEndKind kind : {FrontEndKind::Headless, FrontEndKind::Desktop}) {
+        SCOPED_TRACE(kind == FrontEndKind::Desktop ? "desktop" : "headless");
+        TestTree tree;
+        TestTree::copyFolder(joinPath(stageDir(), "startup/plugins"), tree.startupPlugins());
+        TestTree::copyFolder(joinPath(stageDir(), "user/plugins"), tree.userPlugins());
+        const NativePath lightRig = joinPath(tree.userPlugins(), "Light Rig/LightRig.cdl64");
+        ASSERT_TRUE(TestTree::exists(lightRig));
+        const QString shotFolder = QFile::decodeName(tree.base().c_str());
+        const HostRun run = runHostOn(
+            kind, tree, QString(),
+            {"--script", QFile::decodeName(joinPath(sourceDir(), "demo/tour.r13script").c_str())},
+            shotFolder);
+        EXPECT_EQ(run.exitCode, 0) << shown(run);
+        EXPECT_TRUE(TestTree::exists(lightRig + "_DEACT")) << shown(run);
+        EXPECT_EQ(run.count("Light Rig: started."), 1) << "loaded before the restart only:\n" << shown(run);
+        for (const QString& shot : shots) {
+            const QImage picture(QDir(shotFolder).filePath(shot));
+            if (kind == FrontEndKind::Headless) {
+                EXPECT_TRUE(picture.isNull()) << "headless draws no pixels: " << shot.toStdString();
+            } else {
+                EXPECT_FALSE(picture.isNull()) << "no picture " << shot.toStdString();
+                EXPECT_GT(picture.width(), 300) << shot.toStdString();
+            }
+        }
+    }
 }
 
 } // namespace
