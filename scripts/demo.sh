@@ -21,7 +21,7 @@ host="$tree/startup/r13host"
 set -- --startup "$tree/startup" --user "$tree/user"
 
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -z "${R13_DEMO_TOUR:-}" ]; then
-    echo "Starting r13host: choose Plugins > Varnel - Plug-in Manager."
+    echo "Starting r13host: choose Plugins > Varnel."
     exec "$host" "$@"
 fi
 

@@ -78,7 +78,7 @@ void DesktopFrontEnd::dialogClosed(DialogModel& dialog)
 void DesktopFrontEnd::dialogChanged(DialogModel& dialog)
 {
     if (DialogWindow* shown = window(dialog))
-        shown->sync();
+        shown->syncSoon();
 }
 
 int32_t DesktopFrontEnd::showBox(const QString& text, int32_t buttons, int32_t icon)
@@ -141,7 +141,9 @@ bool DesktopFrontEnd::screenshot(const QString& file, QString* error)
         *error = QStringLiteral("there is no window to take a picture of");
         return false;
     }
-    // Layouts and paints still queued land before the picture is taken.
+    // Changes, layouts and paints still queued land before the picture is taken.
+    for (const auto& [dialog, window] : windows_)
+        window->sync();
     QCoreApplication::processEvents();
     if (!shown->grab().save(file, "PNG")) {
         *error = QStringLiteral("could not write %1").arg(file);

@@ -12,6 +12,7 @@
 #include <QListView>
 #include <QMenuBar>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace r13 {
@@ -120,8 +121,20 @@ void DialogWindow::placeOnScreen(QWidget* hostWindow)
     move(around.center() - rect().center());
 }
 
+void DialogWindow::syncSoon()
+{
+    if (syncPending_)
+        return;
+    syncPending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        if (syncPending_)
+            sync();
+    });
+}
+
 void DialogWindow::sync()
 {
+    syncPending_ = false;
     if (!dialog_)
         return;
     if (dialog_->description != builtFrom_) {

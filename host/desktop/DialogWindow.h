@@ -38,6 +38,9 @@ public:
 
     // Shows the dialog's current title, menus, rows and selections.
     void sync();
+    // The same once the current call into the plug-in has returned: a plug-in that empties
+    // a list, says so, fills it and says so again costs the view one reset, not two.
+    void syncSoon();
     // The dialog was closed or freed: the window calls nothing more and goes away.
     void detach();
 
@@ -79,6 +82,7 @@ private:
     std::map<int32_t, UserAreaWidget*> userAreas_;
     std::map<int32_t, QWidget*> gadgets_;
     bool syncing_ = false; // selection changes made by sync() are not the user's
+    bool syncPending_ = false;
 };
 
 } // namespace r13

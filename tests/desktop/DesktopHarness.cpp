@@ -1,0 +1,160 @@
+#include "desktop/DesktopHarness.h"
+
+#include "imaging/QtImageDecoder.h"
+#include "support/HostHarness.h"
+#include "varnel/VarnelFixture.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QListView>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace r13::test {
+
+DesktopHarness::DesktopHarness(TestTree& tree)
+    : tree_(tree)
+    , frontEnd_([this](const NativePath& path) {
+        opened_.push_back(path);
+        return true;
+    })
+{
+    installVarnel(tree);
+    HostOptions options = HostHarness::optionsFor(tree);
+    options.headless = false;
+    options.echoConsole = false;
+    host_ = std::make_unique<Host>(options, frontEnd_, makeQtImageDecoder());
+    frontEnd_.attach(*host_);
+    window_ = std::make_unique<MainWindow>(*host_);
+    frontEnd_.setHostWindow(window_.get());
+    host_->start();
+    window_->showCommands();
+    window_->show();
+    settle();
+}
+
+DesktopHarness::~DesktopHarness()
+{
+    host_->shutdown();
+    frontEnd_.setHostWindow(nullptr);
+    settle();
+    window_.reset();
+    host_.reset();
+}
+
+void DesktopHarness::settle()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+}
+
+QAction* DesktopHarness::pluginsEntry(const QString& text) const
+{
+    for (QAction* action : window_->pluginsMenu()->actions()) {
+        if (action->text() == text)
+            return action;
+    }
+    return nullptr;
+}
+
+DialogWindow* DesktopHarness::openVarnel()
+{
+    QAction* entry = pluginsEntry(varnelStrings().value("IDS_VRN_NAME"));
+    if (!entry) {
+        ADD_FAILURE() << "no Plugins entry for Varnel";
+        return nullptr;
+    }
+    entry->trigger();
+    settle();
+    DialogWindow* shown = top();
+    if (shown && !QTest::qWaitForWindowExposed(shown))
+        ADD_FAILURE() << "the dialog's window was not shown";
+    return shown;
+}
+
+QStringList DesktopHarness::shownRows(int32_t gadget) const
+{
+    settle(); // the view shows the plug-in's rows once its call has returned
+    QStringList texts;
+    QListView* view = top() ? top()->listView(gadget) : nullptr;
+    if (!view) {
+        ADD_FAILURE() << "no list view " << gadget;
+        return texts;
+    }
+    for (int row = 0; row < view->model()->rowCount(); ++row)
+        texts << view->model()->index(row, 0).data().toString();
+    return texts;
+}
+
+void DesktopHarness::clickRow(int32_t gadget, int row, Qt::KeyboardModifiers modifiers)
+{
+    QListView* view = top() ? top()->listView(gadget) : nullptr;
+    ASSERT_NE(view, nullptr);
+    const QModelIndex index = view->model()->index(row, 0);
+    ASSERT_TRUE(index.isValid()) << "no row " << row;
+    view->scrollTo(index);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, modifiers, view->visualRect(index).center());
+}
+
+void DesktopHarness::clickButton(int32_t gadget)
+{
+    auto* button = top() ? qobject_cast<QAbstractButton*>(top()->gadgetWidget(gadget)) : nullptr;
+    ASSERT_NE(button, nullptr) << "no button " << gadget;
+    QTest::mouseClick(button, Qt::LeftButton);
+    settle();
+}
+
+namespace {
+
+QAction* findIn(const QList<QAction*>& actions, const QString& text)
+{
+    for (QAction* action : actions) {
+        if (action->menu()) {
+            if (QAction* found = findIn(action->menu()->actions(), text))
+                return found;
+        } else if (action->text() == text) {
+            return action;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+QAction* DesktopHarness::menuEntry(const QString& text) const
+{
+    return top() && top()->menuBar() ? findIn(top()->menuBar()->actions(), text) : nullptr;
+}
+
+void DesktopHarness::answerNextBox(QMessageBox::StandardButton button)
+{
+    *seenBox_ = SeenBox{};
+    std::shared_ptr<SeenBox> seen = seenBox_;
+    QWidget* dialogWindow = top();
+    // The box runs its own event loop; this timer runs inside it once the box is up.
+    auto* poll = new QTimer(qApp);
+    QObject::connect(poll, &QTimer::timeout, [poll, seen, button, dialogWindow] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        seen->shown = true;
+        seen->text = box->text();
+        seen->icon = box->icon();
+        seen->overDialog = dialogWindow && box->parentWidget() == dialogWindow;
+        poll->stop();
+        poll->deleteLater();
+        if (QAbstractButton* answer = box->button(button))
+            QTest::mouseClick(answer, Qt::LeftButton);
+        else
+            box->reject(); // the test asked for a button the box does not have
+    });
+    poll->start(10);
+}
+
+} // namespace r13::test

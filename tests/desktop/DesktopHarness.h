@@ -1,0 +1,73 @@
+#pragma once
+// Varnel in the real host core with the desktop front-end, in the test's own process: the
+// host's window and the dialog's window exist and are shown (off screen), so tests click
+// the real buttons, rows and menu entries and read real pixels.
+
+#include "core/Host.h"
+#include "desktop/DesktopFrontEnd.h"
+#include "desktop/DialogWindow.h"
+#include "desktop/MainWindow.h"
+#include "support/TestTree.h"
+
+#include <QMessageBox>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class QAbstractButton;
+class QAction;
+class QListView;
+
+namespace r13::test {
+
+class DesktopHarness {
+public:
+    // Installs Varnel into the tree; starts the host and shows its window.
+    explicit DesktopHarness(TestTree& tree);
+    ~DesktopHarness();
+
+    Host& host() { return *host_; }
+    DesktopFrontEnd& frontEnd() { return frontEnd_; }
+    MainWindow& window() { return *window_; }
+    // Files the host handed to the desktop's opener.
+    const std::vector<NativePath>& opened() const { return opened_; }
+
+    // The entry of the host's Plugins menu with this text, or null.
+    QAction* pluginsEntry(const QString& text) const;
+    // Opens Varnel through its Plugins entry; its window, shown and laid out, or null.
+    DialogWindow* openVarnel();
+    DialogWindow* top() const { return frontEnd_.topWindow(); }
+
+    // The texts of a list view's rows as the view shows them.
+    QStringList shownRows(int32_t gadget) const;
+    // Clicks a row as a user does, with the keyboard modifiers held.
+    void clickRow(int32_t gadget, int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    void clickButton(int32_t gadget);
+    // The action of the dialog's menu bar with this text, anywhere in its menus, or null.
+    QAction* menuEntry(const QString& text) const;
+
+    // The next message box the host shows is answered with `button` once it is open; its
+    // text and icon are kept.
+    struct SeenBox {
+        bool shown = false;
+        QString text;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        bool overDialog = false; // its parent is the open dialog's window
+    };
+    void answerNextBox(QMessageBox::StandardButton button);
+    const SeenBox& seenBox() const { return *seenBox_; }
+
+    // Lets queued layouts, paints and deletions happen.
+    static void settle();
+
+private:
+    TestTree& tree_;
+    std::vector<NativePath> opened_;
+    DesktopFrontEnd frontEnd_;
+    std::unique_ptr<Host> host_;
+    std::unique_ptr<MainWindow> window_;
+    std::shared_ptr<SeenBox> seenBox_ = std::make_shared<SeenBox>();
+};
+
+} // namespace r13::test

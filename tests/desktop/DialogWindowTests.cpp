@@ -1,0 +1,246 @@
+// Varnel's dialog as the desktop shows it: built from its description, with its own menu
+// bar and title; rows selected with the mouse, Shift and Ctrl; the real buttons, menu
+// entries and message boxes; closing by each way a user closes a window.
+
+#include "desktop/DesktopHarness.h"
+#include "desktop/UserAreaWidget.h"
+#include "varnel/VarnelFixture.h"
+
+#include <QLabel>
+#include <QListView>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace r13::test {
+namespace {
+
+// Four active plug-in folders A..D in the user root.
+void writeFourFolders(const TestTree& tree)
+{
+    for (const char* name : {"A", "B", "C", "D"})
+        TestTree::write(joinPath(tree.userPlugins(), std::string(name) + "/" + name + ".cdl64"));
+}
+
+TEST(DesktopDialog, IsBuiltFromItsDescriptionWithItsTitleAndMenus)
+{
+    TestTree tree;
+    DesktopHarness desktop(tree);
+    DialogWindow* window = desktop.openVarnel();
+    ASSERT_NE(window, nullptr);
+    const QMap<QString, QString> text = varnelStrings();
+    EXPECT_EQ(window->windowTitle(), text.value("IDS_DIALOG_TITLE"));
+
+    struct Expected {
+        int32_t id;
+        const char* className;
+        const char* caption; // string symbol of a button's caption, or null
+    };
+    const Expected gadgets[] = {
+        {IDC_BANNER, "r13::UserAreaWidget", nullptr},
+        {IDC_ACTIVE_LIST, "QListView", nullptr},
+        {IDC_INACTIVE_LIST, "QListView", nullptr},
+        {IDC_DEACTIVATE_SELECTED, "QPushButton", nullptr},
+        {IDC_ACTIVATE_SELECTED, "QPushButton", nullptr},
+        {IDC_COMMIT, "QPushButton", nullptr},
+        {IDC_RESTART, "QPushButton", nullptr},
+        {IDC_CLOSE, "QPushButton", nullptr},
+    };
+    for (const Expected& gadget : gadgets) {
+        SCOPED_TRACE(varnelSymbolName(gadget.id).toStdString());
+        QWidget* widget = window->gadgetWidget(gadget.id);
+        ASSERT_NE(widget, nullptr);
+        EXPECT_EQ(widget->objectName(), varnelSymbolName(gadget.id));
+        EXPECT_STREQ(widget->metaObject()->className(), gadget.className);
+        EXPECT_TRUE(widget->isVisible());
+    }
+    for (const int32_t list : {IDC_ACTIVE_LIST, IDC_INACTIVE_LIST})
+        EXPECT_EQ(window->listView(list)->selectionMode(), QAbstractItemView::ExtendedSelection);
+
+    // The menu bar: three menus, their entries in order, separators where Varnel puts them.
+    QStringList shown;
+    for (QAction* menu : window->menuBar()->actions()) {
+        QStringList entries;
+        for (QAction* entry : menu->menu()->actions())
+            entries << (entry->isSeparator() ? QStringLiteral("-") : entry->text());
+        shown << menu->text() + ": " + entries.join(", ");
+    }
+    const QStringList expected{
+        text["IDS_MENU_MAIN"] + ": " + text["IDS_MENU_COMMIT"] + ", " + text["IDS_MENU_RESCAN"] + ", -, "
+            + text["IDS_MENU_RESTART"] + ", -, " + text["IDS_MENU_CLOSE"],
+        text["IDS_MENU_MOVE"] + ": " + text["IDS_MENU_ACTIVATE_SELECTED"] + ", "
+            + text["IDS_MENU_DEACTIVATE_SELECTED"] + ", -, " + text["IDS_MENU_ACTIVATE_ALL"] + ", "
+            + text["IDS_MENU_DEACTIVATE_ALL"],
+        text["IDS_MENU_HELP"] + ": " + text["IDS_MENU_MANUAL"] + ", " + text["IDS_MENU_ABOUT"],
+    };
+    EXPECT_EQ(shown, expected);
+}
+
+// Clicks on the active list, then the Deactivate button: what moves is what the clicks
+// selected, with Ctrl adding single rows and Shift a range from the last click.
+TEST(DesktopDialog, RowsSelectedWithShiftAndCtrlMoveWithTheRealButton)
+{
+    struct Click {
+        int row;
+        Qt::KeyboardModifiers modifiers;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Click> clicks;
+        QStringList moved;
+    };
+    const Case cases[] = {
+        {"one click", {{1, Qt::NoModifier}}, {"B"}},
+        {"a second click replaces the first", {{0, Qt::NoModifier}, {2, Qt::NoModifier}}, {"C"}},
+        {"ctrl adds", {{0, Qt::NoModifier}, {2, Qt::ControlModifier}}, {"A", "C"}},
+        {"shift takes the range", {{1, Qt::NoModifier}, {3, Qt::ShiftModifier}}, {"B", "C", "D"}},
+        {"ctrl on a selected row removes it",
+         {{0, Qt::NoModifier}, {1, Qt::ControlModifier}, {0, Qt::ControlModifier}}, {"B"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestTree tree;
+        writeFourFolders(tree);
+        DesktopHarness desktop(tree);
+        ASSERT_NE(desktop.openVarnel(), nullptr);
+        ASSERT_EQ(desktop.shownRows(IDC_ACTIVE_LIST), QStringList({"A", "B", "C", "D"}));
+        for (const Click& click : c.clicks)
+            desktop.clickRow(IDC_ACTIVE_LIST, click.row, click.modifiers);
+        desktop.clickButton(IDC_DEACTIVATE_SELECTED);
+        EXPECT_EQ(desktop.shownRows(IDC_INACTIVE_LIST), c.moved);
+        // And what the view shows is what the plug-in holds.
+        EXPECT_EQ(desktop.shownRows(IDC_ACTIVE_LIST).size() + c.moved.size(), 4);
+    }
+}
+
+TEST(DesktopDialog, MenuEntriesSendTheirCommands)
+{
+    TestTree tree;
+    writeFourFolders(tree);
+    DesktopHarness desktop(tree);
+    ASSERT_NE(desktop.openVarnel(), nullptr);
+    const QMap<QString, QString> text = varnelStrings();
+
+    desktop.menuEntry(text["IDS_MENU_DEACTIVATE_ALL"])->trigger();
+    EXPECT_EQ(desktop.shownRows(IDC_ACTIVE_LIST), QStringList());
+    EXPECT_EQ(desktop.shownRows(IDC_INACTIVE_LIST), QStringList({"A", "B", "C", "D"}));
+
+    desktop.clickRow(IDC_INACTIVE_LIST, 2);
+    desktop.menuEntry(text["IDS_MENU_ACTIVATE_SELECTED"])->trigger();
+    EXPECT_EQ(desktop.shownRows(IDC_ACTIVE_LIST), QStringList({"C"}));
+
+    desktop.menuEntry(text["IDS_MENU_MANUAL"])->trigger();
+    ASSERT_EQ(desktop.opened().size(), 1u);
+    EXPECT_EQ(desktop.opened()[0], joinPath(joinPath(tree.startupPlugins(), "Varnel"), "Varnel.pdf"));
+}
+
+// The commit's question is a real modal box over the dialog: Yes renames, No does not.
+TEST(DesktopDialog, TheCommitQuestionIsAModalBoxAnsweredYesOrNo)
+{
+    for (const bool yes : {true, false}) {
+        SCOPED_TRACE(yes ? "Yes" : "No");
+        TestTree tree;
+        writeFourFolders(tree);
+        DesktopHarness desktop(tree);
+        ASSERT_NE(desktop.openVarnel(), nullptr);
+        desktop.clickRow(IDC_ACTIVE_LIST, 1);
+        desktop.clickButton(IDC_DEACTIVATE_SELECTED);
+
+        desktop.answerNextBox(yes ? QMessageBox::Yes : QMessageBox::No);
+        desktop.clickButton(IDC_COMMIT);
+        const auto& box = desktop.seenBox();
+        ASSERT_TRUE(box.shown);
+        EXPECT_EQ(box.text, varnelStrings().value("IDS_ASK_COMMIT"));
+        EXPECT_EQ(box.icon, QMessageBox::Question);
+        EXPECT_TRUE(box.overDialog);
+
+        const NativePath b = joinPath(tree.userPlugins(), "B/B.cdl64");
+        EXPECT_EQ(TestTree::exists(b + "_DEACT"), yes);
+        EXPECT_EQ(TestTree::exists(b), !yes);
+        EXPECT_EQ(desktop.shownRows(IDC_INACTIVE_LIST), QStringList({"B"}));
+    }
+}
+
+TEST(DesktopDialog, AboutIsAnOkBoxWithTheExclamationIcon)
+{
+    TestTree tree;
+    DesktopHarness desktop(tree);
+    ASSERT_NE(desktop.openVarnel(), nullptr);
+    desktop.answerNextBox(QMessageBox::Ok);
+    desktop.menuEntry(varnelStrings().value("IDS_MENU_ABOUT"))->trigger();
+    const auto& box = desktop.seenBox();
+    ASSERT_TRUE(box.shown);
+    EXPECT_EQ(box.icon, QMessageBox::Warning);
+    EXPECT_TRUE(box.text.startsWith(varnelStrings().value("IDS_VRN_NAME"))) << box.text.toStdString();
+    EXPECT_TRUE(box.overDialog);
+}
+
+TEST(DesktopDialog, ClosesByItsButtonItsMenuAndTheWindowsOwnControl)
+{
+    const QString closeEntry = varnelStrings().value("IDS_MENU_CLOSE");
+    const std::pair<const char*, std::function<void(DesktopHarness&)>> ways[] = {
+        {"button", [](DesktopHarness& d) { d.clickButton(IDC_CLOSE); }},
+        {"menu", [&](DesktopHarness& d) { d.menuEntry(closeEntry)->trigger(); }},
+        {"window control", [](DesktopHarness& d) { d.top()->close(); }},
+    };
+    for (const auto& [name, close] : ways) {
+        SCOPED_TRACE(name);
+        TestTree tree;
+        DesktopHarness desktop(tree);
+        ASSERT_NE(desktop.openVarnel(), nullptr);
+        DialogModel* dialog = desktop.host().topDialog();
+        ASSERT_NE(dialog, nullptr);
+        close(desktop);
+        DesktopHarness::settle();
+        EXPECT_FALSE(dialog->isOpen);
+        EXPECT_EQ(desktop.top(), nullptr);
+        EXPECT_EQ(desktop.frontEnd().window(*dialog), nullptr);
+        // It opens again, as a new window.
+        EXPECT_NE(desktop.openVarnel(), nullptr);
+    }
+}
+
+// The banner fills its whole area with Varnel's picture, scaled, at every size.
+TEST(DesktopDialog, TheBannerIsDrawnOverTheWholeAreaAtEverySize)
+{
+    TestTree tree;
+    DesktopHarness desktop(tree);
+    DialogWindow* window = desktop.openVarnel();
+    ASSERT_NE(window, nullptr);
+    auto* banner = qobject_cast<UserAreaWidget*>(window->gadgetWidget(IDC_BANNER));
+    ASSERT_NE(banner, nullptr);
+    const QImage picture(QString::fromStdString(joinPath(varnelResources(), "banner.tif")));
+    ASSERT_FALSE(picture.isNull());
+
+    for (const QSize size : {QSize(480, 80), QSize(900, 150)}) {
+        SCOPED_TRACE(size.width());
+        window->setMinimumWidth(size.width());
+        banner->setFixedSize(size);
+        DesktopHarness::settle();
+        ASSERT_EQ(banner->size(), size);
+        const QImage drawn = banner->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(drawn.size(), size);
+        const QImage expected =
+            picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_ARGB32);
+        // Corners, edges and the middle: every part of the area shows the picture.
+        int checked = 0;
+        for (const double fx : {0.0, 0.25, 0.5, 0.75, 1.0}) {
+            for (const double fy : {0.0, 0.5, 1.0}) {
+                const int x = qMin(size.width() - 1, int(fx * size.width()));
+                const int y = qMin(size.height() - 1, int(fy * size.height()));
+                const QColor seen = drawn.pixelColor(x, y), wanted = expected.pixelColor(x, y);
+                EXPECT_LE(qAbs(seen.red() - wanted.red()) + qAbs(seen.green() - wanted.green())
+                              + qAbs(seen.blue() - wanted.blue()),
+                          48)
+                    << "at " << x << "," << y;
+                ++checked;
+            }
+        }
+        EXPECT_EQ(checked, 15);
+    }
+}
+
+} // namespace
+} // namespace r13::test

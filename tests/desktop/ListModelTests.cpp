@@ -1,0 +1,77 @@
+// The list views' model: consistent by Qt's own checks through every change, and a refill
+// of a whole list is one reset, not a signal per row.
+
+#include "desktop/DesktopHarness.h"
+#include "desktop/RowListModel.h"
+#include "varnel/VarnelFixture.h"
+
+#include <QAbstractItemModelTester>
+#include <QListView>
+#include <QMenu>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace r13::test {
+namespace {
+
+std::vector<ListViewModel::Row> rowsOf(int count, int firstId = 0)
+{
+    std::vector<ListViewModel::Row> rows;
+    for (int i = 0; i < count; ++i)
+        rows.push_back({firstId + i, QStringLiteral("folder %1").arg(i)});
+    return rows;
+}
+
+TEST(DesktopListModel, StaysConsistentAndAnswersIdsThroughEveryReplacement)
+{
+    RowListModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    for (const int count : {0, 1, 3, 1000, 0, 2}) {
+        SCOPED_TRACE(count);
+        model.replaceRows(rowsOf(count, 100));
+        ASSERT_EQ(model.rowCount(), count);
+        for (int row = 0; row < count; ++row) {
+            const QModelIndex index = model.index(row, 0);
+            EXPECT_EQ(index.data().toString(), QStringLiteral("folder %1").arg(row));
+            EXPECT_EQ(index.data(RowListModel::IdRole).toInt(), 100 + row);
+            EXPECT_EQ(model.idAt(row), 100 + row);
+        }
+        EXPECT_EQ(model.idAt(count), -1);
+        EXPECT_EQ(model.idAt(-1), -1);
+        EXPECT_FALSE(model.index(count, 0).isValid());
+        // A list: no row has children.
+        EXPECT_EQ(model.rowCount(model.index(0, 0)), 0);
+    }
+}
+
+// Varnel empties both lists row by row and says so, then adds every row again and says so
+// again: the view learns of it once, by one reset, however many rows there are.
+TEST(DesktopListModel, ARescanOfManyFoldersIsOneResetPerListAndNoRowSignals)
+{
+    TestTree tree;
+    for (int i = 0; i < 300; ++i)
+        TestTree::write(joinPath(tree.userPlugins(), "Folder" + std::to_string(i) + "/tool.cdl64"));
+    DesktopHarness desktop(tree);
+    ASSERT_NE(desktop.openVarnel(), nullptr);
+    ASSERT_EQ(desktop.shownRows(IDC_ACTIVE_LIST).size(), 300);
+
+    QAbstractItemModel* model = desktop.top()->listView(IDC_ACTIVE_LIST)->model();
+    QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QSignalSpy resets(model, &QAbstractItemModel::modelReset);
+    QSignalSpy inserted(model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(model, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy changed(model, &QAbstractItemModel::dataChanged);
+
+    QAction* rescan = desktop.menuEntry(varnelStrings().value("IDS_MENU_RESCAN"));
+    ASSERT_NE(rescan, nullptr);
+    rescan->trigger();
+    DesktopHarness::settle();
+
+    EXPECT_EQ(resets.count(), 1);
+    EXPECT_EQ(inserted.count() + removed.count() + changed.count(), 0);
+    EXPECT_EQ(desktop.shownRows(IDC_ACTIVE_LIST).size(), 300);
+}
+
+} // namespace
+} // namespace r13::test
