@@ -1,9 +1,19 @@
 #!/bin/sh
-# Builds everything and runs every test.
+# Builds everything and runs every test: once as built for use, once more with
+# AddressSanitizer (leaks included) and UndefinedBehaviorSanitizer, where any report fails
+# the test that caused it.
 set -eu
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${R13_BUILD_DIR:-$here/build}
+sanitized=${R13_SANITIZE_BUILD_DIR:-$here/build-sanitize}
+jobs=$(nproc)
 
 "$here/scripts/build.sh"
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+ctest --test-dir "$build" --output-on-failure -j "$jobs"
+
+echo "Running the tests again under AddressSanitizer and UndefinedBehaviorSanitizer"
+R13_BUILD_DIR=$sanitized R13_CMAKE_ARGS="-DR13_SANITIZE=ON" "$here/scripts/build.sh"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
+UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+    ctest --test-dir "$sanitized" --output-on-failure -j "$jobs"
