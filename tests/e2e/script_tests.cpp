@@ -18,11 +18,23 @@ void installProbe(const TestTree& tree)
                             builtModuleResources("dialogprobe"));
 }
 
-TEST(Scripts, HelloIsLoadedInvokedRestartedAndInvokedAgain)
+// The scripts below run the same in both front-ends; the desktop one draws off screen.
+class Scripts : public ::testing::TestWithParam<FrontEndKind> {
+protected:
+    HostRun run(const TestTree& tree, const QString& script) { return runHostOn(GetParam(), tree, script); }
+};
+
+INSTANTIATE_TEST_SUITE_P(FrontEnds, Scripts,
+                         ::testing::Values(FrontEndKind::Headless, FrontEndKind::Desktop),
+                         [](const auto& info) {
+                             return std::string(info.param == FrontEndKind::Desktop ? "Desktop" : "Headless");
+                         });
+
+TEST_P(Scripts, HelloIsLoadedInvokedRestartedAndInvokedAgain)
 {
     TestTree tree;
     installHello(tree);
-    const HostRun run = runHost(tree, "expect console \"Hello: started.\"\n"
+    const HostRun run = this->run(tree, "expect console \"Hello: started.\"\n"
                                       "command 1057001\n"
                                       "expect console \"Hello: command invoked.\"\n"
                                       "restart\n"
@@ -35,11 +47,11 @@ TEST(Scripts, HelloIsLoadedInvokedRestartedAndInvokedAgain)
     EXPECT_EQ(run.count("Hello: command invoked."), 2) << "the script went on after the restart";
 }
 
-TEST(Scripts, ADialogIsDrivenThroughListsButtonsMenusAndBoxes)
+TEST_P(Scripts, ADialogIsDrivenThroughListsButtonsMenusAndBoxes)
 {
     TestTree tree;
     installProbe(tree);
-    const HostRun run = runHost(tree, R"(
+    const HostRun run = this->run(tree, R"(
 command 1057200
 expect title "Probe dialog"
 expect console "probe: area init"
@@ -72,15 +84,22 @@ quit
     EXPECT_EQ(run.exitCode, 0) << run.out.toStdString();
     EXPECT_TRUE(run.out.contains("  list view 11004 IDC_PROBE_RIGHT: 3 rows")) << run.out.toStdString();
     EXPECT_TRUE(run.out.contains("    2: id 2 \"beta\"")) << run.out.toStdString();
-    EXPECT_TRUE(run.out.contains("notes.pdf (recorded, not opened: headless)"));
-    EXPECT_EQ(run.count("probe: drawn 400x60"), 2) << "one draw per opening, none nested";
+    // Headless, the file is only recorded; off screen there is no desktop opener to take it.
+    EXPECT_TRUE(run.out.contains(GetParam() == FrontEndKind::Headless
+                                     ? "notes.pdf (recorded, not opened: headless)"
+                                     : "r13host: the desktop could not open "))
+        << run.out.toStdString();
+    if (GetParam() == FrontEndKind::Headless)
+        EXPECT_EQ(run.count("probe: drawn 400x60"), 2) << "one draw per opening, none nested";
+    else
+        EXPECT_GE(run.count("probe: drawn 400x60"), 2) << "drawn at every paint";
 }
 
-TEST(Scripts, ARestartFromAPlugInGoesOnAtTheNextLine)
+TEST_P(Scripts, ARestartFromAPlugInGoesOnAtTheNextLine)
 {
     TestTree tree;
     installProbe(tree);
-    const HostRun run = runHost(tree, "command 1057200\n"
+    const HostRun run = this->run(tree, "command 1057200\n"
                                       "select IDC_PROBE_LEFT 1\n"
                                       "press IDC_PROBE_MOVE\n"
                                       "menu IDM_PROBE_RESTART\n"
@@ -89,6 +108,21 @@ TEST(Scripts, ARestartFromAPlugInGoesOnAtTheNextLine)
     EXPECT_EQ(run.exitCode, 0) << run.out.toStdString();
     EXPECT_EQ(run.count("r13host: restarting"), 1);
     EXPECT_EQ(run.count("probe: window destroyed"), 2) << "closed before the restart and at the end";
+}
+
+// Quitting, by script or by closing the host's window, ends every module before the
+// process ends, and a plug-in's dialog left open is closed first.
+TEST_P(Scripts, QuittingEndsEveryModule)
+{
+    TestTree tree;
+    TestTree::installModule(joinPath(tree.startupPlugins(), "A"), builtModule("recorder"));
+    installProbe(tree);
+    const HostRun run = this->run(tree, "command 1057200\nquit\n");
+    EXPECT_EQ(run.exitCode, 0) << run.out.toStdString();
+    EXPECT_EQ(run.count("recorder: PluginEnd in A"), 1) << run.out.toStdString();
+    const int destroyed = run.out.indexOf("probe: window destroyed");
+    EXPECT_GE(destroyed, 0) << run.out.toStdString();
+    EXPECT_LT(destroyed, run.out.indexOf("recorder: PluginEnd in A")) << "the dialog closes before modules end";
 }
 
 // Each row: a script (or arguments) and the exit status and text it must give.
@@ -142,11 +176,11 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"help", "", {"--help"}, 0, "Usage: r13host"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Scripts, ACrashRunsTheHookChainOnceAndNamesTheModule)
+TEST_P(Scripts, ACrashRunsTheHookChainOnceAndNamesTheModule)
 {
     TestTree tree;
     TestTree::installModule(joinPath(tree.startupPlugins(), "Crasher"), builtModule("crasher"));
-    const HostRun run = runHost(tree, "command 1057300\n");
+    const HostRun run = this->run(tree, "command 1057300\n");
     EXPECT_TRUE(run.crashed);
     EXPECT_TRUE(run.err.contains("r13host: fatal signal 11 (SIGSEGV) in ")) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains("crasher.cdl64")) << run.err.toStdString();
