@@ -202,6 +202,26 @@ TEST(DesktopDialog, ClosesByItsButtonItsMenuAndTheWindowsOwnControl)
     }
 }
 
+// Varnel opens at "the host's choice" (-1, -1) with its default size: centred over the
+// host's window, at the size it asked for.
+TEST(DesktopDialog, OpensAtTheHostsChoiceWithTheSizeAsked)
+{
+    TestTree tree;
+    DesktopHarness desktop(tree);
+    desktop.window().setGeometry(100, 100, 900, 700);
+    DesktopHarness::settle();
+    DialogWindow* window = desktop.openVarnel();
+    ASSERT_NE(window, nullptr);
+    const DialogModel* dialog = window->dialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->requestedGeometry.x(), -1);
+    EXPECT_EQ(window->size(), dialog->requestedGeometry.size());
+    const QPoint offset = window->frameGeometry().center() - desktop.window().frameGeometry().center();
+    EXPECT_LE(offset.manhattanLength(), 4) << "beyond rounding: " << offset.x() << "," << offset.y();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->windowModality(), Qt::NonModal);
+}
+
 // The banner fills its whole area with Varnel's picture, scaled, at every size.
 TEST(DesktopDialog, TheBannerIsDrawnOverTheWholeAreaAtEverySize)
 {
