@@ -377,7 +377,9 @@ void VRNDialog::RecursivePluginFinder(Filename folder)
             continue;
         const Filename name = browse->GetFilename();
         const String text = name.GetFileString();
-        if (text != GetNames().res && text != GetNames().varnel)
+        // An entry whose name did not arrive would join to this folder itself and recurse
+        // without end.
+        if (name.Content() && text != GetNames().res && text != GetNames().varnel)
             RecursivePluginFinder(folder + name);
     }
 
