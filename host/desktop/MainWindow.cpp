@@ -1,6 +1,7 @@
 #include "desktop/MainWindow.h"
 
 #include "core/Host.h"
+#include "desktop/PictureImage.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -19,11 +20,8 @@ namespace {
 
 QIcon iconOf(const Picture& picture)
 {
-    if (picture.width <= 0 || picture.height <= 0)
-        return {};
-    const QImage image(reinterpret_cast<const uchar*>(picture.argb.data()), picture.width,
-                       picture.height, picture.width * 4, QImage::Format_ARGB32);
-    return QIcon(QPixmap::fromImage(image)); // fromImage copies the pixels
+    const QImage image = imageOf(picture);
+    return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image)); // fromImage copies the pixels
 }
 
 } // namespace

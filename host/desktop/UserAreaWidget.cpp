@@ -1,6 +1,7 @@
 #include "desktop/UserAreaWidget.h"
 
 #include "core/Host.h"
+#include "desktop/PictureImage.h"
 
 #include <QImage>
 #include <QPaintEvent>
@@ -21,12 +22,10 @@ UserAreaWidget::UserAreaWidget(Host& host, DialogModel& dialog, int32_t gadget, 
 
 bool UserAreaWidget::drawBitmap(const Picture& picture, const QRect& destination, const QRect& source)
 {
-    if (!painter_ || picture.width <= 0 || picture.height <= 0)
+    // The bitmap, and so its pixels, outlives this call.
+    const QImage image = imageOf(picture);
+    if (!painter_ || image.isNull())
         return false;
-    // The picture's pixels are wrapped, not copied: they live while the bitmap does, and the
-    // bitmap outlives this call.
-    const QImage image(reinterpret_cast<const uchar*>(picture.argb.data()), picture.width,
-                       picture.height, picture.width * 4, QImage::Format_ARGB32);
     painter_->drawImage(destination, image, source);
     return true;
 }

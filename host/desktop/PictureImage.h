@@ -1,0 +1,19 @@
+#pragma once
+// A core Picture seen as a QImage, without copying its pixels: the image is valid only while
+// the picture lives and is not changed. Copy it (QPixmap::fromImage, QImage::copy) to keep it.
+
+#include "core/Picture.h"
+
+#include <QImage>
+
+namespace r13 {
+
+inline QImage imageOf(const Picture& picture)
+{
+    if (picture.width <= 0 || picture.height <= 0)
+        return {};
+    return QImage(reinterpret_cast<const uchar*>(picture.argb.data()), picture.width, picture.height,
+                  picture.width * 4, QImage::Format_ARGB32);
+}
+
+} // namespace r13
