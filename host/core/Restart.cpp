@@ -1,5 +1,6 @@
 #include "core/Restart.h"
 
+#include "core/Host.h"
 #include "core/ScriptRunner.h"
 
 #include <cstdio>
@@ -19,6 +20,16 @@ void restartProcess(char** argv, int resumeAt)
     // (a shell, a test, a pipeline) sees one run with one exit status.
     ::execv("/proc/self/exe", argv);
     ::execvp(argv[0], argv);
+}
+
+int finishRun(Host& host, int exitStatus, int resumeAt, char** argv)
+{
+    if (!host.restartRequested() || exitStatus != 0)
+        return exitStatus;
+    host.console().print(QStringLiteral("r13host: restarting"));
+    restartProcess(argv, resumeAt);
+    host.console().print(QStringLiteral("r13host: the restart failed: the executable could not be started again"));
+    return 1;
 }
 
 int takeScriptResumePosition()

@@ -45,14 +45,7 @@ int runDesktop(const HostOptions& options, std::optional<Script> script, ImageDe
         host.shutdown();
         frontEnd.setHostWindow(nullptr);
     }
-
-    if (host.restartRequested() && exitStatus == 0) {
-        host.console().print(QStringLiteral("r13host: restarting"));
-        restartProcess(argv, resumeAt);
-        host.console().print(QStringLiteral("r13host: the restart failed: the executable could not be started again"));
-        return 1;
-    }
-    return exitStatus;
+    return finishRun(host, exitStatus, resumeAt, argv);
 }
 
 } // namespace r13

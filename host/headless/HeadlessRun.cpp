@@ -37,13 +37,7 @@ int runHeadless(const HostOptions& options, std::optional<Script> script, ImageD
     }
 
     host.shutdown();
-    if (host.restartRequested() && exitStatus == 0) {
-        host.console().print(QStringLiteral("r13host: restarting"));
-        restartProcess(argv, resumeAt);
-        host.console().print(QStringLiteral("r13host: the restart failed: the executable could not be started again"));
-        return 1;
-    }
-    return exitStatus;
+    return finishRun(host, exitStatus, resumeAt, argv);
 }
 
 } // namespace r13

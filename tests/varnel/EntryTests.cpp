@@ -17,10 +17,6 @@
 namespace r13::test {
 namespace {
 
-const QString kLoaded = QStringLiteral("Varnel successfully loaded.");
-const QString kRefused = QStringLiteral("Failed to register Varnel");
-const QString kBlank = QStringLiteral(" ");
-const QString kNoResources = QStringLiteral("Varnel: failed to load resource file.");
 
 // The string-table entries of the command's name and help text.
 constexpr int32_t kNameString = 20040; // IDS_VRN_NAME

@@ -17,9 +17,6 @@
 namespace r13::test {
 namespace {
 
-const QString kLoaded = QStringLiteral("Varnel successfully loaded.");
-const QString kRefused = QStringLiteral("Failed to register Varnel");
-const QString kBlank = QStringLiteral(" ");
 
 // ---------------------------------------------------------------- wrapped table entries
 

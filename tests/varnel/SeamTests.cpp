@@ -30,10 +30,15 @@
 namespace r13::test {
 namespace {
 
-const QString kLoaded = QStringLiteral("Varnel successfully loaded.");
-const QString kRefused = QStringLiteral("Failed to register Varnel");
-const QString kBlank = QStringLiteral(" ");
-const QString kNoLayout = QStringLiteral("Varnel: could not load the resource file.");
+// An active folder A and an inactive folder B in the start-up root; returns the root.
+NativePath writeActiveAndInactive(const TestTree& tree)
+{
+    const NativePath root = tree.startupPlugins();
+    writeFiles(joinPath(root, "A"), {"a.cdl64"});
+    writeFiles(joinPath(root, "B"), {"b.pyp_DEACT"});
+    return root;
+}
+
 
 // The host's entries as they were before a test wrapped them.
 R13HostTable g_host;
@@ -362,9 +367,7 @@ TEST_F(VarnelSeams, AHostObjectThatCannotBeMadeTakesItsFeatureAwaySilently)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TestTree tree;
-        const NativePath root = tree.startupPlugins();
-        writeFiles(joinPath(root, "A"), {"a.cdl64"});
-        writeFiles(joinPath(root, "B"), {"b.pyp_DEACT"});
+        const NativePath root = writeActiveAndInactive(tree);
         VarnelHarness varnel(tree);
         c.refuse(varnel.table());
         varnel.start();
@@ -743,9 +746,7 @@ TEST_F(VarnelSeams, AGadgetTheHostWillNotBindIsLeftOutAndEverythingElseWorks)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TestTree tree;
-        const NativePath root = tree.startupPlugins();
-        writeFiles(joinPath(root, "A"), {"a.cdl64"});
-        writeFiles(joinPath(root, "B"), {"b.pyp_DEACT"});
+        const NativePath root = writeActiveAndInactive(tree);
         VarnelHarness varnel(tree);
         // With the picture gone, a banner that is initialised says so on the console.
         const NativePath banner = joinPath(varnel.varnelFolder, "res/banner.tif");

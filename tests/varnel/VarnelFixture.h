@@ -43,6 +43,13 @@ enum VarnelIds : int32_t {
     IDM_ABOUT = 15210,
 };
 
+// Varnel's own console lines.
+inline const QString kLoaded = QStringLiteral("Varnel successfully loaded.");
+inline const QString kRefused = QStringLiteral("Failed to register Varnel");
+inline const QString kBlank = QStringLiteral(" ");
+inline const QString kNoResources = QStringLiteral("Varnel: failed to load resource file.");
+inline const QString kNoLayout = QStringLiteral("Varnel: could not load the resource file.");
+
 // The built module and its resource folder in the sources.
 NativePath varnelModule();
 NativePath varnelResources();
