@@ -108,8 +108,19 @@ void setCrashContext(const char* module)
         g_context[0] = '\0';
         return;
     }
-    std::strncpy(g_context, module, sizeof g_context - 1);
-    g_context[sizeof g_context - 1] = '\0';
+    // A name too long for the buffer keeps its end, where the module's own file name is,
+    // rather than its start, which only names the root.
+    const size_t length = std::strlen(module);
+    const size_t room = sizeof g_context - 1;
+    if (length <= room) {
+        std::memcpy(g_context, module, length + 1);
+        return;
+    }
+    static const char elided[] = "...";
+    std::memcpy(g_context, elided, sizeof elided - 1);
+    std::memcpy(g_context + sizeof elided - 1, module + length - (room - (sizeof elided - 1)),
+                room - (sizeof elided - 1));
+    g_context[room] = '\0';
 }
 
 } // namespace r13

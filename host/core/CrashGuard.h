@@ -14,7 +14,8 @@ void installCrashGuard();
 // The table whose crash_hook the handler calls; null for none.
 void setCrashHookTable(R13HostTable* table);
 // Names the module whose code runs now (null: the host's own). Called on every call into
-// a module, so it takes ready bytes and only copies them.
+// a module, so it takes ready bytes and only copies them; a name longer than 1023 bytes
+// keeps its last bytes after "...".
 void setCrashContext(const char* module);
 
 } // namespace r13

@@ -7,6 +7,29 @@ namespace r13 {
 
 namespace {
 
+// Text as an error message shows it: on one line (a character that a line cannot show is
+// given by its code) and cut short, since a message names the fault rather than repeating
+// the file. The XML reader's own messages may quote the file, so they pass through here too.
+QString shownText(const QString& text)
+{
+    constexpr qsizetype kMaxShown = 80;
+    QString shown;
+    const QList<uint> characters = text.toUcs4();
+    for (qsizetype i = 0; i < characters.size(); ++i) {
+        if (i == kMaxShown) {
+            shown += QStringLiteral("...");
+            break;
+        }
+        const char32_t c = characters[i];
+        const QChar::Category category = QChar::category(c);
+        if (QChar::isPrint(c) && category != QChar::Separator_Line && category != QChar::Separator_Paragraph)
+            shown += QString::fromUcs4(&c, 1);
+        else
+            shown += QStringLiteral("U+") + QString::number(static_cast<uint>(c), 16).toUpper().rightJustified(4, u'0');
+    }
+    return shown;
+}
+
 struct WidgetProperties {
     QString text;
     QString title;
@@ -32,7 +55,7 @@ public:
     {
         parseDocument();
         if (reader_.hasError() && error_.isEmpty())
-            failAt(static_cast<int>(reader_.lineNumber()), QStringLiteral("malformed XML: %1").arg(reader_.errorString()));
+            failAt(static_cast<int>(reader_.lineNumber()), QStringLiteral("malformed XML: %1").arg(shownText(reader_.errorString())));
         if (!error_.isEmpty()) {
             if (error)
                 *error = error_;
@@ -126,9 +149,15 @@ private:
     }
 
     // The children of the current element. owner: the widget whose direct properties these
-    // are, or null inside layouts, items, spacers and the like.
+    // are, or null inside layouts, items, spacers and the like. The walk recurses once per
+    // level, so a file nested deeper than any dialog is refused before the stack runs out.
     void walkChildren(WidgetProperties* owner)
     {
+        if (depth_ == kMaxDepth) {
+            failAt(line(), QStringLiteral("elements nested more than %1 deep").arg(kMaxDepth));
+            return;
+        }
+        ++depth_;
         while (reader_.readNextStartElement()) {
             if (reader_.name() == QLatin1String("widget"))
                 parseWidget(false);
@@ -137,6 +166,7 @@ private:
             else
                 walkChildren(nullptr);
         }
+        --depth_;
     }
 
     void parseProperty(WidgetProperties& owner)
@@ -171,7 +201,7 @@ private:
             bool ok = false;
             const int value = text.toInt(&ok);
             if (!ok) {
-                failAt(fieldLine, QStringLiteral("geometry <%1> is not a number: '%2'").arg(field, text));
+                failAt(fieldLine, QStringLiteral("geometry <%1> is not a number: '%2'").arg(field, shownText(text)));
                 return;
             }
             if (field == QLatin1String("x"))
@@ -186,7 +216,11 @@ private:
         rect = QRect(x, y, width, height);
     }
 
+    // Designer's own files nest a few dozen levels at most.
+    static constexpr int kMaxDepth = 256;
+
     QXmlStreamReader reader_;
+    int depth_ = 0;
     const QString& fileName_;
     const SymbolTable& symbols_;
     DialogDescription description_;

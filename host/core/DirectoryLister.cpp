@@ -10,6 +10,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace r13 {
 
@@ -18,6 +19,11 @@ namespace {
 unsigned char foldAscii(unsigned char c)
 {
     return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c - 'A' + 'a') : c;
+}
+
+bool sameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 // Whether `dir` is a symbolic link leading back to one of the folders that its own path
@@ -32,30 +38,41 @@ unsigned char foldAscii(unsigned char c)
 // round a cycle once before the check stops it (when the cycle is entered through another
 // link), but never more.
 //
-// realpath is paid for only when the last element is a link, so a walk without links costs
-// one lstat per folder.
-bool closesLinkCycle(const NativePath& dir)
+// Folders are compared by device and inode, and the ancestors are reached one element at a
+// time with openat, so the check also holds for a path longer than PATH_MAX, where
+// realpath gives up. It is paid for only when the last element is a link (init asks), so a
+// walk without links costs one lstat per folder.
+//
+// path: without a trailing '/'; at: its folder and last element.
+bool closesLinkCycle(const NativePath& path, const PathAt& at)
 {
-    NativePath path = dir;
-    while (path.size() > 1 && path.back() == '/')
-        path.pop_back(); // "link/" would make lstat follow the link
-    struct stat st;
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
-        return false;
-    const NativePath target = realPath(path);
-    if (target.empty())
-        return false; // a broken link: opendir fails anyway
+    struct stat target;
+    if (::fstatat(at.folder(), at.name(), &target, 0) != 0)
+        return false; // a broken link: opening it fails anyway
 
-    // Every textual prefix that ends before a '/': "/", "/a", "/a/b" for "/a/b/link".
-    for (size_t slash = path.find('/'); slash != NativePath::npos; slash = path.find('/', slash + 1)) {
-        const NativePath prefix = slash == 0 ? NativePath("/") : path.substr(0, slash);
-        if (realPath(prefix) == target)
-            return true;
+    // The folders that every textual prefix ending before a '/' names: "/", "/a", "/a/b"
+    // for "/a/b/link"; a relative path starts in the current folder.
+    int folder = ::open(path.front() == '/' ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    const size_t lastSlash = path.rfind('/');
+    size_t position = 0;
+    bool found = false;
+    while (folder >= 0 && !found) {
+        struct stat ancestor;
+        found = ::fstat(folder, &ancestor) == 0 && sameFile(ancestor, target);
+        if (found || lastSlash == NativePath::npos || position > lastSlash)
+            break;
+        const size_t end = path.find('/', position);
+        const NativePath element = path.substr(position, end - position);
+        position = end + 1;
+        if (element.empty())
+            continue; // "//" or the leading '/'
+        const int next = ::openat(folder, element.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        ::close(folder);
+        folder = next;
     }
-    // A relative path also passes through the current folder.
-    if (path.front() != '/' && realPath(".") == target)
-        return true;
-    return false;
+    if (folder >= 0)
+        ::close(folder);
+    return found;
 }
 
 struct CloseFolder {
@@ -84,12 +101,26 @@ bool DirectoryLister::init(const NativePath& dir)
     position_ = 0;
     if (dir.empty() || dir.find('\0') != NativePath::npos)
         return false;
-    if (closesLinkCycle(dir))
+    NativePath path = dir;
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back(); // "link/" would make lstat follow the link
+    // The folder that holds it is opened once: a folder deeper than PATH_MAX lists too, and
+    // its long path is walked once, not for every call below.
+    const PathAt at(path);
+    struct stat st;
+    if (!at.ok() || ::fstatat(at.folder(), at.name(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return false;
+    if (S_ISLNK(st.st_mode) && closesLinkCycle(path, at))
         return false;
 
-    std::unique_ptr<DIR, CloseFolder> folder(::opendir(dir.c_str()));
-    if (!folder)
+    const int fd = ::openat(at.folder(), at.name(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
         return false;
+    std::unique_ptr<DIR, CloseFolder> folder(::fdopendir(fd));
+    if (!folder) {
+        ::close(fd);
+        return false;
+    }
     const int folderFd = ::dirfd(folder.get());
 
     std::vector<Entry> entries;

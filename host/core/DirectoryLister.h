@@ -13,7 +13,8 @@ class DirectoryLister {
 public:
     // Reads the whole folder and sets the lister before its first entry. False, with no
     // entries, when the folder is missing, cannot be read, is not a folder, or is a link
-    // that closes a cycle (see DirectoryLister.cpp). May be called again to start over.
+    // that closes a cycle (see DirectoryLister.cpp). The path may be longer than PATH_MAX,
+    // as in a tree thousands of folders deep. May be called again to start over.
     bool init(const NativePath& dir);
     // Steps to the next entry; false when none is left.
     bool next();

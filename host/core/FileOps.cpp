@@ -3,7 +3,10 @@
 #include <QFile>
 #include <QStringDecoder>
 
+#include <algorithm>
+
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -30,24 +33,114 @@ size_t suffixDot(const NativePath& path)
     return dot != NativePath::npos && dot >= elementStart ? dot : NativePath::npos;
 }
 
+void closeKeepingErrno(int fd)
+{
+    if (fd < 0)
+        return;
+    const int reason = errno;
+    ::close(fd);
+    errno = reason;
+}
+
 } // namespace
+
+int openPath(const NativePath& path, int flags, mode_t mode)
+{
+    if (!usable(path)) {
+        errno = ENOENT;
+        return -1;
+    }
+    flags |= O_CLOEXEC;
+    if (path.size() < PATH_MAX)
+        return ::open(path.c_str(), flags, mode);
+
+    int folder = AT_FDCWD;
+    size_t position = 0;
+    if (path.front() == '/') {
+        folder = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (folder < 0)
+            return -1;
+    }
+    for (;;) {
+        while (position < path.size() && path[position] == '/')
+            ++position;
+        if (path.size() - position < PATH_MAX) {
+            const NativePath rest = position < path.size() ? path.substr(position) : NativePath(".");
+            const int fd = ::openat(folder, rest.c_str(), flags, mode);
+            if (folder != AT_FDCWD)
+                closeKeepingErrno(folder);
+            return fd;
+        }
+        // The longest piece that ends at a '/' and that openat still takes.
+        const size_t cut = path.rfind('/', position + PATH_MAX - 2);
+        if (cut == NativePath::npos || cut <= position) {
+            if (folder != AT_FDCWD)
+                ::close(folder);
+            errno = ENAMETOOLONG;
+            return -1;
+        }
+        const NativePath piece = path.substr(position, cut - position);
+        const int next = ::openat(folder, piece.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (folder != AT_FDCWD)
+            closeKeepingErrno(folder);
+        if (next < 0)
+            return -1;
+        folder = next;
+        position = cut + 1;
+    }
+}
+
+PathAt::PathAt(const NativePath& path)
+{
+    if (!usable(path)) {
+        errno = ENOENT;
+        return;
+    }
+    if (path.size() < PATH_MAX) {
+        name_ = path;
+        ok_ = true;
+        return;
+    }
+    NativePath trimmed = path;
+    while (trimmed.size() > 1 && trimmed.back() == '/')
+        trimmed.pop_back();
+    name_ = lastElement(trimmed);
+    if (name_.size() >= PATH_MAX) {
+        errno = ENAMETOOLONG;
+        return;
+    }
+    folder_ = openPath(parentPath(trimmed), O_PATH | O_DIRECTORY);
+    ok_ = folder_ >= 0;
+}
+
+PathAt::~PathAt()
+{
+    closeKeepingErrno(folder_);
+}
+
+bool statPath(const NativePath& path, struct stat* info, bool followLink)
+{
+    const PathAt at(path);
+    return at.ok() && ::fstatat(at.folder(), at.name(), info, followLink ? 0 : AT_SYMLINK_NOFOLLOW) == 0;
+}
 
 bool linkThenUnlink(const NativePath& from, const NativePath& to)
 {
-    if (!usable(from) || !usable(to))
+    const PathAt source(from), target(to);
+    if (!source.ok() || !target.ok())
         return false;
     struct stat st;
-    if (::lstat(from.c_str(), &st) != 0)
+    if (::fstatat(source.folder(), source.name(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return false;
     if (!S_ISREG(st.st_mode)) {
         errno = EINVAL;
         return false;
     }
-    if (::link(from.c_str(), to.c_str()) != 0)
+    if (::linkat(source.folder(), source.name(), target.folder(), target.name(), 0) != 0)
         return false; // EEXIST for an existing target
-    if (::unlink(from.c_str()) != 0) {
+    if (::unlinkat(source.folder(), source.name(), 0) != 0) {
         const int reason = errno;
-        ::unlink(to.c_str());
+        ::unlinkat(target.folder(), target.name(), 0);
         errno = reason;
         return false;
     }
@@ -56,9 +149,10 @@ bool linkThenUnlink(const NativePath& from, const NativePath& to)
 
 bool renameNoReplace(const NativePath& from, const NativePath& to)
 {
-    if (!usable(from) || !usable(to))
+    const PathAt source(from), target(to);
+    if (!source.ok() || !target.ok())
         return false;
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+    if (::renameat2(source.folder(), source.name(), target.folder(), target.name(), RENAME_NOREPLACE) == 0)
         return true;
     // Some file systems (and old kernels) do not know the flag. A plain rename would
     // replace an existing target, so never fall back to it.
@@ -105,6 +199,32 @@ NativePath realPath(const NativePath& path)
 {
     std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr), &std::free);
     return resolved ? NativePath(resolved.get()) : NativePath();
+}
+
+QString oneLine(const QString& text)
+{
+    auto needsEscape = [](char16_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029; };
+    if (std::none_of(text.begin(), text.end(), [&](QChar c) { return needsEscape(c.unicode()); }))
+        return text;
+    QString line;
+    line.reserve(text.size() + 16);
+    for (const QChar c : text) {
+        const char16_t unit = c.unicode();
+        if (!needsEscape(unit)) {
+            line.append(c);
+        } else if (unit == u'\n') {
+            line.append(QLatin1String("\\n"));
+        } else if (unit == u'\r') {
+            line.append(QLatin1String("\\r"));
+        } else if (unit == u'\t') {
+            line.append(QLatin1String("\\t"));
+        } else if (unit < 0x100) {
+            line.append(QStringLiteral("\\x%1").arg(unsigned(unit), 2, 16, QLatin1Char('0')));
+        } else {
+            line.append(QStringLiteral("\\u%1").arg(unsigned(unit), 4, 16, QLatin1Char('0')));
+        }
+    }
+    return line;
 }
 
 } // namespace r13

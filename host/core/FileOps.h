@@ -9,10 +9,45 @@
 
 #include <QString>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 namespace r13 {
 
+// Opens a path like open(2) (O_CLOEXEC added), also one longer than PATH_MAX, which the
+// file system allows in a deep tree but open(2) refuses: such a path is opened in pieces
+// shorter than PATH_MAX, each relative to the folder opened before it. -1 with errno set
+// on failure (ENAMETOOLONG for one element longer than PATH_MAX).
+int openPath(const NativePath& path, int flags, mode_t mode = 0);
+
+// A path's folder, opened, and its last element, for the *at calls on a path of any
+// length: a path shorter than PATH_MAX is handed on whole with AT_FDCWD, so the common case
+// costs nothing extra; a longer one has its folder opened through openPath, once, however
+// many calls follow.
+class PathAt {
+public:
+    explicit PathAt(const NativePath& path);
+    ~PathAt();
+    PathAt(const PathAt&) = delete;
+    PathAt& operator=(const PathAt&) = delete;
+
+    // False, with errno set, when the folder cannot be opened.
+    bool ok() const { return ok_; }
+    int folder() const { return folder_ >= 0 ? folder_ : AT_FDCWD; }
+    const char* name() const { return name_.c_str(); }
+
+private:
+    int folder_ = -1;
+    NativePath name_;
+    bool ok_ = false;
+};
+
+// stat(2) or, with followLink false, lstat(2) for a path of any length. False with errno
+// set on failure.
+bool statPath(const NativePath& path, struct stat* info, bool followLink = true);
+
 // Renames atomically and never replaces an existing `to` (renameat2 with
-// RENAME_NOREPLACE). Where the file system lacks that flag, a regular file is renamed by
+// RENAME_NOREPLACE); either path may be longer than PATH_MAX. Where the file system lacks that flag, a regular file is renamed by
 // linkThenUnlink; anything else is refused. False when refused or failed; errno tells why.
 bool renameNoReplace(const NativePath& from, const NativePath& to);
 
@@ -40,7 +75,16 @@ QString pathToText(const NativePath& path);
 // Text as a path (QFile::encodeName: UTF-8).
 NativePath textToPath(const QString& text);
 
-// The canonical path (links resolved, no "." or ".."), or empty when it cannot be resolved.
+// The canonical path (links resolved, no "." or ".."), or empty when it cannot be resolved
+// (also when it would be longer than PATH_MAX).
 NativePath realPath(const NativePath& path);
+
+// A text as one console line: every control character (U+0000 to U+001F, U+007F to
+// U+009F) and the Unicode line and paragraph separators are written as an escape, "\n",
+// "\r" and "\t" for the usual three, "\xHH" or "\uHHHH" for the others. A file name may
+// hold any of them, and a line that names it must not break in two, nor let the name forge
+// a second line or move the terminal's cursor. A backslash is left as it is, so ordinary
+// text reads unchanged; the escape is for reading, not for going back.
+QString oneLine(const QString& text);
 
 } // namespace r13

@@ -6,8 +6,15 @@
 
 #include <QString>
 
+#include <cerrno>
 #include <chrono>
+#include <climits>
+#include <cstring>
+
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace r13 {
 
@@ -65,18 +72,38 @@ void ModuleLoader::loadAll()
                               .arg(foreign));
 }
 
-void ModuleLoader::scanFolder(const NativePath& folder)
+void ModuleLoader::scanFolder(const NativePath& root)
 {
-    DirectoryLister lister;
-    if (!lister.init(folder))
-        return;
-    while (lister.next()) {
-        const NativePath path = joinPath(folder, lister.name());
-        if (lister.isDir()) {
-            if (lister.name() != "res")
-                scanFolder(path);
+    // Depth first, each folder entered at once where the lister yields it, as a recursive
+    // walk would, but on a stack of our own. The folders on the stack share one path, each
+    // a prefix of the next, so a deep tree costs memory in its depth, not its square.
+    struct Level {
+        size_t pathLength; // of `folder` while this level is listed
+        DirectoryLister lister;
+    };
+    std::vector<Level> levels;
+    NativePath folder = root;
+    auto enter = [&] {
+        Level level{folder.size(), DirectoryLister()};
+        if (level.lister.init(folder))
+            levels.push_back(std::move(level));
+    };
+    enter();
+    while (!levels.empty()) {
+        Level& level = levels.back();
+        folder.resize(level.pathLength);
+        if (!level.lister.next()) {
+            levels.pop_back();
+            continue;
+        }
+        const NativePath& name = level.lister.name();
+        if (level.lister.isDir()) {
+            if (name != "res") {
+                folder = joinPath(folder, name);
+                enter(); // may move `level`; it is not used again in this round
+            }
         } else {
-            consider(path);
+            consider(joinPath(folder, name));
         }
     }
 }
@@ -94,12 +121,19 @@ void ModuleLoader::consider(const NativePath& path)
     record.realPath = realPath(path);
     if (record.realPath.empty())
         record.realPath = path;
-    record.displayPath = pathToText(path);
+    record.displayPath = oneLine(pathToText(path));
     record.crashName = record.displayPath.toUtf8();
 
+    struct stat file {};
+    const bool exists = statPath(path, &file);
     if (!native) {
         record.outcome = ModuleRecord::Outcome::NotLoadable;
-    } else if (!seenRealPaths_.insert(record.realPath).second) {
+    } else if (!exists || !S_ISREG(file.st_mode)) {
+        // dlopen would wait for ever on a named pipe, and read a device without end.
+        record.outcome = ModuleRecord::Outcome::NotNative;
+        record.detail = exists ? QStringLiteral("not a regular file")
+                               : QString::fromLocal8Bit(std::strerror(errno));
+    } else if (!seenFiles_.insert({file.st_dev, file.st_ino}).second) {
         record.outcome = ModuleRecord::Outcome::Duplicate;
         record.detail = QStringLiteral("the same file as %1").arg(pathToText(record.realPath));
     } else if (!host_.options().loadOnly.isEmpty()
@@ -128,17 +162,26 @@ void ModuleLoader::load(ModuleRecord& record)
             std::chrono::duration<double, std::milli>(Clock::now() - started).count();
     };
 
+    NativePath loadPath = record.path;
+    if (loadPath.size() >= PATH_MAX) {
+        record.libraryFile = openPath(record.path, O_RDONLY);
+        if (record.libraryFile < 0) {
+            finish(ModuleRecord::Outcome::NotNative, QString::fromLocal8Bit(std::strerror(errno)));
+            return;
+        }
+        loadPath = "/proc/self/fd/" + std::to_string(record.libraryFile);
+    }
     ::dlerror();
-    record.library = ::dlopen(record.path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    record.library = ::dlopen(loadPath.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!record.library) {
         const char* error = ::dlerror();
+        closeLibrary(record);
         finish(ModuleRecord::Outcome::NotNative, QString::fromLocal8Bit(error ? error : "dlopen failed"));
         return;
     }
     record.main = reinterpret_cast<R13MainFn>(::dlsym(record.library, R13_MAIN_SYMBOL));
     if (!record.main) {
-        ::dlclose(record.library);
-        record.library = nullptr;
+        closeLibrary(record);
         finish(ModuleRecord::Outcome::NoMain, QString());
         return;
     }
@@ -147,9 +190,7 @@ void ModuleLoader::load(ModuleRecord& record)
     const int32_t init = request(record, R13_REQUEST_INIT, &host_.table(), &modulePath,
                                  reinterpret_cast<R13Module*>(&record));
     if (init != R13_RESULT_OK) {
-        ::dlclose(record.library);
-        record.library = nullptr;
-        record.main = nullptr;
+        closeLibrary(record);
         finish(ModuleRecord::Outcome::Refused, QStringLiteral("request 1 answered %1").arg(init));
         return;
     }
@@ -187,7 +228,19 @@ void ModuleLoader::report(const ModuleRecord& record)
                             record.displayPath);
     if (!details.isEmpty())
         line += QStringLiteral(" (%1)").arg(details.join(QStringLiteral("; ")));
-    host_.console().print(line);
+    // The path is one line already; the detail may quote it too (dlopen's message does).
+    host_.console().print(oneLine(line));
+}
+
+void ModuleLoader::closeLibrary(ModuleRecord& record)
+{
+    if (record.library)
+        ::dlclose(record.library);
+    record.library = nullptr;
+    record.main = nullptr;
+    if (record.libraryFile >= 0)
+        ::close(record.libraryFile);
+    record.libraryFile = -1;
 }
 
 void ModuleLoader::endAll()
@@ -203,13 +256,8 @@ void ModuleLoader::endAll()
 
 void ModuleLoader::unloadAll()
 {
-    for (auto it = records_.rbegin(); it != records_.rend(); ++it) {
-        if ((*it)->library) {
-            ::dlclose((*it)->library);
-            (*it)->library = nullptr;
-            (*it)->main = nullptr;
-        }
-    }
+    for (auto it = records_.rbegin(); it != records_.rend(); ++it)
+        closeLibrary(**it);
 }
 
 ModuleRecord* ModuleLoader::find(const void* handle) const

@@ -8,7 +8,10 @@
 
 #include <memory>
 #include <set>
+#include <utility>
 #include <vector>
+
+#include <sys/types.h>
 
 namespace r13 {
 
@@ -20,6 +23,8 @@ public:
     ~ModuleLoader();
 
     // Start-up root first, each folder in the lister's order, "res" folders never entered.
+    // The walk keeps its own stack of folders, so a tree thousands of folders deep costs
+    // memory, not the call stack; paths longer than PATH_MAX load too.
     void loadAll();
     // Request 3 to every module that accepted request 1, the last loaded first.
     void endAll();
@@ -38,12 +43,15 @@ private:
     void scanFolder(const NativePath& folder);
     void consider(const NativePath& path);
     void load(ModuleRecord& record);
+    void closeLibrary(ModuleRecord& record);
     int32_t request(ModuleRecord& record, int32_t request, void* p1, void* p2, void* p3);
     void report(const ModuleRecord& record);
 
     Host& host_;
     std::vector<std::unique_ptr<ModuleRecord>> records_;
-    std::set<NativePath> seenRealPaths_;
+    // Device and inode of every native module file met, so that a file reached twice
+    // (through a link, or because both roots are one folder) loads once.
+    std::set<std::pair<dev_t, ino_t>> seenFiles_;
 };
 
 } // namespace r13

@@ -26,8 +26,10 @@ struct ModuleRecord {
         Duplicate      // the same file reached a second time
     };
 
-    NativePath path;     // as found under its root
-    NativePath realPath; // with links resolved, to load each file once
+    NativePath path;     // as found under its root, byte for byte
+    NativePath realPath; // with links resolved (the path itself when it cannot be resolved)
+    // The path as one line of text (FileOps oneLine): a file name may hold a line break,
+    // and the load report, the console and the crash report show it on one line.
     QString displayPath;
     QByteArray crashName; // displayPath as UTF-8, ready for the crash report
     Outcome outcome = Outcome::NotNative;
@@ -35,6 +37,11 @@ struct ModuleRecord {
     double milliseconds = 0;
 
     void* library = nullptr;
+    // A module whose path is longer than PATH_MAX, which dlopen refuses, is loaded
+    // through /proc/self/fd/<fd>. The descriptor stays open while the library is loaded,
+    // so that no other module is opened under the same name meanwhile (the dynamic loader
+    // would take it for the one it already has). -1 otherwise.
+    int libraryFile = -1;
     R13MainFn main = nullptr;
     bool initialised = false; // request 1 was accepted, so it is owed a request 3
 

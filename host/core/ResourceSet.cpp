@@ -19,12 +19,14 @@ namespace {
 enum class ReadResult { Ok, Missing, Failed };
 
 // Reads a whole file by its native path (QFile would need the path as text, which is not
-// lossless). Reads at most maxSize + 1 bytes, so that an oversized file is never read whole
-// and the parser still sees that it is too large.
+// lossless), of any length. Stops soon after maxSize + 1 bytes, so that an oversized file is
+// never read whole and the parser still sees that it is too large. Opened without blocking:
+// a named pipe in place of a resource file would otherwise wait for a writer for ever; it
+// is refused as not a regular file instead.
 ReadResult readFile(const NativePath& path, qsizetype maxSize, QByteArray* contents, QString* error)
 {
     const QString shown = pathToText(path);
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = openPath(path, O_RDONLY | O_NONBLOCK);
     if (fd < 0) {
         const bool missing = errno == ENOENT || errno == ENOTDIR;
         *error = missing ? QStringLiteral("%1: no such file").arg(shown)
@@ -62,7 +64,7 @@ ReadResult readFile(const NativePath& path, qsizetype maxSize, QByteArray* conte
 bool isDirectory(const NativePath& path)
 {
     struct stat st;
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    return statPath(path, &st) && S_ISDIR(st.st_mode);
 }
 
 bool isUsableLanguage(const QString& language)

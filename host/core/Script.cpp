@@ -6,6 +6,45 @@ namespace r13 {
 
 namespace {
 
+// Whether a message can show the character as itself and stay one readable line.
+bool showsAsItself(char32_t c)
+{
+    const QChar::Category category = QChar::category(c);
+    return QChar::isPrint(c) && category != QChar::Separator_Line && category != QChar::Separator_Paragraph;
+}
+
+// A character as an error message shows it: itself, or else its code.
+QString shownCharacter(char32_t c)
+{
+    if (showsAsItself(c))
+        return QString::fromUcs4(&c, 1);
+    return QStringLiteral("U+") + QString::number(static_cast<uint>(c), 16).toUpper().rightJustified(4, u'0');
+}
+
+// A word as an error message shows it: as written when it is a plain word, else quoted as
+// the script quotes it, with the characters a line cannot show given by their codes.
+QString shownWord(const QString& word)
+{
+    const QList<uint> characters = word.toUcs4();
+    bool plain = !word.isEmpty() && word[0] != u'#';
+    for (const char32_t c : characters) {
+        if (QChar::isSpace(c) || c == U'"' || c == U'\\' || !showsAsItself(c))
+            plain = false;
+    }
+    if (plain)
+        return word;
+    QString shown = QStringLiteral("\"");
+    for (const char32_t c : characters) {
+        if (c == U'\n')
+            shown += QLatin1String("\\n");
+        else if (c == U'"' || c == U'\\')
+            shown += QLatin1Char('\\') + QChar(c);
+        else
+            shown += c == U' ' ? QStringLiteral(" ") : shownCharacter(c);
+    }
+    return shown + u'"';
+}
+
 // Splits one line into words; false with a reason on bad quoting.
 bool splitWords(const QString& line, QStringList* words, QString* error)
 {
@@ -39,7 +78,9 @@ bool splitWords(const QString& line, QStringList* words, QString* error)
                     else if (e == QLatin1Char('"') || e == QLatin1Char('\\'))
                         word += e;
                     else {
-                        *error = QStringLiteral("unknown escape \\%1").arg(e);
+                        *error = showsAsItself(e.unicode())
+                                     ? QStringLiteral("unknown escape \\%1").arg(e)
+                                     : QStringLiteral("unknown escape \\ before %1").arg(shownCharacter(e.unicode()));
                         return false;
                     }
                 } else {
@@ -87,7 +128,7 @@ bool checkShape(const ScriptLine& line, QString* error)
             return false;
         for (int i = 1; i < count; ++i) {
             if (!isNumber(line.words[i]) || line.words[i].toInt() < 0) {
-                *error = QStringLiteral("a row is a position from 0: %1").arg(line.words[i]);
+                *error = QStringLiteral("a row is a position from 0: %1").arg(shownWord(line.words[i]));
                 return false;
             }
         }
@@ -116,7 +157,7 @@ bool checkShape(const ScriptLine& line, QString* error)
     if (a == QLatin1String("dump") || a == QLatin1String("close") || a == QLatin1String("restart")
         || a == QLatin1String("quit"))
         return need(count == 0, a);
-    *error = QStringLiteral("unknown action %1").arg(a);
+    *error = QStringLiteral("unknown action %1").arg(shownWord(a));
     return false;
 }
 
@@ -159,13 +200,20 @@ std::optional<Script> Script::load(const QString& fileName, QString* error)
         *error = QStringLiteral("%1: cannot be read (%2)").arg(fileName, file.errorString());
         return std::nullopt;
     }
-    const QByteArray bytes = file.readAll();
-    QString text = QString::fromUtf8(bytes);
-    if (text.toUtf8() != bytes) {
+    // At most one byte over the limit is read: enough to know the file is too large, and a
+    // device that never ends (/dev/zero) cannot make the host read without end.
+    QByteArray bytes = file.read(kMaxFileSize + 1);
+    if (bytes.size() > kMaxFileSize) {
+        *error = QStringLiteral("%1: file too large (over %2 bytes)").arg(fileName).arg(kMaxFileSize);
+        return std::nullopt;
+    }
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3); // a byte-order mark from an editor
+    if (!bytes.isValidUtf8()) {
         *error = QStringLiteral("%1: not UTF-8").arg(fileName);
         return std::nullopt;
     }
-    return parse(text, fileName, error);
+    return parse(QString::fromUtf8(bytes), fileName, error);
 }
 
 } // namespace r13

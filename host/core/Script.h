@@ -22,9 +22,15 @@ struct Script {
     QString fileName;
     std::vector<ScriptLine> lines;
 
+    // Files above this size are refused unread.
+    static constexpr qsizetype kMaxFileSize = 1024 * 1024;
+
     // Parses the text; on a fault returns nothing and sets error to "FILE:LINE: what".
     static std::optional<Script> parse(const QString& text, const QString& fileName,
                                        QString* error);
+    // Reads a UTF-8 file (a leading byte-order mark is skipped) and parses it; errors are
+    // "FILE: cannot be read (why)", "FILE: file too large (over N bytes)", "FILE: not UTF-8"
+    // or those of parse.
     static std::optional<Script> load(const QString& fileName, QString* error);
 };
 

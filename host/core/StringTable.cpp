@@ -6,6 +6,19 @@ namespace r13 {
 
 namespace {
 
+// Whether a message can show the character as itself and stay one readable line.
+bool showsAsItself(char32_t c)
+{
+    const QChar::Category category = QChar::category(c);
+    return QChar::isPrint(c) && category != QChar::Separator_Line && category != QChar::Separator_Paragraph;
+}
+
+// A character a message cannot show as itself, by its code.
+QString codeOf(char32_t c)
+{
+    return QStringLiteral("U+") + QString::number(static_cast<uint>(c), 16).toUpper().rightJustified(4, u'0');
+}
+
 bool isIdentifierStart(QChar c)
 {
     return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_';
@@ -72,7 +85,11 @@ std::optional<Entry> parseEntry(const QString& line, QString* what)
         } else if (escaped == u'"' || escaped == u'\\') {
             entry.text.append(escaped);
         } else {
-            *what = QStringLiteral("unknown escape '\\%1'").arg(escaped);
+            char32_t shown = escaped.unicode();
+            if (escaped.isHighSurrogate() && pos < line.size() && line[pos].isLowSurrogate())
+                shown = QChar::surrogateToUcs4(escaped, line[pos]);
+            *what = showsAsItself(shown) ? QStringLiteral("unknown escape '\\%1'").arg(QString::fromUcs4(&shown, 1))
+                                         : QStringLiteral("unknown escape '\\' before %1").arg(codeOf(shown));
             return std::nullopt;
         }
     }

@@ -1,10 +1,26 @@
 #include "core/SymbolTable.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace r13 {
 
 namespace {
+
+// Whether a message can show the character as itself and stay one readable line.
+bool showsAsItself(char32_t c)
+{
+    const QChar::Category category = QChar::category(c);
+    return QChar::isPrint(c) && category != QChar::Separator_Line && category != QChar::Separator_Paragraph;
+}
+
+// A character as an error message shows it: 'itself', or else its code.
+QString shownCharacter(char32_t c)
+{
+    if (showsAsItself(c))
+        return QLatin1Char('\'') + QString::fromUcs4(&c, 1) + QLatin1Char('\'');
+    return QStringLiteral("U+") + QString::number(static_cast<uint>(c), 16).toUpper().rightJustified(4, u'0');
+}
 
 bool isIdentifierStart(char c)
 {
@@ -62,7 +78,7 @@ public:
             return token;
         }
         token.kind = Kind::Invalid;
-        *what = QStringLiteral("unexpected character '%1'").arg(QString::fromUtf8(text_.mid(pos_, 1)));
+        *what = QStringLiteral("unexpected character %1").arg(shownCharacter(characterAt(pos_)));
         return token;
     }
 
@@ -79,10 +95,10 @@ private:
                 ++pos_;
             } else if (c == '#' && atLineStart_) {
                 skipDirective();
-            } else if (text_.mid(pos_, 2) == "//") {
+            } else if (startsWith("//")) {
                 while (pos_ < text_.size() && text_[pos_] != '\n')
                     ++pos_;
-            } else if (text_.mid(pos_, 2) == "/*") {
+            } else if (startsWith("/*")) {
                 const int startLine = line_;
                 const qsizetype end = text_.indexOf("*/", pos_ + 2);
                 if (end < 0) {
@@ -90,13 +106,29 @@ private:
                     *what = QStringLiteral("unterminated comment");
                     return;
                 }
-                line_ += static_cast<int>(text_.mid(pos_, end - pos_).count('\n'));
+                line_ += static_cast<int>(std::count(text_.cbegin() + pos_, text_.cbegin() + end, '\n'));
                 pos_ = end + 2;
             } else {
                 atLineStart_ = false;
                 return;
             }
         }
+    }
+
+    // The whole character that starts at `at`: the text is valid UTF-8 by now.
+    char32_t characterAt(qsizetype at) const
+    {
+        const uchar lead = static_cast<uchar>(text_[at]);
+        const qsizetype length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        const QList<uint> characters = QString::fromUtf8(text_.mid(at, length)).toUcs4();
+        return characters.isEmpty() ? U'\uFFFD' : characters.first();
+    }
+
+    // Whether the text at the current position starts with these two characters; compared in
+    // place, as this runs for every character between tokens.
+    bool startsWith(const char (&two)[3]) const
+    {
+        return pos_ + 1 < text_.size() && text_[pos_] == two[0] && text_[pos_ + 1] == two[1];
     }
 
     // A preprocessor line, with its backslash continuations.

@@ -156,11 +156,17 @@ TEST(DialogDescription, ErrorsNameFileLineAndFault)
         {"<ui>\n<widget class=\"QDialog\" name=\"DLG_VRN\">\n <property name=\"geometry\"><rect>\n"
          "  <x>0</x><y>0</y>\n  <width>wide</width><height>1</height></rect></property>\n</widget>\n</ui>",
          "d.ui:5: geometry <width> is not a number: 'wide'"},
+        // Text quoted from the file stays on the message's one line.
+        {"<ui>\n<widget class=\"QDialog\" name=\"DLG_VRN\">\n <property name=\"geometry\"><rect>\n"
+         "  <x>1\n2</x></rect></property>\n</widget>\n</ui>",
+         "d.ui:4: geometry <x> is not a number: '1U+000A2'"},
+        {"<?x\v\n?>", "d.ui:2: malformed XML: *"},
     };
     const SymbolTable table = symbols();
     for (const BadCase& c : cases) {
         QString error;
         EXPECT_FALSE(DialogDescription::parse(c.text, QStringLiteral("d.ui"), table, &error)) << c.text;
+        EXPECT_FALSE(error.contains(u'\n') || error.contains(u'\v')) << "not one line: " << error.toStdString();
         std::string expected = c.error;
         if (!expected.empty() && expected.back() == '*') {
             expected.pop_back();
@@ -168,6 +174,28 @@ TEST(DialogDescription, ErrorsNameFileLineAndFault)
             EXPECT_GT(error.size(), static_cast<qsizetype>(expected.size())) << "the reader says what is wrong";
         } else {
             EXPECT_EQ(error.toStdString(), expected) << c.text;
+        }
+    }
+}
+
+// The reader walks the elements recursively: nesting deeper than any dialog is refused
+// rather than allowed to run the stack out, and nesting that dialogs use still reads.
+TEST(DialogDescription, RefusesNestingDeeperThanAnyDialog)
+{
+    struct NestingCase {
+        int depth;
+        bool reads;
+    };
+    for (const NestingCase& c : {NestingCase{200, true}, NestingCase{500000, false}}) {
+        QByteArray text("<ui>\n<widget class=\"QDialog\" name=\"DLG_VRN\">\n");
+        text += QByteArray("<a>").repeated(c.depth) + "\n" + QByteArray("</a>").repeated(c.depth);
+        text += "\n</widget>\n</ui>\n";
+        ASSERT_LE(text.size(), DialogDescription::kMaxFileSize) << "under the size limit, so the depth is what counts";
+        QString error;
+        const auto dialog = DialogDescription::parse(text, QStringLiteral("d.ui"), symbols(), &error);
+        EXPECT_EQ(dialog.has_value(), c.reads) << c.depth << ": " << error.toStdString();
+        if (!c.reads) {
+            EXPECT_EQ(error.toStdString(), "d.ui:3: elements nested more than 256 deep");
         }
     }
 }

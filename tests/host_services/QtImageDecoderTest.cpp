@@ -134,15 +134,24 @@ struct FailureCase {
 TEST(QtImageDecoder, Failures)
 {
     const std::string tiff = encode(cornerImage(64, 64), "tiff");
+    const std::string bmp = encode(cornerImage(64, 64), "bmp");
     const FailureCase cases[] = {
         {"a missing file", "missing.tif", "", -1, R13_IMAGE_NOT_EXISTING},
         {"a file inside a missing folder", "none/missing.tif", "", -1, R13_IMAGE_NOT_EXISTING},
         {"a text file", "notes.tif", "This is not a picture, just a few words of text.\n", -1, R13_IMAGE_WRONG_TYPE},
         {"an empty file", "empty.tif", "", -1, R13_IMAGE_WRONG_TYPE},
         {"a truncated TIFF", "cut.tif", tiff.substr(0, tiff.size() / 2), -1, R13_IMAGE_FILE_STRUCTURE},
+        // Qt's BMP reader would leave the rows it did not find as whatever memory held.
+        {"a truncated BMP", "cut.bmp", bmp.substr(0, bmp.size() / 2), -1, R13_IMAGE_FILE_STRUCTURE},
         {"a frame the file lacks", "one.tif", tiff, 3, R13_IMAGE_FILE_STRUCTURE},
         {"a PNG announcing 100000 x 100000", "huge.png", pngHeaderOnly(100000, 100000), -1, R13_IMAGE_OUT_OF_MEMORY},
         {"a TIFF of a folder's name", "folder.tif", "", -1, R13_IMAGE_FILE_ERROR},
+        // Qt's TGA reader would read this one byte a system call past its end for hours.
+        {"a TGA announcing a colour map far past its end", "slow.tif",
+         std::string("\x1c\x01\x02\x00\xff\xff\xff\xff\xff\xff\xf7\x12\x63\x00\x02\x00\x18\x00"
+                     "\x00\x00\xff\x00\xff\x00\xff\x00\x00\x00TRUEVISION-XFILE.",
+                     45) + '\0',
+         -1, R13_IMAGE_WRONG_TYPE},
     };
     const r13::ImageDecoder decoder = r13::makeQtImageDecoder();
     for (const FailureCase& c : cases) {

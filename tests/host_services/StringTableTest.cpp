@@ -53,6 +53,8 @@ TEST(StringTable, ErrorsNameFileLineAndFault)
         {"\nIDS_TITLE a", "t.txt:2: expected '\"' after IDS_TITLE"},
         {"\"no symbol\"", "t.txt:1: expected a symbol name"},
         {"IDS_TITLE \"a\\tb\"", "t.txt:1: unknown escape '\\t'"},
+        // A character that a message line cannot show is given by its code.
+        {"IDS_TITLE \"a\\\rb\"", "t.txt:1: unknown escape '\\' before U+000D"},
         {"IDS_TITLE \"a\" ;", "t.txt:1: unexpected text after the closing '\"'"},
         {"IDS_TITLE \"a\"\nIDS_ASK \"caf\xe9\"", "t.txt:2: not UTF-8"},
     };

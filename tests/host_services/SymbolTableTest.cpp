@@ -82,6 +82,8 @@ TEST(SymbolTable, ErrorsNameFileLineAndFault)
         {"enum {\n A = 2147483648\n};", "s.h:2: invalid number '2147483648'"},
         {"enum {\n A = 2147483647,\n B\n};", "s.h:3: value of B out of range"},
         {"enum {\n A = 1 # 2\n};", "s.h:2: unexpected character '#'"},
+        {"enum {\n A = 1 \xc3\xa9\n};", "s.h:2: unexpected character '\xc3\xa9'"},
+        {"enum {\n A = 1 \x01\n};", "s.h:2: unexpected character U+0001"},
         {"enum {\n 5\n};", "s.h:2: expected a symbol name, found '5'"},
         {"// ok\n// caf\xe9\nenum { A };", "s.h:2: not UTF-8"},
     };

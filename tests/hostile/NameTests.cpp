@@ -1,0 +1,233 @@
+// File names r13host did not choose: line breaks, quotes, leading dashes, bytes that are not
+// UTF-8, names of 255 bytes and paths around PATH_MAX, under the plug-in roots. The lister,
+// the rename and the loader keep them byte for byte, and a console line that names one
+// stays one line: a line break in a name cannot forge a line of the host's.
+
+#include "hostile/HostileSupport.h"
+
+#include "core/FileOps.h"
+#include "e2e/HostRun.h"
+#include "varnel/VarnelFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+
+namespace r13::test {
+namespace {
+
+using Files = std::vector<NativePath>;
+
+// What a name may hold on Linux; each is a folder name and, with a suffix, a file name.
+const std::vector<NativePath>& hostileNames()
+{
+    static const std::vector<NativePath> names = {
+        "new\nr13host: 9 modules loaded, 0 failed, 0 not loadable by this host",
+        "carriage\rreturn",
+        "quote\"d",
+        "it's",
+        "-leading-dash",
+        "--",
+        " spaces ",
+        "tab\there",
+        "escape\x1b[2J",
+        "not utf-8 \xff\xfe",
+        "back\\slash",
+        "$(touch owned)",
+        "*?[",
+        "line\xe2\x80\xa8separator",
+        NativePath(255, 'n'),
+    };
+    return names;
+}
+
+// Every line of the host's console is one line and none is forged.
+void expectNoBrokenLine(const QStringList& lines)
+{
+    for (const QString& line : lines) {
+        EXPECT_FALSE(breaksTheLine(line)) << line.toStdString();
+        EXPECT_FALSE(line.startsWith("r13host: 9 modules loaded")) << "a forged line";
+    }
+}
+
+// Plug-in folders with hostile names, each with a plug-in file named after it: the scan
+// lists them all, and a commit there and back renames every file exactly.
+TEST(HostileNames, VarnelListsAndRenamesThemByteForByte)
+{
+    TestTree tree;
+    Files before;
+    for (const NativePath& name : hostileNames()) {
+        const NativePath file = name.size() > 240 ? NativePath("tool.pyp") : name + ".pyp";
+        TestTree::write(joinPath(joinPath(tree.userPlugins(), name), file));
+        TestTree::write(joinPath(joinPath(tree.userPlugins(), name), "tool.cdl64"));
+        before.push_back(name + "/" + file);
+        before.push_back(name + "/tool.cdl64");
+    }
+    std::sort(before.begin(), before.end());
+    Files deactivated;
+    for (const NativePath& file : before)
+        deactivated.push_back(file + "_DEACT");
+
+    VarnelHarness varnel(tree);
+    varnel.start();
+    ASSERT_NE(varnel.open(), nullptr);
+    QStringList shown;
+    for (const NativePath& name : hostileNames())
+        shown << pathToText(name);
+    QStringList rows = varnel.rows(IDC_ACTIVE_LIST);
+    rows.sort();
+    shown.sort();
+    EXPECT_EQ(rows, shown) << "every folder, under its name";
+
+    varnel.send(IDM_DEACTIVATE_ALL);
+    varnel.answer(true);
+    varnel.send(IDC_COMMIT);
+    EXPECT_EQ(TestTree::files(tree.userPlugins()), deactivated);
+    EXPECT_TRUE(varnel.rows(IDC_ACTIVE_LIST).isEmpty()) << "all inactive now";
+    EXPECT_EQ(varnel.rows(IDC_INACTIVE_LIST).size(), qsizetype(hostileNames().size()));
+
+    varnel.send(IDM_ACTIVATE_ALL);
+    varnel.answer(true);
+    varnel.send(IDC_COMMIT);
+    EXPECT_EQ(TestTree::files(tree.userPlugins()), before);
+    expectNoBrokenLine(varnel.lines());
+}
+
+// The rename adds six bytes: a name of 249 bytes still fits, one of 250 does not, and
+// that rename fails without harm, so the folder holds both kinds afterwards.
+TEST(HostileNames, ARenameBeyondTheNameLimitFailsAloneAndHarmsNothing)
+{
+    TestTree tree;
+    const NativePath folder = joinPath(tree.userPlugins(), "Long");
+    const NativePath fits = NativePath(249 - 6, 'a') + ".cdl64";
+    const NativePath tooLong = NativePath(250 - 6, 'b') + ".cdl64";
+    TestTree::write(joinPath(folder, fits));
+    TestTree::write(joinPath(folder, tooLong));
+    VarnelHarness varnel(tree);
+    varnel.start();
+    ASSERT_NE(varnel.open(), nullptr);
+    ASSERT_EQ(varnel.rows(IDC_ACTIVE_LIST), QStringList({"Long"}));
+    varnel.send(IDM_DEACTIVATE_ALL);
+    varnel.answer(true);
+    varnel.send(IDC_COMMIT);
+    EXPECT_EQ(TestTree::files(folder), Files({fits + "_DEACT", tooLong}));
+    EXPECT_EQ(varnel.rows(IDC_INACTIVE_LIST), QStringList({"Long"})) << "classified by its first file again";
+}
+
+// The loader meets modules whose folders and files have hostile names: each loads from its
+// own bytes, and the load report names each on one line.
+TEST(HostileNames, TheLoaderLoadsThemAndReportsEachOnOneLine)
+{
+    TestTree tree;
+    std::vector<NativePath> modules;
+    for (const NativePath& name : hostileNames()) {
+        const NativePath folder = joinPath(tree.userPlugins(), name);
+        const NativePath file = name.size() > 240 ? NativePath(255 - 6, 'm') + ".cdl64" : name + ".cdl64";
+        TestTree::write(joinPath(folder, file), TestTree::read(builtModule("recorder")));
+        modules.push_back(joinPath(folder, file));
+    }
+    HostHarness harness(tree, {}, "en", false);
+    harness.start();
+    for (const NativePath& module : modules) {
+        const auto& records = harness.host().modules().records();
+        const auto found = std::find_if(records.begin(), records.end(),
+                                        [&](const auto& record) { return record->path == module; });
+        ASSERT_NE(found, records.end()) << ::testing::PrintToString(module);
+        EXPECT_EQ((*found)->outcome, ModuleRecord::Outcome::Loaded) << (*found)->detail.toStdString();
+        const QString reported = "r13host: loaded: " + oneLine(pathToText(module)) + " (";
+        EXPECT_EQ(linesStartingWith(harness.lines(), reported).size(), 1) << reported.toStdString();
+    }
+    EXPECT_EQ(harness.lines().count("recorder: PluginStart"), qsizetype(modules.size()));
+    expectNoBrokenLine(harness.lines());
+}
+
+// The same through the binary, where a line break would reach standard output: a module
+// that is no module, a Varnel whose folder name holds a line break and that misses its
+// banner, all print one line each.
+TEST(HostileNames, StandardOutputHasNoForgedLine)
+{
+    TestTree tree;
+    const NativePath forged = "x\nr13host: 9 modules loaded, 0 failed, 0 not loadable by this host";
+    TestTree::write(joinPath(joinPath(tree.userPlugins(), forged), "broken" + forged + ".cdl64"), "no module");
+    const NativePath varnel = joinPath(tree.userPlugins(), "V" + forged);
+    TestTree::installModule(varnel, varnelModule(), varnelResources());
+    ASSERT_EQ(::unlink(joinPath(varnel, "res/banner.tif").c_str()), 0);
+    const HostRun run = runHost(tree, QStringLiteral("command %1\n").arg(kVarnelId));
+    EXPECT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
+    QStringList lines = run.out.split('\n');
+    lines.removeAll(QString());
+    for (const QString& line : lines)
+        EXPECT_TRUE(line.startsWith("r13host: ") || line.startsWith("Varnel") || line == " ")
+            << "a stray line: " << line.toStdString();
+    EXPECT_EQ(run.count("r13host: 9 modules loaded, 0 failed, 0 not loadable by this host"), 0);
+    EXPECT_EQ(linesStartingWith(lines, "r13host: not a native module: " + oneLine(pathToText(tree.userPlugins()))).size(), 1)
+        << run.out.toStdString();
+    EXPECT_EQ(linesStartingWith(lines, "Varnel: Error -1 in loading bitmap " + oneLine(pathToText(varnel))).size(), 1)
+        << run.out.toStdString();
+}
+
+// ------------------------------------------------------------------ paths near PATH_MAX
+
+// Folders of up to 200 bytes below `root` that make a folder path exactly `length` long.
+std::vector<NativePath> chainOfLength(const NativePath& root, size_t length)
+{
+    std::vector<NativePath> names;
+    size_t remaining = length - root.size();
+    for (char letter = 'a'; remaining > 0; letter = letter == 'z' ? 'a' : letter + 1) {
+        size_t size = std::min<size_t>(200, remaining - 1);
+        if (remaining - (size + 1) == 1)
+            --size; // what is left must make a folder of at least one byte
+        names.emplace_back(size, letter);
+        remaining -= size + 1;
+    }
+    return names;
+}
+
+struct NearLimitCase {
+    const char* name;
+    long fileLength; // relative to PATH_MAX
+};
+
+void PrintTo(const NearLimitCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class NearPathMax : public ::testing::TestWithParam<NearLimitCase> {};
+
+// The file path's length around PATH_MAX; the deactivated path is six bytes longer.
+TEST_P(NearPathMax, AFileIsListedRenamedAndRenamedBack)
+{
+    const NearLimitCase& c = GetParam();
+    TestTree tree;
+    const NativePath file = "t.cdl64";
+    const std::vector<NativePath> names =
+        chainOfLength(tree.userPlugins(), size_t(PATH_MAX + c.fileLength) - 1 - file.size());
+    DeepTree chain(tree.userPlugins(), int(names.size()), [names](int level) { return names[size_t(level) - 1]; });
+    chain.write(chain.depth(), file);
+    ASSERT_EQ(chain.path(chain.depth()).size() + 1 + file.size(), size_t(PATH_MAX + c.fileLength));
+
+    VarnelHarness varnel(tree);
+    varnel.start();
+    ASSERT_NE(varnel.open(), nullptr);
+    EXPECT_EQ(varnel.rows(IDC_ACTIVE_LIST), QStringList({pathToText(names.back())}));
+    varnel.send(IDM_DEACTIVATE_ALL);
+    varnel.answer(true);
+    varnel.send(IDC_COMMIT);
+    EXPECT_EQ(chain.list(chain.depth()), Files({file + "_DEACT"}));
+    EXPECT_EQ(varnel.rows(IDC_INACTIVE_LIST), QStringList({pathToText(names.back())}));
+    varnel.send(IDM_ACTIVATE_ALL);
+    varnel.answer(true);
+    varnel.send(IDC_COMMIT);
+    EXPECT_EQ(chain.list(chain.depth()), Files({file}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, NearPathMax,
+                         ::testing::Values(NearLimitCase{"renamedPathJustFits", -7},
+                                           NearLimitCase{"renamedPathTooLongForOneCall", -2},
+                                           NearLimitCase{"pathOfPathMax", 0},
+                                           NearLimitCase{"pathBeyondPathMax", 300}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace r13::test
