@@ -1,0 +1,182 @@
+#!/bin/sh
+# Builds the libFuzzer targets of fuzz/ with clang into build-fuzz/ (or $R13_FUZZ_BUILD_DIR),
+# runs every kept regression input once, then fuzzes every target for SECONDS (default 20),
+# side by side when there are cores enough. Prints one line per target and exits non-zero
+# when any input crashed, broke a promise of a reader, timed out or ran out of memory.
+#
+#   scripts/fuzz.sh [SECONDS]
+#
+# Seeds are the repository's real resource files and scripts, plus fuzz/corpus/<target>/;
+# the corpus that grows while fuzzing stays in the build folder, so repeated runs go on
+# where the last one stopped. A crash input lands in <build>/fuzz-work/<target>/artifacts/;
+# once its fault is mended, copy it to fuzz/regressions/<target>/ so that it is run every time.
+set -eu
+here=$(cd "$(dirname "$0")/.." && pwd)
+build=${R13_FUZZ_BUILD_DIR:-$here/build-fuzz}
+seconds=${1:-20}
+# An input that takes longer than this is reported as a fault: a file a user is given must
+# not stall the host.
+timeout=${R13_FUZZ_TIMEOUT:-30}
+targets="symbols strings dialog picture script"
+
+case $seconds in
+    '' | *[!0-9]*) echo "usage: $0 [seconds-per-target]" >&2; exit 2 ;;
+esac
+for tool in clang clang++ cmake; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+        echo "fuzz.sh: $tool is missing (scripts/install-deps.sh installs it)" >&2
+        exit 2
+    fi
+done
+
+cmake -S "$here" -B "$build" -DR13_FUZZ=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+cmake --build "$build" --target r13fuzz -j "$(nproc)" >/dev/null
+
+work=$build/fuzz-work
+
+# Seeds: copied afresh on every run from the files the host really reads.
+make_seeds() {
+    target=$1
+    seeds=$work/$target/seeds
+    rm -rf "$seeds"
+    mkdir -p "$seeds"
+    n=0
+    for symbols in "$here"/plugins/*/res/c4d_symbols.h "$here"/tests/sdk/res/c4d_symbols.h \
+        "$here"/tests/modules/*/res/c4d_symbols.h; do
+        [ -f "$symbols" ] || continue
+        res=$(dirname "$symbols")
+        case $target in
+            symbols)
+                n=$((n + 1))
+                cp "$symbols" "$seeds/$n-c4d_symbols.h"
+                ;;
+            strings | dialog)
+                if [ "$target" = strings ]; then
+                    others=$(find "$res" -path '*/strings_*/strings.txt' | sort)
+                else
+                    others=$(find "$res/dialogs" -name '*.ui' 2>/dev/null | sort)
+                fi
+                # One input holds the symbols, the separator line of fuzz/FuzzSupport.h and the file.
+                for other in $others; do
+                    n=$((n + 1))
+                    { cat "$symbols"; printf '\n--8<--\n'; cat "$other"; } >"$seeds/$n-$(basename "$other")"
+                done
+                ;;
+        esac
+    done
+    case $target in
+        picture)
+            for picture in "$here"/plugins/*/res/*.tif; do
+                [ -f "$picture" ] || continue
+                n=$((n + 1))
+                cp "$picture" "$seeds/$n-$(basename "$picture")"
+            done
+            ;;
+        script)
+            for script in "$here"/demo/*.r13script; do
+                [ -f "$script" ] || continue
+                n=$((n + 1))
+                cp "$script" "$seeds/$n-$(basename "$script")"
+            done
+            ;;
+    esac
+    if [ -d "$here/fuzz/corpus/$target" ]; then
+        for seed in "$here/fuzz/corpus/$target"/*; do
+            [ -f "$seed" ] && cp "$seed" "$seeds/"
+        done
+    fi
+    return 0
+}
+
+# The options every run of a target shares.
+options() {
+    target=$1
+    printf '%s ' "-timeout=$timeout" "-rss_limit_mb=4096"
+    if [ -f "$here/fuzz/dictionaries/$target.dict" ]; then
+        printf '%s ' "-dict=$here/fuzz/dictionaries/$target.dict"
+    fi
+}
+
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+export QT_QPA_PLATFORM=offscreen
+
+failed=0
+
+# Regressions: every kept crash input once, before any fuzzing.
+for target in $targets; do
+    mkdir -p "$work/$target/artifacts"
+    set --
+    if [ -d "$here/fuzz/regressions/$target" ]; then
+        for input in "$here/fuzz/regressions/$target"/*; do
+            [ -f "$input" ] && set -- "$@" "$input"
+        done
+    fi
+    [ $# -gt 0 ] || continue
+    log=$work/$target/regressions.log
+    # shellcheck disable=SC2046 # the options are words by design
+    if "$build/fuzz/fuzz_$target" $(options "$target") "$@" >"$log" 2>&1; then
+        echo "regressions $target: $# inputs, ok"
+    else
+        echo "regressions $target: FAILED, see $log"
+        failed=1
+    fi
+done
+
+run_target() {
+    target=$1
+    dir=$work/$target
+    mkdir -p "$dir/corpus" "$dir/artifacts"
+    make_seeds "$target"
+    started=$(date +%s)
+    status=0
+    # shellcheck disable=SC2046
+    "$build/fuzz/fuzz_$target" $(options "$target") -max_total_time="$seconds" -print_final_stats=1 \
+        -artifact_prefix="$dir/artifacts/" "$dir/corpus" "$dir/seeds" >"$dir/fuzz.log" 2>&1 || status=$?
+    echo $(($(date +%s) - started)) >"$dir/seconds"
+    return $status
+}
+
+# One line per target from its log: executions, corpus, seconds, result.
+report() {
+    target=$1
+    status=$2
+    dir=$work/$target
+    runs=$(sed -n 's/^Done \([0-9]*\) runs in \([0-9]*\) second.*/\1/p' "$dir/fuzz.log" | tail -n 1)
+    took=$(cat "$dir/seconds" 2>/dev/null || true)
+    if [ -z "$runs" ]; then
+        runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$dir/fuzz.log" | tail -n 1)
+    fi
+    corpus=$(grep -o 'corp: [0-9]*' "$dir/fuzz.log" | tail -n 1 | cut -d' ' -f2)
+    if [ "$status" -eq 0 ]; then
+        result=ok
+    else
+        artifact=$(sed -n 's/.*Test unit written to \(.*\)$/\1/p' "$dir/fuzz.log" | tail -n 1)
+        result="FAILED (exit $status): ${artifact:-see $dir/fuzz.log}"
+    fi
+    printf '%-8s %12s executions  corpus %6s  %5s s  %s\n' "$target" "${runs:-?}" "${corpus:-?}" "${took:-?}" "$result"
+}
+
+# shellcheck disable=SC2086 # split into words on purpose
+count=$(printf '%s\n' $targets | wc -l)
+if [ "$(nproc)" -ge "$count" ]; then
+    for target in $targets; do
+        run_target "$target" &
+        eval "pid_$target=\$!"
+    done
+    for target in $targets; do
+        pid=
+        eval "pid=\$pid_$target"
+        status=0
+        wait "$pid" || status=$?
+        report "$target" "$status"
+        [ "$status" -eq 0 ] || failed=1
+    done
+else
+    for target in $targets; do
+        status=0
+        run_target "$target" || status=$?
+        report "$target" "$status"
+        [ "$status" -eq 0 ] || failed=1
+    done
+fi
+exit $failed
