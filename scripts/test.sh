@@ -1,7 +1,7 @@
 #!/bin/sh
 # Builds everything and runs every test: once as built for use, once more with
 # AddressSanitizer (leaks included) and UndefinedBehaviorSanitizer, where any report fails
-# the test that caused it.
+# the test that caused it; then every fuzz target briefly.
 set -eu
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${R13_BUILD_DIR:-$here/build}
@@ -17,3 +17,6 @@ R13_BUILD_DIR=$sanitized R13_CMAKE_ARGS="-DR13_SANITIZE=ON" "$here/scripts/build
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     ctest --test-dir "$sanitized" --output-on-failure -j "$jobs"
+
+echo "Running every fuzz target for a short while, after its kept regression inputs"
+"$here/scripts/fuzz.sh" "${R13_FUZZ_SECONDS:-20}"

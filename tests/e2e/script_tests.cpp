@@ -157,6 +157,8 @@ INSTANTIATE_TEST_SUITE_P(
     Runs, ExitStatus,
     ::testing::Values(
         ExitCase{"passing", "expect console \"Hello: started.\"\n", {}, 0, "Hello: started."},
+        // A script saved with a byte-order mark runs as any other.
+        ExitCase{"byteOrderMark", "\xEF\xBB\xBF" "expect console \"Hello: started.\"\n", {}, 0, "Hello: started."},
         ExitCase{"failedExpectation", "\n# comment\nexpect console \"Nope\"\n", {}, 1,
                  "test.r13script:3: no console line \"Nope\""},
         ExitCase{"wrongRows", "command 1057200\nexpect rows IDC_PROBE_LEFT \"alpha\"\n", {}, 1,
