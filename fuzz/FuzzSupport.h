@@ -84,6 +84,22 @@ inline void expectParseError(const QString& error, const QString& fileName, int 
                     QStringLiteral("error names line %1 of a text of %2 lines: %3").arg(match.captured(1)).arg(lines).arg(error));
 }
 
+// A text written back in the quoting scripts and string tables share: in double quotes,
+// with \n, \" and \\ escaped.
+inline QString quotedText(const QString& text)
+{
+    QString out = QStringLiteral("\"");
+    for (const QChar c : text) {
+        if (c == u'\n')
+            out += QLatin1String("\\n");
+        else if (c == u'"' || c == u'\\')
+            out += QLatin1Char('\\') + c;
+        else
+            out += c;
+    }
+    return out + u'"';
+}
+
 // A target that reads a file together with the plug-in's symbols takes both from one input:
 // the symbols file, this separator, then the other file. The seeds are made that way.
 inline constexpr char kSeparator[] = "\n--8<--\n";

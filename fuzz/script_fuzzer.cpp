@@ -10,25 +10,6 @@
 using r13::Script;
 using r13::ScriptLine;
 
-namespace {
-
-// A word written back in the script's own quoting.
-QString quoted(const QString& word)
-{
-    QString out = QStringLiteral("\"");
-    for (const QChar c : word) {
-        if (c == u'\n')
-            out += QLatin1String("\\n");
-        else if (c == u'"' || c == u'\\')
-            out += QLatin1Char('\\') + c;
-        else
-            out += c;
-    }
-    return out + u'"';
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static r13fuzz::MemoryFile file;
@@ -61,9 +42,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                         QStringLiteral("line %1 after %2 in %3 lines").arg(line.number).arg(previous).arg(lines));
         previous = line.number;
         R13_FUZZ_EXPECT(actions.contains(line.action), QStringLiteral("unknown action accepted: ") + line.action);
-        written += quoted(line.action);
+        written += r13fuzz::quotedText(line.action);
         for (const QString& word : line.words)
-            written += u' ' + quoted(word);
+            written += u' ' + r13fuzz::quotedText(word);
         written += u'\n';
     }
     const std::optional<Script> again = Script::parse(written, fileName, &error);

@@ -11,25 +11,6 @@
 using r13::StringTable;
 using r13::SymbolTable;
 
-namespace {
-
-// An entry's text written back in the file's own quoting.
-QByteArray quoted(const QString& text)
-{
-    QString out = QStringLiteral("\"");
-    for (const QChar c : text) {
-        if (c == u'\n')
-            out += QLatin1String("\\n");
-        else if (c == u'"' || c == u'\\')
-            out += QLatin1Char('\\') + c;
-        else
-            out += c;
-    }
-    return (out + u'"').toUtf8();
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const r13fuzz::TwoFiles files = r13fuzz::splitInput(r13fuzz::bytesOf(data, size));
@@ -51,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             continue;
         numbers.insert(symbol.value);
         if (const std::optional<QString> text = table->text(symbol.value))
-            written += symbols.name(symbol.value).toLatin1() + ' ' + quoted(*text) + '\n';
+            written += symbols.name(symbol.value).toLatin1() + ' ' + r13fuzz::quotedText(*text).toUtf8() + '\n';
     }
     const int entries = static_cast<int>(written.count('\n'));
     R13_FUZZ_EXPECT(entries == table->size(),
