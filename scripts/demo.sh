@@ -8,8 +8,8 @@ set -eu
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${R13_BUILD_DIR:-$here/build}
 
-"$here/scripts/install-deps.sh"
-"$here/scripts/build.sh"
+# Only what the demo runs; the tests are built by the test command.
+"$here/scripts/build.sh" demo_tree
 
 # Varnel renames files in the tree, so every run starts from a copy of the staged one.
 tree="$build/demo-tree"
