@@ -25,6 +25,11 @@ QIcon iconOf(const Picture& picture)
     return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image)); // fromImage copies the pixels
 }
 
+QString commandCount(size_t count)
+{
+    return count == 1 ? QStringLiteral("1 command") : QStringLiteral("%1 commands").arg(count);
+}
+
 } // namespace
 
 MainWindow::MainWindow(Host& host, QWidget* parent)
@@ -85,8 +90,8 @@ void MainWindow::showAbout()
     QMessageBox::about(this, tr("About r13host"),
                        tr("<b>r13host</b><p>A stand-in host for plug-ins of the R13 API: it loads "
                           "the modules under its two plug-in roots, shows their dialogs and "
-                          "runs their commands.</p><p>%1 commands registered.</p>")
-                           .arg(host_.commands().commands().size()));
+                          "runs their commands.</p><p>%1 registered.</p>")
+                           .arg(commandCount(host_.commands().commands().size())));
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

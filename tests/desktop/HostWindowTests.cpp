@@ -5,6 +5,7 @@
 #include "varnel/VarnelFixture.h"
 
 #include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 
 #include <gtest/gtest.h>
@@ -48,6 +49,25 @@ TEST(DesktopHostWindow, TheConsoleShowsEveryLineWithTheLoadReportFirst)
     // A line printed later arrives too.
     desktop.host().console().print("a later line");
     EXPECT_EQ(desktop.window().console()->toPlainText().split('\n').last(), "a later line");
+}
+
+TEST(DesktopHostWindow, HelpAboutNamesTheHostAndItsCommands)
+{
+    TestTree tree;
+    DesktopHarness desktop(tree);
+    QAction* about = nullptr;
+    for (QAction* menu : desktop.window().menuBar()->actions()) {
+        for (QAction* entry : menu->menu()->actions()) {
+            if (entry->text() == "&About r13host")
+                about = entry;
+        }
+    }
+    ASSERT_NE(about, nullptr);
+    desktop.answerNextBox(QMessageBox::Ok);
+    about->trigger();
+    ASSERT_TRUE(desktop.seenBox().shown);
+    EXPECT_TRUE(desktop.seenBox().text.contains("r13host")) << desktop.seenBox().text.toStdString();
+    EXPECT_TRUE(desktop.seenBox().text.contains("1 command registered")) << desktop.seenBox().text.toStdString();
 }
 
 } // namespace
