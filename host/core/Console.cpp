@@ -6,6 +6,32 @@
 
 namespace r13 {
 
+QString oneLine(const QString& text)
+{
+    auto needsEscape = [](char16_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029; };
+    if (std::none_of(text.begin(), text.end(), [&](QChar c) { return needsEscape(c.unicode()); }))
+        return text;
+    QString line;
+    line.reserve(text.size() + 16);
+    for (const QChar c : text) {
+        const char16_t unit = c.unicode();
+        if (!needsEscape(unit)) {
+            line.append(c);
+        } else if (unit == u'\n') {
+            line.append(QLatin1String("\\n"));
+        } else if (unit == u'\r') {
+            line.append(QLatin1String("\\r"));
+        } else if (unit == u'\t') {
+            line.append(QLatin1String("\\t"));
+        } else if (unit < 0x100) {
+            line.append(QStringLiteral("\\x%1").arg(unsigned(unit), 2, 16, QLatin1Char('0')));
+        } else {
+            line.append(QStringLiteral("\\u%1").arg(unsigned(unit), 4, 16, QLatin1Char('0')));
+        }
+    }
+    return line;
+}
+
 void writeLine(std::FILE* out, const QString& line)
 {
     QByteArray bytes = line.toUtf8();
@@ -19,8 +45,9 @@ Console::Console(std::FILE* out)
 {
 }
 
-void Console::print(const QString& line)
+void Console::print(const QString& text)
 {
+    const QString line = oneLine(text);
     if (out_)
         writeLine(out_, line);
     lines_.append(line);

@@ -13,6 +13,14 @@
 
 namespace r13 {
 
+// A text as one console line: every control character (U+0000 to U+001F, U+007F to
+// U+009F) and the Unicode line and paragraph separators are written as an escape, "\n",
+// "\r" and "\t" for the usual three, "\xHH" or "\uHHHH" for the others. A file name may
+// hold any of them, and a line that names it must not break in two, nor let the name forge
+// a second line or move the terminal's cursor. A backslash is left as it is, so ordinary
+// text reads unchanged; the escape is for reading, not for going back.
+QString oneLine(const QString& text);
+
 // Writes `line` as UTF-8, exactly as given, then "\n", and flushes: how every line the
 // host shows reaches a stream.
 void writeLine(std::FILE* out, const QString& line);
@@ -25,8 +33,10 @@ public:
     // Borrowed: it must outlive the console.
     explicit Console(std::FILE* out = stdout);
 
-    // Writes the line as UTF-8, exactly as given (embedded newlines included), then "\n",
-    // and flushes; then keeps it and calls every listener in the order they were added.
+    // Writes the line as UTF-8, with its control characters escaped (oneLine: much of what is
+    // printed comes from outside, file names and the modules' own texts, and no text may
+    // break a line in two or forge another), then "\n", and flushes; then keeps the escaped
+    // line and calls every listener with it, in the order they were added.
     void print(const QString& line);
 
     const QStringList& lines() const { return lines_; }

@@ -201,30 +201,5 @@ NativePath realPath(const NativePath& path)
     return resolved ? NativePath(resolved.get()) : NativePath();
 }
 
-QString oneLine(const QString& text)
-{
-    auto needsEscape = [](char16_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029; };
-    if (std::none_of(text.begin(), text.end(), [&](QChar c) { return needsEscape(c.unicode()); }))
-        return text;
-    QString line;
-    line.reserve(text.size() + 16);
-    for (const QChar c : text) {
-        const char16_t unit = c.unicode();
-        if (!needsEscape(unit)) {
-            line.append(c);
-        } else if (unit == u'\n') {
-            line.append(QLatin1String("\\n"));
-        } else if (unit == u'\r') {
-            line.append(QLatin1String("\\r"));
-        } else if (unit == u'\t') {
-            line.append(QLatin1String("\\t"));
-        } else if (unit < 0x100) {
-            line.append(QStringLiteral("\\x%1").arg(unsigned(unit), 2, 16, QLatin1Char('0')));
-        } else {
-            line.append(QStringLiteral("\\u%1").arg(unsigned(unit), 4, 16, QLatin1Char('0')));
-        }
-    }
-    return line;
-}
 
 } // namespace r13

@@ -79,12 +79,5 @@ NativePath textToPath(const QString& text);
 // (also when it would be longer than PATH_MAX).
 NativePath realPath(const NativePath& path);
 
-// A text as one console line: every control character (U+0000 to U+001F, U+007F to
-// U+009F) and the Unicode line and paragraph separators are written as an escape, "\n",
-// "\r" and "\t" for the usual three, "\xHH" or "\uHHHH" for the others. A file name may
-// hold any of them, and a line that names it must not break in two, nor let the name forge
-// a second line or move the terminal's cursor. A backslash is left as it is, so ordinary
-// text reads unchanged; the escape is for reading, not for going back.
-QString oneLine(const QString& text);
 
 } // namespace r13

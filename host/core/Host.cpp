@@ -1,7 +1,6 @@
 #include "core/Host.h"
 
 #include "core/CrashGuard.h"
-#include "core/FileOps.h"
 #include "core/HostTable.h"
 
 #include <algorithm>
@@ -77,11 +76,10 @@ void Host::shutdown()
         QStringList shown;
         for (size_t i = 0; i < sites.size() && i < 5; ++i)
             shown << QString::fromStdString(sites[i]);
-        // The sites are file names a module passed in: printed on one line whatever they hold.
-        console_.print(oneLine(QStringLiteral("r13host: modules left %1 blocks unfreed (%2%3)")
+        console_.print(QStringLiteral("r13host: modules left %1 blocks unfreed (%2%3)")
                                    .arg(allocator_.liveBlocks())
                                    .arg(shown.join(QStringLiteral(", ")))
-                                   .arg(sites.size() > 5 ? QStringLiteral(", ...") : QString())));
+                                   .arg(sites.size() > 5 ? QStringLiteral(", ...") : QString()));
     }
     setCrashHookTable(nullptr);
 }

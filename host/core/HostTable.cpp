@@ -179,7 +179,7 @@ R13Resource* resourceLoad(R13Module* module, const char* folder, int32_t length)
     QString error;
     auto set = ResourceSet::load(path(folder, length), host().options().language, &error);
     if (!set) {
-        host().console().print(oneLine(QStringLiteral("r13host: %1").arg(error)));
+        host().console().print(QStringLiteral("r13host: %1").arg(error));
         return nullptr;
     }
     if (ModuleRecord* record = host().modules().find(module); record && !record->symbols)
@@ -212,7 +212,7 @@ r13_bool resourceString(const R13Resource* resource, int32_t id, R13TextSink out
 // a terminal's control sequence must not split it or forge a line of the host's.
 void consolePrint(const uint16_t* units, int32_t length)
 {
-    host().console().print(oneLine(text(units, length)));
+    host().console().print(text(units, length));
 }
 
 // ----------------------------------------------------------------------- registration
@@ -236,11 +236,11 @@ r13_bool registerCommand(R13Module* module, int32_t id, const uint16_t* name, in
     command.callbacks = *callbacks;
     command.destructor = destructor;
     if (const RegisteredCommand* taken = host().commands().find(id)) {
-        host().console().print(oneLine(
+        host().console().print(
             QStringLiteral("r13host: command %1 (%2) refused: the ID is already registered by %3")
                 .arg(id)
                 .arg(command.name,
-                     taken->module ? taken->module->displayPath : QStringLiteral("another module"))));
+                     taken->module ? taken->module->displayPath : QStringLiteral("another module")));
         return 0;
     }
     return host().commands().add(std::move(command)) ? 1 : 0;
@@ -336,7 +336,7 @@ r13_bool dialogLoadResource(R13Dialog* handle, const R13Resource* resource, int3
     QString error;
     std::shared_ptr<const DialogDescription> description = resource->set->dialog(id, &error);
     if (!description) {
-        host().console().print(oneLine(QStringLiteral("r13host: %1").arg(error)));
+        host().console().print(QStringLiteral("r13host: %1").arg(error));
         return 0;
     }
     host().applyLayout(*dialog, std::move(description),
@@ -628,8 +628,8 @@ struct Guarded<Entry> {
     {
         try {
             if (Host* h = Host::current())
-                h->console().print(oneLine(QStringLiteral("r13host: internal fault in a table entry: %1")
-                                               .arg(QString::fromLocal8Bit(what))));
+                h->console().print(QStringLiteral("r13host: internal fault in a table entry: %1")
+                                               .arg(QString::fromLocal8Bit(what)));
         } catch (...) {
         }
     }

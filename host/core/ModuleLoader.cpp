@@ -1,5 +1,6 @@
 #include "core/ModuleLoader.h"
 
+#include "core/Console.h"
 #include "core/DirectoryLister.h"
 #include "core/FileOps.h"
 #include "core/Host.h"
@@ -229,7 +230,7 @@ void ModuleLoader::report(const ModuleRecord& record)
     if (!details.isEmpty())
         line += QStringLiteral(" (%1)").arg(details.join(QStringLiteral("; ")));
     // The path is one line already; the detail may quote it too (dlopen's message does).
-    host_.console().print(oneLine(line));
+    host_.console().print(line);
 }
 
 void ModuleLoader::closeLibrary(ModuleRecord& record)

@@ -103,7 +103,7 @@ bool DesktopFrontEnd::openFile(const NativePath& path)
     const bool opened = opener_(path);
     if (!opened && host_)
         host_->console().print(
-            oneLine(QStringLiteral("r13host: the desktop could not open %1").arg(pathToText(path))));
+            QStringLiteral("r13host: the desktop could not open %1").arg(pathToText(path)));
     return opened;
 }
 

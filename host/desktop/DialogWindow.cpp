@@ -1,6 +1,5 @@
 #include "desktop/DialogWindow.h"
 
-#include "core/FileOps.h"
 #include "core/Host.h"
 #include "desktop/GadgetLoader.h"
 #include "desktop/RowListModel.h"
@@ -62,8 +61,8 @@ void DialogWindow::buildContent()
         buffer.open(QIODevice::ReadOnly);
         content_ = loader.load(&buffer, this);
         if (!content_) {
-            host_.console().print(oneLine(QStringLiteral("r13host: the layout of \"%1\" could not be shown: %2")
-                                              .arg(dialog_->description->topName(), loader.errorString())));
+            host_.console().print(QStringLiteral("r13host: the layout of \"%1\" could not be shown: %2")
+                                              .arg(dialog_->description->topName(), loader.errorString()));
         }
     }
     if (!content_)

@@ -1,6 +1,5 @@
 #include "desktop/MainWindow.h"
 
-#include "core/FileOps.h"
 #include "core/Host.h"
 #include "desktop/PictureImage.h"
 
@@ -78,7 +77,7 @@ void MainWindow::showCommands()
         QAction* action = pluginsMenu_->addAction(iconOf(command.icon), command.name, this, [this, id] {
             QString error;
             if (!host_.invokeCommand(id, &error))
-                host_.console().print(oneLine(QStringLiteral("r13host: %1").arg(error)));
+                host_.console().print(QStringLiteral("r13host: %1").arg(error));
         });
         action->setStatusTip(command.help);
         action->setToolTip(command.help);

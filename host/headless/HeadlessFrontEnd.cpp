@@ -24,10 +24,10 @@ int32_t HeadlessFrontEnd::showBox(const QString& text, int32_t buttons, int32_t)
 {
     const bool question = buttons == R13_BUTTONS_YES_NO;
     if (host_)
-        host_->console().print(oneLine(QStringLiteral("r13host: %1 %2")
+        host_->console().print(QStringLiteral("r13host: %1 %2")
                                            .arg(question ? QStringLiteral("question answered No:")
                                                          : QStringLiteral("message:"),
-                                                text)));
+                                                text));
     return question ? R13_ANSWER_NO : R13_ANSWER_OK;
 }
 
@@ -35,7 +35,7 @@ bool HeadlessFrontEnd::openFile(const NativePath& path)
 {
     if (host_)
         host_->console().print(
-            oneLine(QStringLiteral("r13host: open %1 (recorded, not opened: headless)").arg(pathToText(path))));
+            QStringLiteral("r13host: open %1 (recorded, not opened: headless)").arg(pathToText(path)));
     return true;
 }
 

@@ -28,13 +28,17 @@ struct LineCase {
     std::string bytes;
 };
 
-TEST(Console, WritesEachLineAsUtf8ExactlyAsGiven)
+// Each print is one line: text from outside (a file name, a module's own line) cannot
+// break it in two or forge another, so control characters are written as escapes.
+TEST(Console, WritesEachLineAsUtf8OnOneLine)
 {
     const LineCase cases[] = {
         {QStringLiteral("Varnel successfully loaded."), "Varnel successfully loaded.\n"},
         {QStringLiteral(" "), " \n"},
         {QString(), "\n"},
-        {QStringLiteral("two\nlines"), "two\nlines\n"},
+        {QStringLiteral("two\nlines"), "two\\nlines\n"},
+        {QStringLiteral("r13host: loaded: a\r\tb\x1b[2K"), "r13host: loaded: a\\r\\tb\\x1b[2K\n"},
+        {QStringLiteral("back\\slash"), "back\\slash\n"},
         {QString::fromUtf8("Gr\xc3\xbc\xc3\x9f" "e \xf0\x9f\x98\x80"), "Gr\xc3\xbc\xc3\x9f" "e \xf0\x9f\x98\x80\n"},
     };
     for (const LineCase& c : cases) {
@@ -43,7 +47,8 @@ TEST(Console, WritesEachLineAsUtf8ExactlyAsGiven)
         r13::Console console(file.get());
         console.print(c.line);
         EXPECT_EQ(written(file.get()), c.bytes) << c.line.toStdString();
-        EXPECT_EQ(console.lines(), QStringList{c.line});
+        // What is kept, for scripts and the desktop's console, is the line as written.
+        EXPECT_EQ(console.lines(), QStringList{QString::fromStdString(c.bytes.substr(0, c.bytes.size() - 1))});
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "hostile/HostileSupport.h"
 
+#include "core/Console.h"
 #include "core/FileOps.h"
 #include "e2e/HostRun.h"
 #include "varnel/VarnelFixture.h"
