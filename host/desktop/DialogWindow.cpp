@@ -205,10 +205,9 @@ void DialogWindow::syncListView(int32_t gadget, ListGadget& list)
     syncing_ = true;
     list.view->setSelectionMode(rows->multipleSelection ? QAbstractItemView::ExtendedSelection
                                                         : QAbstractItemView::SingleSelection);
-    if (!list.everShown || list.shownGeneration != rows->generation()) {
+    if (list.shownGeneration != rows->generation()) {
         list.model->replaceRows(rows->rows());
         list.shownGeneration = rows->generation();
-        list.everShown = true;
     }
     // The selection the plug-in's rows carry, as one change of the view's selection.
     QItemSelection selection;

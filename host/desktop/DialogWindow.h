@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QListView;
@@ -58,8 +59,7 @@ private:
     struct ListGadget {
         QListView* view = nullptr;
         RowListModel* model = nullptr;
-        uint64_t shownGeneration = 0;
-        bool everShown = false;
+        std::optional<uint64_t> shownGeneration; // none before the rows were first shown
     };
 
     void buildContent();

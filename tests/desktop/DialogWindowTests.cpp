@@ -245,7 +245,6 @@ TEST(DesktopDialog, TheBannerIsDrawnOverTheWholeAreaAtEverySize)
         const QImage expected =
             picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_ARGB32);
         // Corners, edges and the middle: every part of the area shows the picture.
-        int checked = 0;
         for (const double fx : {0.0, 0.25, 0.5, 0.75, 1.0}) {
             for (const double fy : {0.0, 0.5, 1.0}) {
                 const int x = qMin(size.width() - 1, int(fx * size.width()));
@@ -255,10 +254,11 @@ TEST(DesktopDialog, TheBannerIsDrawnOverTheWholeAreaAtEverySize)
                               + qAbs(seen.blue() - wanted.blue()),
                           48)
                     << "at " << x << "," << y;
-                ++checked;
             }
         }
-        EXPECT_EQ(checked, 15);
+        // And nothing of the window's own background shows through at the far corner.
+        EXPECT_NE(drawn.pixelColor(size.width() - 1, size.height() - 1),
+                  window->palette().color(QPalette::Window));
     }
 }
 
