@@ -4,8 +4,6 @@
 #include "core/DirectoryLister.h"
 #include "support/HostHarness.h"
 
-#include <QCoreApplication>
-
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -55,11 +53,3 @@ void LoadHello(benchmark::State& state)
 BENCHMARK(LoadHello)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}

@@ -1,0 +1,169 @@
+#include "TableReporter.h"
+
+#include <cstdio>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace r13::bench {
+
+void TableReporter::ReportRuns(const std::vector<Run>& runs)
+{
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+        if (run.error_occurred)
+            continue;
+        // With repetitions the median stands for the step; a single run stands for itself.
+        const bool aggregate = run.run_type == Run::RT_Aggregate;
+        if (aggregate && run.aggregate_name != "median")
+            continue;
+        Result& result = results_[run.run_name.function_name];
+        if (!aggregate && result.milliseconds != 0)
+            continue;
+        result.milliseconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e3;
+        for (const auto& [name, counter] : run.counters)
+            result.counters[name] = counter.value;
+    }
+}
+
+const TableReporter::Result* TableReporter::find(const std::string& name) const
+{
+    const auto it = results_.find(name);
+    return it == results_.end() ? nullptr : &it->second;
+}
+
+namespace {
+
+std::string grouped(long value)
+{
+    std::string digits = std::to_string(value);
+    for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3)
+        digits.insert(static_cast<size_t>(i), ",");
+    return digits;
+}
+
+std::string format(const char* pattern, double value)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, pattern, value);
+    return text;
+}
+
+std::string ms(double value)
+{
+    return format(value < 10 ? "%.2f ms" : "%.0f ms", value);
+}
+
+struct Row {
+    std::string step, size, varnel, reference, ratio, target;
+    int met = -1; // -1: no target at this size
+};
+
+
+} // namespace
+
+bool TableReporter::printTable(std::FILE* out) const
+{
+    std::set<int> sizes;
+    for (const auto& [name, result] : results_) {
+        const size_t slash = name.rfind('/');
+        if (slash != std::string::npos && name.find_first_not_of("0123456789", slash + 1) == std::string::npos)
+            sizes.insert(std::stoi(name.substr(slash + 1)));
+    }
+    auto at = [&](const char* step, int folders) { return find(std::string(step) + "/" + std::to_string(folders)); };
+    std::vector<Row> rows;
+
+    for (int n : sizes) {
+        const Result* varnel = at("scan/varnel", n);
+        const Result* limit = at("scan/limit", n);
+        if (!varnel || !limit)
+            continue;
+        const double ratio = varnel->milliseconds / limit->milliseconds;
+        Row row{"scan", grouped(n), ms(varnel->milliseconds), ms(limit->milliseconds) + " two passes",
+                format("%.2f", ratio), n >= 10000 ? "≤ 1.5" : ""};
+        if (n >= 10000)
+            row.met = ratio <= 1.5;
+        rows.push_back(row);
+    }
+    // Linear: the time per folder stays what it was at the smallest size.
+    sizes.erase(0);
+    const int smallest = sizes.empty() ? 0 : *sizes.begin();
+    for (int n : sizes) {
+        const Result* base = at("scan/varnel", smallest);
+        const Result* varnel = at("scan/varnel", n);
+        const Result* baseLimit = at("scan/limit", smallest);
+        const Result* limit = at("scan/limit", n);
+        if (n == smallest || !base || !varnel || !baseLimit || !limit)
+            continue;
+        const double perFolder = varnel->milliseconds * 1e3 / n;
+        const double growth = perFolder / (base->milliseconds * 1e3 / smallest);
+        const double limitGrowth = (limit->milliseconds / n) / (baseLimit->milliseconds / smallest);
+        Row row{"scan per folder", grouped(n) + " vs " + grouped(smallest), format("%.2f µs", perFolder),
+                format("limit grew ×%.2f", limitGrowth), format("×%.2f", growth), "linear: ≤ ×1.25"};
+        row.met = growth <= 1.25;
+        rows.push_back(row);
+    }
+    for (int n : sizes) {
+        const Result* varnel = at("refresh/varnel", n);
+        const Result* qt = at("refresh/qt", n);
+        if (!varnel || !qt)
+            continue;
+        const double ratio = varnel->milliseconds / qt->milliseconds;
+        Row row{"refresh", grouped(n) + " rows", ms(varnel->milliseconds), ms(qt->milliseconds) + " QStringListModel",
+                format("%.2f", ratio), "≤ 2"};
+        row.met = ratio <= 2;
+        rows.push_back(row);
+    }
+    for (int n : sizes) {
+        const Result* varnel = at("commit/varnel", n);
+        const Result* loop = at("commit/rename_loop", n);
+        const Result* scan = at("scan/varnel", n);
+        if (!varnel || !loop || !scan)
+            continue;
+        const long renames = static_cast<long>(loop->counters.count("renames") ? loop->counters.at("renames") : 0);
+        // What the commit costs beyond the scan it ends with, against the bare renames.
+        const double ratio = (varnel->milliseconds - scan->milliseconds) / loop->milliseconds;
+        Row row{"commit", grouped(n) + " (" + grouped(renames) + " renames)", ms(varnel->milliseconds),
+                ms(loop->milliseconds) + " renameat2 + " + ms(scan->milliseconds) + " scan",
+                format("%.2f", ratio), "≤ 1.2 after the scan"};
+        row.met = ratio <= 1.2;
+        rows.push_back(row);
+    }
+    for (int n : sizes) {
+        const Result* open = at("open/varnel", n);
+        const Result* limit = at("scan/limit", n);
+        if (!open || !limit)
+            continue;
+        const double ratio = (open->milliseconds - 50) / limit->milliseconds;
+        Row row{"opening", grouped(n), ms(open->milliseconds), ms(limit->milliseconds) + " scan limit",
+                format("%.2f", ratio), "≤ 1.5 after 50 ms"};
+        row.met = ratio <= 1.5;
+        rows.push_back(row);
+    }
+    const Result* empty = at("memory/r13host", 0);
+    for (int n : sizes) {
+        const Result* peak = at("memory/r13host", n);
+        if (n == 0 || !peak || !empty)
+            continue;
+        const double peakKiB = peak->counters.at("peak_kib");
+        const double emptyKiB = empty->counters.at("peak_kib");
+        const double perFolder = (peakKiB - emptyKiB) / n;
+        Row row{"memory", grouped(n), format("%.0f MiB peak", peakKiB / 1024),
+                format("%.0f MiB with no folders", emptyKiB / 1024),
+                format("%.2f KiB per folder", perFolder) + format(" (%.2f in all)", peakKiB / n), "≤ 1 KiB"};
+        row.met = perFolder <= 1.0;
+        rows.push_back(row);
+    }
+
+    bool allMet = !rows.empty();
+    std::fprintf(out, "\n| step | folders | Varnel | reference | ratio | target | |\n|---|---|---|---|---|---|---|\n");
+    for (const Row& row : rows) {
+        allMet = allMet && row.met != 0;
+        std::fprintf(out, "| %s | %s | %s | %s | %s | %s | %s |\n", row.step.c_str(), row.size.c_str(),
+                     row.varnel.c_str(), row.reference.c_str(), row.ratio.c_str(), row.target.c_str(),
+                     row.met < 0 ? "" : row.met ? "met" : "MISSED");
+    }
+    return allMet;
+}
+
+} // namespace r13::bench

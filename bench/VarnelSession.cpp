@@ -1,0 +1,160 @@
+#include "VarnelSession.h"
+
+#include "desktop/DesktopFrontEnd.h"
+#include "desktop/DialogWindow.h"
+#include "desktop/MainWindow.h"
+#include "headless/HeadlessFrontEnd.h"
+#include "imaging/QtImageDecoder.h"
+#include "varnel/VarnelFixture.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QListView>
+
+#include <stdexcept>
+
+namespace r13::bench {
+
+using test::IDC_ACTIVE_LIST;
+using test::IDC_INACTIVE_LIST;
+using test::kVarnelId;
+
+namespace {
+
+class PaintSeen : public QObject {
+public:
+    bool seen = false;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            seen = true;
+        return false;
+    }
+};
+
+const qint64 PATIENCE_MS = 60000;
+
+} // namespace
+
+void waitForPaint(QWidget* widget)
+{
+    if (!widget)
+        return;
+    PaintSeen watch;
+    widget->installEventFilter(&watch);
+    widget->update();
+    QElapsedTimer waited;
+    waited.start();
+    while (!watch.seen && waited.elapsed() < PATIENCE_MS)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    widget->removeEventFilter(&watch);
+}
+
+VarnelSession::VarnelSession(const std::string& tree, Kind kind) : kind_(kind)
+{
+    HostOptions options;
+    options.headless = kind == Kind::Headless;
+    options.startupFolder = tree + "/startup";
+    options.userFolder = tree + "/user";
+    options.language = "en";
+    options.loadOnly = {"Varnel"};
+    options.echoConsole = false;
+    if (kind == Kind::Headless) {
+        auto frontEnd = std::make_unique<HeadlessFrontEnd>();
+        HeadlessFrontEnd& headless = *frontEnd;
+        frontEnd_ = std::move(frontEnd);
+        host_ = std::make_unique<Host>(options, *frontEnd_, makeQtImageDecoder());
+        headless.attach(*host_);
+        host_->start();
+        return;
+    }
+    auto frontEnd = std::make_unique<DesktopFrontEnd>([](const NativePath&) { return true; });
+    DesktopFrontEnd& desktop = *frontEnd;
+    frontEnd_ = std::move(frontEnd);
+    host_ = std::make_unique<Host>(options, *frontEnd_, makeQtImageDecoder());
+    desktop.attach(*host_);
+    auto window = std::make_unique<MainWindow>(*host_);
+    desktop.setHostWindow(window.get());
+    host_->start();
+    window->showCommands();
+    window->show();
+    hostWindow_ = std::move(window);
+    QCoreApplication::processEvents();
+}
+
+VarnelSession::~VarnelSession()
+{
+    host_->shutdown();
+    if (kind_ == Kind::Desktop)
+        static_cast<DesktopFrontEnd&>(*frontEnd_).setHostWindow(nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    hostWindow_.reset();
+    host_.reset();
+}
+
+DialogModel* VarnelSession::dialog() const
+{
+    DialogModel* top = host_->topDialog();
+    return top && top->pluginId == kVarnelId ? top : nullptr;
+}
+
+DialogWindow* VarnelSession::window() const
+{
+    const DialogModel* open = dialog();
+    return open && kind_ == Kind::Desktop ? static_cast<DesktopFrontEnd&>(*frontEnd_).window(*open)
+                                          : nullptr;
+}
+
+bool VarnelSession::open()
+{
+    QString error;
+    if (!host_->invokeCommand(kVarnelId, &error) || !dialog())
+        return false;
+    waitForLists();
+    return true;
+}
+
+void VarnelSession::close()
+{
+    if (DialogModel* open = dialog())
+        host_->closeDialog(*open);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+void VarnelSession::command(int32_t id)
+{
+    if (DialogModel* open = dialog())
+        host_->sendCommand(*open, id);
+    waitForLists();
+}
+
+int VarnelSession::rows(int32_t gadget) const
+{
+    DialogModel* open = dialog();
+    ListViewModel* view = open ? open->listView(gadget) : nullptr;
+    return view ? view->rowCount() : 0;
+}
+
+// The rows reach the views once the plug-in's call has returned, at the next turn of the
+// event loop; then both are painted.
+void VarnelSession::waitForLists()
+{
+    DialogWindow* shown = window();
+    if (!shown)
+        return;
+    for (int32_t gadget : {IDC_ACTIVE_LIST, IDC_INACTIVE_LIST}) {
+        QListView* view = shown->listView(gadget);
+        if (!view)
+            throw std::runtime_error("Varnel's window has no list view");
+        QElapsedTimer waited;
+        waited.start();
+        while (view->model()->rowCount() != rows(gadget) && waited.elapsed() < PATIENCE_MS)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        waitForPaint(view->viewport());
+    }
+}
+
+} // namespace r13::bench

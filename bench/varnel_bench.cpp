@@ -1,0 +1,341 @@
+// Varnel's steps over large trees, each beside the floor it is measured against:
+//   scan     RebuildLists (the rescan entry)      two plain reading passes over the tree
+//   refresh  FillLists into the desktop's views   a QStringListModel given the same names
+//   commit   a commit renaming every plug-in file a plain renameat2 loop over those files
+//   open     the dialog opening to its first paint (against the scan's floor)
+//   memory   r13host's peak resident size with Varnel open
+// Times are wall-clock (the work is system calls and painting) and measured by hand
+// around the step alone; the set-up between steps is not counted.
+
+#include "BenchConfig.h"
+#include "PeakMemory.h"
+#include "TwoPassWalk.h"
+#include "VarnelSession.h"
+
+#include "desktop/DialogWindow.h"
+#include "varnel/VarnelFixture.h"
+
+#include <QHBoxLayout>
+#include <QListView>
+#include <QStringListModel>
+#include <QWidget>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fcntl.h>
+#include <ftw.h>
+#include <stdio.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace r13::bench {
+
+namespace {
+
+using test::IDC_ACTIVE_LIST;
+using test::IDC_INACTIVE_LIST;
+using test::IDM_ACTIVATE_ALL;
+using test::IDM_COMMIT;
+using test::IDM_DEACTIVATE_ALL;
+using test::IDM_RESCAN;
+using Clock = std::chrono::steady_clock;
+
+// Times one step of an iteration.
+template <class Step>
+void timed(benchmark::State& state, Step&& step)
+{
+    const auto started = Clock::now();
+    step();
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - started).count());
+}
+
+std::string sized(const char* name, int folders)
+{
+    return std::string(name) + "/" + std::to_string(folders);
+}
+
+benchmark::internal::Benchmark* configure(benchmark::internal::Benchmark* bench)
+{
+    return bench->UseManualTime()->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+}
+
+// ---------------------------------------------------------------------------------- scan
+
+void scanLimit(benchmark::State& state, std::string tree)
+{
+    long entries = 0;
+    for (auto _ : state)
+        timed(state, [&] { entries = twoPassWalk(tree + "/startup/plugins") + twoPassWalk(tree + "/user/plugins"); });
+    state.counters["entries"] = static_cast<double>(entries);
+}
+
+void scanVarnel(benchmark::State& state, std::string tree, int folders)
+{
+    VarnelSession session(tree, VarnelSession::Kind::Headless);
+    if (!session.open()) {
+        state.SkipWithError("Varnel did not open");
+        return;
+    }
+    for (auto _ : state)
+        timed(state, [&] { session.command(IDM_RESCAN); });
+    const int listed = session.rows(IDC_ACTIVE_LIST) + session.rows(IDC_INACTIVE_LIST);
+    if (listed != folders)
+        state.SkipWithError("the scan did not list every plug-in folder of the tree");
+    state.counters["listed"] = listed;
+}
+
+// ------------------------------------------------------------------------------- refresh
+
+// "Activate all" with nothing inactive moves nothing: what it costs is FillLists of every
+// row, and the views showing and painting them.
+void refreshVarnel(benchmark::State& state, std::string tree, int folders)
+{
+    VarnelSession session(tree, VarnelSession::Kind::Desktop);
+    if (!session.open()) {
+        state.SkipWithError("Varnel did not open");
+        return;
+    }
+    session.command(IDM_ACTIVATE_ALL);
+    for (auto _ : state)
+        timed(state, [&] { session.command(IDM_ACTIVATE_ALL); });
+    if (session.rows(IDC_ACTIVE_LIST) != folders)
+        state.SkipWithError("the active list does not hold every folder");
+    state.counters["rows"] = session.rows(IDC_ACTIVE_LIST);
+}
+
+// The same rows as Qt's own model takes them: one list of names, set at once, into the
+// same kind of view (one line per row, so uniform row sizes, as the dialog's views have).
+void refreshQt(benchmark::State& state, std::string tree)
+{
+    std::vector<QString> names;
+    {
+        VarnelSession session(tree, VarnelSession::Kind::Headless);
+        session.open();
+        session.command(IDM_ACTIVATE_ALL);
+        DialogModel* dialog = session.host().topDialog();
+        for (const ListViewModel::Row& row : dialog->listView(IDC_ACTIVE_LIST)->rows())
+            names.push_back(row.text);
+    }
+    QWidget window;
+    window.resize(500, 500);
+    auto* layout = new QHBoxLayout(&window);
+    QListView* views[2] = {new QListView, new QListView};
+    QStringListModel models[2];
+    for (int i = 0; i < 2; ++i) {
+        views[i]->setUniformItemSizes(true);
+        views[i]->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        views[i]->setModel(&models[i]);
+        layout->addWidget(views[i]);
+    }
+    window.show();
+    waitForPaint(views[1]->viewport());
+    for (auto _ : state) {
+        timed(state, [&] {
+            QStringList active;
+            active.reserve(static_cast<qsizetype>(names.size()));
+            for (const QString& name : names)
+                active.append(name);
+            models[0].setStringList(active);
+            models[1].setStringList(QStringList());
+            waitForPaint(views[0]->viewport());
+            waitForPaint(views[1]->viewport());
+        });
+    }
+    state.counters["rows"] = static_cast<double>(names.size());
+}
+
+// -------------------------------------------------------------------------------- commit
+
+// The commit changes its tree, so it runs on a copy of its own, made once per size.
+class CommitTree {
+public:
+    CommitTree(const BenchConfig& config, int folders) : path_(config.scratch + "/commit-" + std::to_string(folders))
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+        std::string error;
+        const TreeRecord& model = config.records.at(folders);
+        if (!makeVarnelTree(path_, model.requestedFolders, model.seed, &record_, &error))
+            error_ = error;
+    }
+    ~CommitTree()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    const std::string& path() const { return path_; }
+    const std::string& error() const { return error_; }
+    int moduleFiles() const { return record_.counts.pluginFiles + record_.counts.deactivatedFiles; }
+
+private:
+    std::string path_;
+    TreeRecord record_;
+    std::string error_;
+};
+
+CommitTree& commitTree(const BenchConfig& config, int folders)
+{
+    static std::map<int, std::unique_ptr<CommitTree>> trees;
+    std::unique_ptr<CommitTree>& tree = trees[folders];
+    if (!tree)
+        tree = std::make_unique<CommitTree>(config, folders);
+    return *tree;
+}
+
+// Every commit renames every module file of the tree: the first deactivates all folders,
+// the next activates them all again, and so on.
+void commitVarnel(benchmark::State& state, const BenchConfig* config, int folders)
+{
+    CommitTree& tree = commitTree(*config, folders);
+    if (!tree.error().empty()) {
+        state.SkipWithError(tree.error().c_str());
+        return;
+    }
+    VarnelSession session(tree.path(), VarnelSession::Kind::Headless);
+    if (!session.open()) {
+        state.SkipWithError("Varnel did not open");
+        return;
+    }
+    session.command(IDM_ACTIVATE_ALL);
+    session.answerYes();
+    session.command(IDM_COMMIT);
+    bool deactivate = true;
+    bool allMoved = true;
+    for (auto _ : state) {
+        session.command(deactivate ? IDM_DEACTIVATE_ALL : IDM_ACTIVATE_ALL);
+        session.answerYes();
+        timed(state, [&] { session.command(IDM_COMMIT); });
+        // The rebuild reads the disk: every folder must now stand in the other list.
+        allMoved = allMoved && session.rows(deactivate ? IDC_INACTIVE_LIST : IDC_ACTIVE_LIST) == folders;
+        deactivate = !deactivate;
+    }
+    if (!allMoved)
+        state.SkipWithError("a commit left folders unrenamed");
+    state.counters["renames"] = tree.moduleFiles();
+}
+
+const char* const MODULE_SUFFIXES[] = {".cof", ".cob", ".cdl", ".cdl64", ".pyp", ".pype", ".pypv", ".dylib"};
+
+bool endsWith(const std::string& text, const std::string& end)
+{
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// The module files of a tree whose folders are all active or all inactive, as the tree
+// generator spells them, outside res and Varnel folders.
+std::vector<std::string>* collected = nullptr;
+int collectModule(const char* path, const struct stat*, int kind, struct FTW*)
+{
+    const std::string file = path;
+    if (kind != FTW_F || file.find("/res/") != std::string::npos || file.find("Varnel") != std::string::npos)
+        return 0;
+    for (const char* suffix : MODULE_SUFFIXES) {
+        if (endsWith(file, suffix) || endsWith(file, std::string(suffix) + "_DEACT")) {
+            collected->push_back(file);
+            break;
+        }
+    }
+    return 0;
+}
+
+void renameLoop(benchmark::State& state, const BenchConfig* config, int folders)
+{
+    CommitTree& tree = commitTree(*config, folders);
+    if (!tree.error().empty()) {
+        state.SkipWithError(tree.error().c_str());
+        return;
+    }
+    std::vector<std::string> files;
+    collected = &files;
+    ::nftw(tree.path().c_str(), collectModule, 64, FTW_PHYS);
+    collected = nullptr;
+    // Each file with and without the mark; the loop renames one way, then back.
+    std::vector<std::pair<std::string, std::string>> names;
+    for (const std::string& file : files) {
+        if (endsWith(file, "_DEACT"))
+            names.emplace_back(file, file.substr(0, file.size() - 6));
+        else
+            names.emplace_back(file, file + "_DEACT");
+    }
+    bool forward = true;
+    long refused = 0;
+    for (auto _ : state) {
+        timed(state, [&] {
+            for (const auto& [from, to] : names) {
+                const std::string& source = forward ? from : to;
+                const std::string& target = forward ? to : from;
+                if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0)
+                    ++refused;
+            }
+        });
+        forward = !forward;
+    }
+    if (refused != 0 || static_cast<int>(names.size()) != tree.moduleFiles())
+        state.SkipWithError("the loop did not rename the tree's module files");
+    state.counters["renames"] = static_cast<double>(names.size());
+}
+
+// ------------------------------------------------------------------------------- opening
+
+void openVarnel(benchmark::State& state, std::string tree)
+{
+    VarnelSession session(tree, VarnelSession::Kind::Desktop);
+    for (auto _ : state) {
+        bool opened = false;
+        timed(state, [&] { opened = session.open(); });
+        if (!opened) {
+            state.SkipWithError("Varnel did not open");
+            break;
+        }
+        session.close();
+    }
+}
+
+// -------------------------------------------------------------------------------- memory
+
+void peakMemory(benchmark::State& state, const BenchConfig* config, std::string tree)
+{
+    PeakMemory peak;
+    for (auto _ : state) {
+        timed(state, [&] { peak = peakWithVarnelOpen(config->peakTool, config->hostExecutable, tree, config->scratch); });
+        if (!peak.ok) {
+            state.SkipWithError(peak.error.c_str());
+            return;
+        }
+    }
+    state.counters["peak_kib"] = static_cast<double>(peak.peakKiB);
+}
+
+} // namespace
+
+void registerVarnelBenchmarks(const BenchConfig& config)
+{
+    // The tree of no plug-in folders only serves the memory step, as what the host with
+    // Varnel open costs before any folder.
+    std::map<int, std::string> trees = config.trees;
+    trees.erase(0);
+    for (const auto& [folders, tree] : trees) {
+        configure(benchmark::RegisterBenchmark(sized("scan/limit", folders).c_str(), scanLimit, tree));
+        configure(benchmark::RegisterBenchmark(sized("scan/varnel", folders).c_str(), scanVarnel, tree, folders));
+    }
+    for (const auto& [folders, tree] : trees) {
+        configure(benchmark::RegisterBenchmark(sized("refresh/qt", folders).c_str(), refreshQt, tree));
+        configure(benchmark::RegisterBenchmark(sized("refresh/varnel", folders).c_str(), refreshVarnel, tree, folders));
+    }
+    for (const auto& [folders, tree] : trees) {
+        configure(benchmark::RegisterBenchmark(sized("commit/rename_loop", folders).c_str(), renameLoop, &config, folders));
+        configure(benchmark::RegisterBenchmark(sized("commit/varnel", folders).c_str(), commitVarnel, &config, folders));
+    }
+    if (const auto it = trees.find(10000); it != trees.end())
+        configure(benchmark::RegisterBenchmark("open/varnel/10000", openVarnel, it->second));
+    for (const auto& [folders, tree] : config.trees) {
+        benchmark::RegisterBenchmark(sized("memory/r13host", folders).c_str(), peakMemory, &config, tree)
+            ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+    }
+}
+
+} // namespace r13::bench

@@ -1,0 +1,27 @@
+#!/bin/sh
+# The benchmarks: installs what is missing, builds them, makes the benchmark trees (seeded,
+# so every machine measures the same trees; kept in the build folder and made again only
+# when missing or made by an older generator) and runs every benchmark, ending with the
+# table of Varnel's steps against their floors and targets.
+#
+#   ./scripts/bench.sh [SIZES]      SIZES: plug-in folders per tree, default "1000 10000 100000"
+#
+# Extra arguments for Google Benchmark go in R13_BENCH_ARGS, for example
+#   R13_BENCH_ARGS=--benchmark_filter=scan ./scripts/bench.sh 10000
+set -eu
+here=$(cd "$(dirname "$0")/.." && pwd)
+build=${R13_BUILD_DIR:-$here/build}
+sizes=${*:-1000 10000 100000}
+seed=${R13_BENCH_SEED:-13000}
+
+"$here/scripts/build.sh" r13bench make_bench_tree peak_rss
+
+trees="$build/bench-trees"
+mkdir -p "$trees"
+# A tree of no plug-in folders measures the host and Varnel alone, for the memory step.
+for size in 0 $sizes; do
+    "$build/bench/make_bench_tree" --reuse --seed "$seed" "$size" "$trees/$size"
+done
+
+echo "Machine: $(nproc) cores, $(uname -sr), $(df -PT "$trees" | awk 'NR==2 {print $2}') file system"
+exec "$build/bench/r13bench" --trees "$trees" --sizes "0 $sizes" ${R13_BENCH_ARGS:-}
