@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <memory>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -75,13 +74,14 @@ bool closesLinkCycle(const NativePath& path, const PathAt& at)
     return found;
 }
 
-struct CloseFolder {
-    void operator()(DIR* folder) const { ::closedir(folder); }
+struct CloseOnExit {
+    int fd;
+    ~CloseOnExit() { ::close(fd); }
 };
 
 } // namespace
 
-bool DirectoryLister::nameLess(const NativePath& a, const NativePath& b)
+bool DirectoryLister::nameLess(std::string_view a, std::string_view b)
 {
     const size_t common = std::min(a.size(), b.size());
     for (size_t i = 0; i < common; ++i) {
@@ -92,64 +92,86 @@ bool DirectoryLister::nameLess(const NativePath& a, const NativePath& b)
     }
     if (a.size() != b.size())
         return a.size() < b.size();
-    return a < b; // std::string compares bytes as unsigned, like memcmp
+    return a < b; // compares bytes as unsigned, like memcmp
 }
 
+// The folder is opened without following a link first, which a plain folder passes in one
+// call; only a link costs the lstat and the cycle check. The entries are read with
+// getdents64 straight into a buffer on the stack: one open, the reads and one close, as
+// cheap as listing a folder gets.
 bool DirectoryLister::init(const NativePath& dir)
 {
+    names_.clear();
     entries_.clear();
     position_ = 0;
+    current_.clear();
     if (dir.empty() || dir.find('\0') != NativePath::npos)
         return false;
-    NativePath path = dir;
-    while (path.size() > 1 && path.back() == '/')
-        path.pop_back(); // "link/" would make lstat follow the link
+    // "link/" would make the open follow the link.
+    NativePath trimmed;
+    const bool slashed = dir.size() > 1 && dir.back() == '/';
+    if (slashed) {
+        trimmed = dir;
+        while (trimmed.size() > 1 && trimmed.back() == '/')
+            trimmed.pop_back();
+    }
+    const NativePath& path = slashed ? trimmed : dir;
     // The folder that holds it is opened once: a folder deeper than PATH_MAX lists too, and
     // its long path is walked once, not for every call below.
     const PathAt at(path);
-    struct stat st;
-    if (!at.ok() || ::fstatat(at.folder(), at.name(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+    if (!at.ok())
         return false;
-    if (S_ISLNK(st.st_mode) && closesLinkCycle(path, at))
-        return false;
-
-    const int fd = ::openat(at.folder(), at.name(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+    int fd = ::openat(at.folder(), at.name(), flags | O_NOFOLLOW);
+    if (fd < 0 && (errno == ELOOP || errno == ENOTDIR)) {
+        struct stat st;
+        if (::fstatat(at.folder(), at.name(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(st.st_mode)
+            || closesLinkCycle(path, at))
+            return false;
+        fd = ::openat(at.folder(), at.name(), flags);
+    }
     if (fd < 0)
         return false;
-    std::unique_ptr<DIR, CloseFolder> folder(::fdopendir(fd));
-    if (!folder) {
-        ::close(fd);
-        return false;
+    const CloseOnExit closing{fd};
+    if (!read(fd)) {
+        names_.clear();
+        entries_.clear();
+        return false; // a folder read halfway is not a listing
     }
-    const int folderFd = ::dirfd(folder.get());
-
-    std::vector<Entry> entries;
-    for (;;) {
-        errno = 0;
-        const dirent* entry = ::readdir(folder.get());
-        if (!entry) {
-            if (errno != 0)
-                return false; // a folder read halfway is not a listing
-            break;
-        }
-        const char* name = entry->d_name;
-        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
-            continue;
-        Entry item;
-        item.name = name;
-        if (entry->d_type == DT_DIR) {
-            item.isDir = true;
-        } else if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
-            // Follow links: a link to a folder lists as a folder. A broken link is a file.
-            struct stat st;
-            item.isDir = ::fstatat(folderFd, name, &st, 0) == 0 && S_ISDIR(st.st_mode);
-        }
-        entries.push_back(std::move(item));
-    }
-    std::sort(entries.begin(), entries.end(),
-              [](const Entry& a, const Entry& b) { return nameLess(a.name, b.name); });
-    entries_ = std::move(entries);
+    std::sort(entries_.begin(), entries_.end(),
+              [this](const Entry& a, const Entry& b) { return nameLess(nameOf(a), nameOf(b)); });
     return true;
+}
+
+bool DirectoryLister::read(int folder)
+{
+    alignas(struct dirent64) char buffer[16384];
+    for (;;) {
+        const ssize_t got = ::getdents64(folder, buffer, sizeof buffer);
+        if (got < 0)
+            return false;
+        if (got == 0)
+            return true;
+        for (ssize_t at = 0; at < got;) {
+            const auto* entry = reinterpret_cast<const struct dirent64*>(buffer + at);
+            at += entry->d_reclen;
+            const char* name = entry->d_name;
+            if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
+                continue;
+            Entry item;
+            item.offset = static_cast<uint32_t>(names_.size());
+            item.length = static_cast<uint32_t>(std::strlen(name));
+            if (entry->d_type == DT_DIR) {
+                item.isDir = true;
+            } else if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+                // Follow links: a link to a folder lists as a folder. A broken link is a file.
+                struct stat st;
+                item.isDir = ::fstatat(folder, name, &st, 0) == 0 && S_ISDIR(st.st_mode);
+            }
+            names_.append(name, item.length);
+            entries_.push_back(item);
+        }
+    }
 }
 
 bool DirectoryLister::next()
@@ -157,7 +179,13 @@ bool DirectoryLister::next()
     if (position_ > entries_.size())
         return false;
     ++position_;
-    return position_ <= entries_.size();
+    if (position_ > entries_.size()) {
+        current_.clear();
+        return false;
+    }
+    const std::string_view name = nameOf(entries_[position_ - 1]);
+    current_.assign(name.data(), name.size());
+    return true;
 }
 
 bool DirectoryLister::isDir() const
@@ -167,8 +195,7 @@ bool DirectoryLister::isDir() const
 
 const NativePath& DirectoryLister::name() const
 {
-    static const NativePath none;
-    return position_ >= 1 && position_ <= entries_.size() ? entries_[position_ - 1].name : none;
+    return current_;
 }
 
 } // namespace r13

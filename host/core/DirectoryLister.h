@@ -5,6 +5,8 @@
 
 #include "core/NativePath.h"
 
+#include <cstdint>
+#include <string_view>
 #include <vector>
 
 namespace r13 {
@@ -26,15 +28,23 @@ public:
 
     // The order of the entries: ASCII letters compared without case, every other byte by
     // its value; names equal that way are ordered by their raw bytes ("A" before "a").
-    static bool nameLess(const NativePath& a, const NativePath& b);
+    static bool nameLess(std::string_view a, std::string_view b);
 
 private:
+    // The names of one listing lie end to end in names_: one block for the folder, not
+    // one allocation per entry. The current name is copied out into current_, whose
+    // storage is reused from entry to entry.
     struct Entry {
-        NativePath name;
+        uint32_t offset = 0;
+        uint32_t length = 0;
         bool isDir = false;
     };
+    std::string_view nameOf(const Entry& entry) const { return {names_.data() + entry.offset, entry.length}; }
+    bool read(int folder);
 
+    NativePath names_;
     std::vector<Entry> entries_;
+    NativePath current_;
     size_t position_ = 0; // 1-based index of the current entry; 0 = before the first
 };
 

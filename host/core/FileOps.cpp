@@ -25,12 +25,12 @@ bool usable(const NativePath& path)
 }
 
 // Index of the '.' that starts the suffix, or npos when the last element has none.
-size_t suffixDot(const NativePath& path)
+size_t suffixDot(std::string_view path)
 {
     const size_t slash = path.rfind('/');
-    const size_t elementStart = slash == NativePath::npos ? 0 : slash + 1;
+    const size_t elementStart = slash == std::string_view::npos ? 0 : slash + 1;
     const size_t dot = path.rfind('.');
-    return dot != NativePath::npos && dot >= elementStart ? dot : NativePath::npos;
+    return dot != std::string_view::npos && dot >= elementStart ? dot : std::string_view::npos;
 }
 
 void closeKeepingErrno(int fd)
@@ -97,18 +97,19 @@ PathAt::PathAt(const NativePath& path)
         return;
     }
     if (path.size() < PATH_MAX) {
-        name_ = path;
+        name_ = path.c_str();
         ok_ = true;
         return;
     }
     NativePath trimmed = path;
     while (trimmed.size() > 1 && trimmed.back() == '/')
         trimmed.pop_back();
-    name_ = lastElement(trimmed);
-    if (name_.size() >= PATH_MAX) {
+    lastElement_ = lastElement(trimmed);
+    if (lastElement_.size() >= PATH_MAX) {
         errno = ENAMETOOLONG;
         return;
     }
+    name_ = lastElement_.c_str();
     folder_ = openPath(parentPath(trimmed), O_PATH | O_DIRECTORY);
     ok_ = folder_ >= 0;
 }
@@ -161,13 +162,45 @@ bool renameNoReplace(const NativePath& from, const NativePath& to)
     return false;
 }
 
-bool checkSuffix(const NativePath& path, const QString& suffix)
+namespace {
+
+bool isAscii(std::string_view bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+bool isAscii(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+char foldAscii(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+} // namespace
+
+// Scans compare every file name with every plug-in suffix, so the common case, ASCII on
+// both sides, compares in place. Anything else goes through Unicode case folding, where a
+// non-ASCII character may fold to an ASCII one (the Kelvin sign to "k").
+bool checkSuffix(std::string_view path, QStringView suffix)
 {
     const size_t dot = suffixDot(path);
-    if (dot == NativePath::npos)
+    if (dot == std::string_view::npos)
         return false;
+    const std::string_view own = path.substr(dot + 1);
+    if (isAscii(own) && isAscii(suffix)) {
+        if (own.size() != static_cast<size_t>(suffix.size()))
+            return false;
+        for (size_t i = 0; i < own.size(); ++i) {
+            if (foldAscii(own[i]) != foldAscii(static_cast<char>(suffix[static_cast<qsizetype>(i)].unicode())))
+                return false;
+        }
+        return true;
+    }
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = decoder(QByteArrayView(path.data() + dot + 1, static_cast<qsizetype>(path.size() - dot - 1)));
+    const QString text = decoder(QByteArrayView(own.data(), static_cast<qsizetype>(own.size())));
     if (decoder.hasError())
         return false;
     return text.compare(suffix, Qt::CaseInsensitive) == 0;
@@ -184,9 +217,10 @@ NativePath setSuffix(const NativePath& path, const QString& suffix)
     return clearSuffix(path) + "." + textToPath(suffix);
 }
 
-QString pathToText(const NativePath& path)
+// What QFile::decodeName does, without first copying the bytes into a QByteArray.
+QString pathToText(std::string_view path)
 {
-    return QFile::decodeName(QByteArray(path.data(), static_cast<qsizetype>(path.size())));
+    return QString::fromLocal8Bit(QByteArrayView(path.data(), static_cast<qsizetype>(path.size())));
 }
 
 NativePath textToPath(const QString& text)

@@ -8,6 +8,9 @@
 #include "core/NativePath.h"
 
 #include <QString>
+#include <QStringView>
+
+#include <string_view>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -26,7 +29,9 @@ int openPath(const NativePath& path, int flags, mode_t mode = 0);
 // many calls follow.
 class PathAt {
 public:
+    // `path` must outlive this object: a short path is used in place, not copied.
     explicit PathAt(const NativePath& path);
+    explicit PathAt(NativePath&&) = delete;
     ~PathAt();
     PathAt(const PathAt&) = delete;
     PathAt& operator=(const PathAt&) = delete;
@@ -34,11 +39,12 @@ public:
     // False, with errno set, when the folder cannot be opened.
     bool ok() const { return ok_; }
     int folder() const { return folder_ >= 0 ? folder_ : AT_FDCWD; }
-    const char* name() const { return name_.c_str(); }
+    const char* name() const { return name_; }
 
 private:
     int folder_ = -1;
-    NativePath name_;
+    const char* name_ = "";
+    NativePath lastElement_; // the name, for a path longer than PATH_MAX
     bool ok_ = false;
 };
 
@@ -58,7 +64,7 @@ bool linkThenUnlink(const NativePath& from, const NativePath& to);
 
 // Whether the path's suffix equals `suffix`, ignoring letter case (Unicode case folding
 // of the suffix's bytes read as UTF-8; a suffix that is not valid UTF-8 equals no text).
-bool checkSuffix(const NativePath& path, const QString& suffix);
+bool checkSuffix(std::string_view path, QStringView suffix);
 
 // The path without its last suffix and that suffix's '.': a.b.pyp -> a.b,
 // a.b.pyp_DEACT -> a.b.pyp; a path without a suffix is unchanged.
@@ -70,7 +76,7 @@ NativePath setSuffix(const NativePath& path, const QString& suffix);
 
 // The path as text, for display and searching (QFile::decodeName: UTF-8, with bytes that
 // are not UTF-8 shown as replacement characters). Not for going back to a path.
-QString pathToText(const NativePath& path);
+QString pathToText(std::string_view path);
 
 // Text as a path (QFile::encodeName: UTF-8).
 NativePath textToPath(const QString& text);

@@ -39,6 +39,17 @@ QString text(const uint16_t* units, int32_t length)
     return QString(reinterpret_cast<const QChar*>(units), length);
 }
 
+// The bytes and units a module passes, looked at in place for the calls that only read them.
+std::string_view view(const char* bytes, int32_t length)
+{
+    return bytes && length > 0 ? std::string_view(bytes, static_cast<size_t>(length)) : std::string_view();
+}
+
+QStringView textView(const uint16_t* units, int32_t length)
+{
+    return units && length > 0 ? QStringView(reinterpret_cast<const char16_t*>(units), length) : QStringView();
+}
+
 NativePath path(const char* bytes, int32_t length)
 {
     if (!bytes || length <= 0)
@@ -148,7 +159,7 @@ r13_bool executeFile(const char* bytes, int32_t length)
 r13_bool pathCheckSuffix(const char* bytes, int32_t length, const uint16_t* suffix,
                          int32_t suffixLength)
 {
-    return checkSuffix(path(bytes, length), text(suffix, suffixLength));
+    return checkSuffix(view(bytes, length), textView(suffix, suffixLength));
 }
 
 void pathClearSuffix(const char* bytes, int32_t length, R13PathSink out)
@@ -164,7 +175,7 @@ void pathSetSuffix(const char* bytes, int32_t length, const uint16_t* suffix, in
 
 void pathToTextEntry(const char* bytes, int32_t length, R13TextSink out)
 {
-    give(out, pathToText(path(bytes, length)));
+    give(out, pathToText(view(bytes, length)));
 }
 
 void textToPathEntry(const uint16_t* units, int32_t length, R13PathSink out)
