@@ -6,6 +6,8 @@
 #include "core/Host.h"
 #include "core/ResourceSet.h"
 
+#include <QStringDecoder>
+
 #include <exception>
 #include <type_traits>
 
@@ -173,9 +175,20 @@ void pathSetSuffix(const char* bytes, int32_t length, const uint16_t* suffix, in
     give(out, setSuffix(path(bytes, length), text(suffix, suffixLength)));
 }
 
+// Lists convert every name they show: a name of ordinary length is decoded on the stack,
+// as pathToText would decode it, and handed over without a QString in between.
 void pathToTextEntry(const char* bytes, int32_t length, R13TextSink out)
 {
-    give(out, pathToText(view(bytes, length)));
+    const std::string_view source = view(bytes, length);
+    QChar units[512]; // UTF-8 never takes more units than bytes
+    if (source.size() > sizeof units / sizeof units[0]) {
+        give(out, pathToText(source));
+        return;
+    }
+    QStringDecoder decoder(QStringDecoder::System, QStringDecoder::Flag::Stateless);
+    QChar* end = decoder.appendToBuffer(units, QByteArrayView(source.data(), static_cast<qsizetype>(source.size())));
+    if (out.assign)
+        out.assign(out.context, reinterpret_cast<const uint16_t*>(units), static_cast<int32_t>(end - units));
 }
 
 void textToPathEntry(const uint16_t* units, int32_t length, R13PathSink out)

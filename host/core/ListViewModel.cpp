@@ -1,35 +1,70 @@
 #include "core/ListViewModel.h"
 
+#include <algorithm>
+
 namespace r13 {
+
+size_t* ListViewModel::positionOf(int32_t id)
+{
+    if (id >= 0 && id < kDenseIds) {
+        const size_t index = static_cast<size_t>(id);
+        return index < densePositions_.size() && densePositions_[index] != 0 ? &densePositions_[index] : nullptr;
+    }
+    const auto it = sparsePositions_.find(id);
+    return it == sparsePositions_.end() ? nullptr : &it->second;
+}
+
+void ListViewModel::setPosition(int32_t id, size_t position)
+{
+    if (id >= 0 && id < kDenseIds) {
+        const size_t index = static_cast<size_t>(id);
+        if (index >= densePositions_.size())
+            densePositions_.resize(std::max(index + 1, densePositions_.size() * 2), 0);
+        densePositions_[index] = position + 1;
+    } else {
+        sparsePositions_[id] = position + 1;
+    }
+}
+
+void ListViewModel::erasePosition(int32_t id)
+{
+    if (id >= 0 && id < kDenseIds)
+        densePositions_[static_cast<size_t>(id)] = 0;
+    else
+        sparsePositions_.erase(id);
+}
 
 void ListViewModel::setItem(int32_t id, const QString& text)
 {
-    const auto [it, added] = positions_.emplace(id, rows_.size());
-    if (added)
-        rows_.push_back(Row{id, text});
-    else
-        rows_[it->second].text = text;
+    if (const size_t* position = positionOf(id)) {
+        rows_[*position - 1].text = text;
+        return;
+    }
+    setPosition(id, rows_.size());
+    rows_.push_back(Row{id, text});
 }
 
 bool ListViewModel::removeItem(int32_t id)
 {
-    const auto it = positions_.find(id);
-    if (it == positions_.end())
+    const size_t* found = positionOf(id);
+    if (!found)
         return false;
-    const size_t position = it->second;
-    positions_.erase(it);
+    const size_t position = *found - 1;
+    erasePosition(id);
     rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(position));
     // Only the rows after it move; views are emptied from the last row, where none do.
     for (size_t i = position; i < rows_.size(); ++i)
-        positions_[rows_[i].id] = i;
-    selected_.erase(id);
+        setPosition(rows_[i].id, i);
+    if (!selected_.empty())
+        selected_.erase(id);
     return true;
 }
 
 void ListViewModel::clear()
 {
     rows_.clear();
-    positions_.clear();
+    densePositions_.clear();
+    sparsePositions_.clear();
     selected_.clear();
 }
 

@@ -42,9 +42,18 @@ public:
     void markChanged() { ++generation_; }
 
 private:
+    // The row position of an id, or none.
+    size_t* positionOf(int32_t id);
+    void setPosition(int32_t id, size_t position);
+    void erasePosition(int32_t id);
+
     std::vector<Row> rows_;
-    // Row position by item id: filling a view is one lookup per row, not a search.
-    std::unordered_map<int32_t, size_t> positions_;
+    // Row position by item id: filling a view is one lookup per row, not a search. Ids are
+    // nearly always an array's indices, 0 to n - 1, so those below kDenseIds index a plain
+    // vector (position + 1; 0 for none) and cost no allocation per row; others go to a map.
+    static constexpr int32_t kDenseIds = 1 << 20;
+    std::vector<size_t> densePositions_;
+    std::unordered_map<int32_t, size_t> sparsePositions_;
     std::set<int32_t> selected_;
     uint64_t generation_ = 0;
 };

@@ -22,6 +22,21 @@ std::string TextToNative(const String& text)
     return result.bytes;
 }
 
+/* Native bytes as text, for display and search. */
+String PathText(const char* bytes, size_t length)
+{
+    auto convert = HostFn(&R13HostTable::path_to_text);
+    if (!convert)
+    {
+        sdk_detail::Units units;
+        sdk_detail::AppendUtf8AsUtf16(bytes, length, units);
+        return String(units.data(), static_cast<LONG>(units.size()));
+    }
+    TextResult result;
+    convert(bytes, static_cast<int32_t>(length), result.Sink());
+    return std::move(result.text);
+}
+
 /* Position of the '/' that ends the directory part, or npos when there is none. */
 size_t LastSeparator(const std::string& path)
 {
@@ -87,23 +102,16 @@ Filename Filename::GetDirectory() const
     return FromNative(native.substr(0, end + 1));
 }
 
+/* Lists show every folder by its last element: converted in place, not copied out first. */
 String Filename::GetFileString() const
 {
-    return GetFile().GetString();
+    const size_t cut = LastSeparator(native);
+    return cut == std::string::npos ? GetString() : PathText(native.data() + cut + 1, native.size() - cut - 1);
 }
 
 String Filename::GetString() const
 {
-    auto convert = HostFn(&R13HostTable::path_to_text);
-    if (!convert)
-    {
-        sdk_detail::Units units;
-        sdk_detail::AppendUtf8AsUtf16(native.data(), native.size(), units);
-        return String(units.data(), static_cast<LONG>(units.size()));
-    }
-    TextResult result;
-    convert(native.data(), Length(native), result.Sink());
-    return result.text;
+    return PathText(native.data(), native.size());
 }
 
 Bool Filename::CheckSuffix(const String& suffix) const
