@@ -119,11 +119,7 @@ void ModuleLoader::consider(const NativePath& path)
     records_.push_back(std::make_unique<ModuleRecord>());
     ModuleRecord& record = *records_.back();
     record.path = path;
-    record.realPath = realPath(path);
-    if (record.realPath.empty())
-        record.realPath = path;
     record.displayPath = oneLine(pathToText(path));
-    record.crashName = record.displayPath.toUtf8();
 
     struct stat file {};
     const bool exists = statPath(path, &file);
@@ -136,7 +132,10 @@ void ModuleLoader::consider(const NativePath& path)
                                : QString::fromLocal8Bit(std::strerror(errno));
     } else if (!seenFiles_.insert({file.st_dev, file.st_ino}).second) {
         record.outcome = ModuleRecord::Outcome::Duplicate;
-        record.detail = QStringLiteral("the same file as %1").arg(pathToText(record.realPath));
+        // Resolved only here: a large tree has tens of thousands of module files, and
+        // realpath reads every link on the way.
+        const NativePath resolved = realPath(path);
+        record.detail = QStringLiteral("the same file as %1").arg(pathToText(resolved.empty() ? path : resolved));
     } else if (!host_.options().loadOnly.isEmpty()
                && !host_.options().loadOnly.contains(baseName(path))) {
         record.outcome = ModuleRecord::Outcome::Skipped;
@@ -154,6 +153,7 @@ int32_t ModuleLoader::request(ModuleRecord& record, int32_t request, void* p1, v
 
 void ModuleLoader::load(ModuleRecord& record)
 {
+    record.crashName = record.displayPath.toUtf8(); // only a module that runs can crash
     using Clock = std::chrono::steady_clock;
     const auto started = Clock::now();
     auto finish = [&](ModuleRecord::Outcome outcome, const QString& detail) {

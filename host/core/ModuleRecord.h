@@ -27,11 +27,10 @@ struct ModuleRecord {
     };
 
     NativePath path;     // as found under its root, byte for byte
-    NativePath realPath; // with links resolved (the path itself when it cannot be resolved)
     // The path as one line of text (Console oneLine): a file name may hold a line break,
     // and the load report, the console and the crash report show it on one line.
     QString displayPath;
-    QByteArray crashName; // displayPath as UTF-8, ready for the crash report
+    QByteArray crashName; // displayPath as UTF-8, ready for the crash report; set when it loads
     Outcome outcome = Outcome::NotNative;
     QString detail;
     double milliseconds = 0;
