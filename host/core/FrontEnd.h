@@ -46,6 +46,9 @@ public:
     // host can end every module and start again.
     virtual void restartRequested() {}
 
+    // A call into a module has run longer than a moment (true), or has ended or waits for
+    // the user's answer in a box (false).
+    virtual void showBusy(bool busy) { (void)busy; }
     // Saves a picture of what is shown; false with a reason when it cannot.
     virtual bool screenshot(const QString& file, QString* error) = 0;
 };

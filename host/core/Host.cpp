@@ -41,6 +41,33 @@ void Host::enterModule(ModuleRecord* module)
     setCrashContext(module ? module->crashName.constData() : nullptr);
 }
 
+void Host::beginCall()
+{
+    if (callDepth_++ == 0) {
+        callStarted_ = std::chrono::steady_clock::now();
+        callsUntilClockCheck_ = 0; // the first table call looks at the clock
+    }
+}
+
+void Host::endCall()
+{
+    if (--callDepth_ == 0 && busyShown_)
+        showBusy(false);
+}
+
+void Host::checkBusy()
+{
+    callsUntilClockCheck_ = kCallsPerClockCheck;
+    if (std::chrono::steady_clock::now() - callStarted_ >= busyDelay_)
+        showBusy(true);
+}
+
+void Host::showBusy(bool busy)
+{
+    busyShown_ = busy;
+    frontEnd_.showBusy(busy);
+}
+
 void Host::start()
 {
     if (started_)
@@ -371,11 +398,27 @@ int32_t Host::showBox(const QString& text, int32_t buttons, int32_t icon)
             setScriptFault(QStringLiteral("a question was asked with no answer queued: \"%1\"").arg(text));
             return R13_ANSWER_NO;
         }
-        return frontEnd_.showBox(text, buttons, icon);
+        return askUser(text, buttons, icon);
     }
     if (scriptActive_)
         return R13_ANSWER_OK; // scripts read the text with "expect message"
-    return frontEnd_.showBox(text, buttons, icon);
+    return askUser(text, buttons, icon);
+}
+
+// The user reads and answers with the ordinary cursor. While the box waits, calls into
+// modules (a paint) are timed as calls of their own; after it, the rest of this call is
+// timed anew.
+int32_t Host::askUser(const QString& text, int32_t buttons, int32_t icon)
+{
+    if (busyShown_)
+        showBusy(false);
+    const int depth = callDepth_;
+    callDepth_ = 0;
+    const int32_t answer = frontEnd_.showBox(text, buttons, icon);
+    callDepth_ = depth;
+    callStarted_ = std::chrono::steady_clock::now();
+    callsUntilClockCheck_ = 0;
+    return answer;
 }
 
 bool Host::openFile(const NativePath& path)

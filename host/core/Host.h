@@ -14,6 +14,7 @@
 
 #include <r13_abi.h>
 
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -114,17 +115,40 @@ public:
     {
         ModuleRecord* previous = callingModule_;
         enterModule(module);
+        beginCall();
         struct Restore {
             Host* host;
             ModuleRecord* previous;
-            ~Restore() { host->enterModule(previous); }
+            ~Restore()
+            {
+                host->endCall();
+                host->enterModule(previous);
+            }
         } restore{this, previous};
         return call();
     }
+
+    // -- the busy cursor --
+    // Every table entry a module calls passes here. Once the outermost call into a module
+    // has run longer than the busy delay, the front-end shows that the host is busy (the
+    // GUI thread is in the module, so nothing else could show it); it stops showing it
+    // when the call returns, and while a box waits for the user.
+    void noteTableCall()
+    {
+        if (callDepth_ > 0 && !busyShown_ && --callsUntilClockCheck_ <= 0)
+            checkBusy();
+    }
+    void setBusyDelay(std::chrono::milliseconds delay) { busyDelay_ = delay; }
+    static constexpr std::chrono::milliseconds kBusyDelay{200};
     ModuleRecord* callingModule() const { return callingModule_; }
 
 private:
     void enterModule(ModuleRecord* module);
+    void beginCall();
+    void endCall();
+    void checkBusy();
+    void showBusy(bool busy);
+    int32_t askUser(const QString& text, int32_t buttons, int32_t icon);
     void resetLayout(DialogModel& dialog);
     // Destroys the commands of one module (all with null) through their destructors.
     void destroyCommands(const ModuleRecord* module);
@@ -150,6 +174,14 @@ private:
     bool started_ = false;
     bool shutDown_ = false;
     ModuleRecord* callingModule_ = nullptr;
+
+    int callDepth_ = 0;
+    std::chrono::steady_clock::time_point callStarted_;
+    std::chrono::milliseconds busyDelay_ = kBusyDelay;
+    // The clock is read every this many table calls, not at each: a scan makes millions.
+    static constexpr int kCallsPerClockCheck = 64;
+    int callsUntilClockCheck_ = 0;
+    bool busyShown_ = false;
 };
 
 } // namespace r13

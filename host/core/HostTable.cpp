@@ -638,6 +638,8 @@ template <class Result, class... Args, Result (*Entry)(Args...)>
 struct Guarded<Entry> {
     static Result call(Args... args) noexcept
     {
+        if (Host* h = Host::current())
+            h->noteTableCall();
         try {
             return Entry(args...);
         } catch (const std::exception& fault) {

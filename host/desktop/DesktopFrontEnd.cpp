@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFile>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QTimer>
@@ -150,6 +151,14 @@ bool DesktopFrontEnd::screenshot(const QString& file, QString* error)
         return false;
     }
     return true;
+}
+
+void DesktopFrontEnd::showBusy(bool busy)
+{
+    if (busy)
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QGuiApplication::restoreOverrideCursor();
 }
 
 } // namespace r13

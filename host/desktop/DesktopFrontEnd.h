@@ -42,6 +42,9 @@ public:
     void drawBitmap(UserAreaModel& area, const Picture& picture, const QRect& destination,
                     const QRect& source, int32_t mode) override;
     void restartRequested() override;
+    // The wait cursor over every window of the host, as desktop applications show a long
+    // operation.
+    void showBusy(bool busy) override;
     bool screenshot(const QString& file, QString* error) override;
 
 private:

@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
@@ -147,6 +148,7 @@ void DesktopHarness::answerNextBox(QMessageBox::StandardButton button)
         seen->text = box->text();
         seen->icon = box->icon();
         seen->overDialog = dialogWindow && box->parentWidget() == dialogWindow;
+        seen->busyCursor = QGuiApplication::overrideCursor() != nullptr;
         poll->stop();
         poll->deleteLater();
         if (QAbstractButton* answer = box->button(button))

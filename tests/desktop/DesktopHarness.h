@@ -54,6 +54,7 @@ public:
         QString text;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         bool overDialog = false; // its parent is the open dialog's window
+        bool busyCursor = false;  // the wait cursor was shown while the box waited
     };
     void answerNextBox(QMessageBox::StandardButton button);
     const SeenBox& seenBox() const { return *seenBox_; }

@@ -10,7 +10,11 @@
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
+#include <QGuiApplication>
 #include <QPushButton>
+
+#include <chrono>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -160,6 +164,49 @@ TEST(DesktopDialog, TheCommitQuestionIsAModalBoxAnsweredYesOrNo)
         EXPECT_EQ(TestTree::exists(b + "_DEACT"), yes);
         EXPECT_EQ(TestTree::exists(b), !yes);
         EXPECT_EQ(desktop.shownRows(IDC_INACTIVE_LIST), QStringList({"B"}));
+    }
+}
+
+// The cursor each rename of a commit saw, through the table entry Varnel calls.
+std::vector<Qt::CursorShape> cursorsAtRename;
+r13_bool (*realRename)(const char*, int32_t, const char*, int32_t) = nullptr;
+r13_bool recordCursorAndRename(const char* from, int32_t fromLength, const char* to, int32_t toLength)
+{
+    const QCursor* cursor = QGuiApplication::overrideCursor();
+    cursorsAtRename.push_back(cursor ? cursor->shape() : Qt::ArrowCursor);
+    return realRename(from, fromLength, to, toLength);
+}
+
+TEST(DesktopDialog, ALongCommitShowsTheWaitCursorButNotWhileTheQuestionWaits)
+{
+    // A delay of 0 makes every call "long"; the default one keeps a quick commit as it is.
+    struct Case {
+        std::chrono::milliseconds delay;
+        Qt::CursorShape atRename;
+    };
+    for (const Case& c : {Case{std::chrono::milliseconds(0), Qt::WaitCursor},
+                          Case{Host::kBusyDelay, Qt::ArrowCursor}}) {
+        SCOPED_TRACE(c.delay.count());
+        TestTree tree;
+        writeFourFolders(tree);
+        DesktopHarness desktop(tree);
+        desktop.host().setBusyDelay(c.delay);
+        realRename = desktop.host().table().file_rename;
+        desktop.host().table().file_rename = recordCursorAndRename;
+        cursorsAtRename.clear();
+        ASSERT_NE(desktop.openVarnel(), nullptr);
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+
+        desktop.clickRow(IDC_ACTIVE_LIST, 0);
+        desktop.clickButton(IDC_DEACTIVATE_SELECTED);
+        desktop.answerNextBox(QMessageBox::Yes);
+        desktop.clickButton(IDC_COMMIT);
+
+        ASSERT_TRUE(desktop.seenBox().shown);
+        EXPECT_FALSE(desktop.seenBox().busyCursor);
+        EXPECT_EQ(cursorsAtRename, std::vector<Qt::CursorShape>{c.atRename});
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the cursor stays busy after the call";
+        desktop.host().table().file_rename = realRename;
     }
 }
 
