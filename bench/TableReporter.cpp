@@ -128,6 +128,15 @@ bool TableReporter::printTable(std::FILE* out) const
                 format("%.2f", ratio), "≤ 1.2 after the scan"};
         row.met = ratio <= 1.2;
         rows.push_back(row);
+        // Reading each listed folder once, which the commit does before it renames, has no
+        // counterpart in the loop.
+        if (const Result* unchanged = at("commit/unchanged", n)) {
+            const double reading = unchanged->milliseconds - scan->milliseconds;
+            rows.push_back(Row{"commit, nothing to rename", grouped(n), ms(unchanged->milliseconds),
+                               ms(scan->milliseconds) + " scan", format("reading the folders: %.0f ms", reading)
+                                   + format(" = %.2f × the loop", reading / loop->milliseconds),
+                               ""});
+        }
     }
     for (int n : sizes) {
         const Result* open = at("open/varnel", n);

@@ -2,6 +2,7 @@
 //   scan     RebuildLists (the rescan entry)      two plain reading passes over the tree
 //   refresh  FillLists into the desktop's views   a QStringListModel given the same names
 //   commit   a commit renaming every plug-in file a plain renameat2 loop over those files
+//            (and a commit with nothing to rename, the part no rename loop has)
 //   open     the dialog opening to its first paint (against the scan's floor)
 //   memory   r13host's peak resident size with Varnel open
 // Times are wall-clock (the work is system calls and painting) and measured by hand
@@ -218,6 +219,26 @@ void commitVarnel(benchmark::State& state, const BenchConfig* config, int folder
     state.counters["renames"] = tree.moduleFiles();
 }
 
+// A commit with nothing to rename: what reading every listed folder once, and the scan it
+// ends with, cost before any rename. The floor under every commit of this design.
+void commitUnchanged(benchmark::State& state, const BenchConfig* config, int folders)
+{
+    CommitTree& tree = commitTree(*config, folders);
+    if (!tree.error().empty()) {
+        state.SkipWithError(tree.error().c_str());
+        return;
+    }
+    VarnelSession session(tree.path(), VarnelSession::Kind::Headless);
+    if (!session.open()) {
+        state.SkipWithError("Varnel did not open");
+        return;
+    }
+    for (auto _ : state) {
+        session.answerYes();
+        timed(state, [&] { session.command(IDM_COMMIT); });
+    }
+}
+
 const char* const MODULE_SUFFIXES[] = {".cof", ".cob", ".cdl", ".cdl64", ".pyp", ".pype", ".pypv", ".dylib"};
 
 bool endsWith(const std::string& text, const std::string& end)
@@ -329,6 +350,7 @@ void registerVarnelBenchmarks(const BenchConfig& config)
     for (const auto& [folders, tree] : trees) {
         configure(benchmark::RegisterBenchmark(sized("commit/rename_loop", folders).c_str(), renameLoop, &config, folders));
         configure(benchmark::RegisterBenchmark(sized("commit/varnel", folders).c_str(), commitVarnel, &config, folders));
+        configure(benchmark::RegisterBenchmark(sized("commit/unchanged", folders).c_str(), commitUnchanged, &config, folders));
     }
     if (const auto it = trees.find(10000); it != trees.end())
         configure(benchmark::RegisterBenchmark("open/varnel/10000", openVarnel, it->second));
