@@ -187,20 +187,31 @@ CommitTree& commitTree(const BenchConfig& config, int folders)
     return *tree;
 }
 
+// Varnel open, headless, on the size's commit tree; null (the benchmark skipped) when the
+// tree could not be made or Varnel did not open.
+std::unique_ptr<VarnelSession> openOnCommitTree(benchmark::State& state, CommitTree& tree)
+{
+    if (!tree.error().empty()) {
+        state.SkipWithError(tree.error().c_str());
+        return nullptr;
+    }
+    auto session = std::make_unique<VarnelSession>(tree.path(), VarnelSession::Kind::Headless);
+    if (!session->open()) {
+        state.SkipWithError("Varnel did not open");
+        return nullptr;
+    }
+    return session;
+}
+
 // Every commit renames every module file of the tree: the first deactivates all folders,
 // the next activates them all again, and so on.
 void commitVarnel(benchmark::State& state, const BenchConfig* config, int folders)
 {
     CommitTree& tree = commitTree(*config, folders);
-    if (!tree.error().empty()) {
-        state.SkipWithError(tree.error().c_str());
+    const std::unique_ptr<VarnelSession> opened = openOnCommitTree(state, tree);
+    if (!opened)
         return;
-    }
-    VarnelSession session(tree.path(), VarnelSession::Kind::Headless);
-    if (!session.open()) {
-        state.SkipWithError("Varnel did not open");
-        return;
-    }
+    VarnelSession& session = *opened;
     session.command(IDM_ACTIVATE_ALL);
     session.answerYes();
     session.command(IDM_COMMIT);
@@ -224,15 +235,10 @@ void commitVarnel(benchmark::State& state, const BenchConfig* config, int folder
 void commitUnchanged(benchmark::State& state, const BenchConfig* config, int folders)
 {
     CommitTree& tree = commitTree(*config, folders);
-    if (!tree.error().empty()) {
-        state.SkipWithError(tree.error().c_str());
+    const std::unique_ptr<VarnelSession> opened = openOnCommitTree(state, tree);
+    if (!opened)
         return;
-    }
-    VarnelSession session(tree.path(), VarnelSession::Kind::Headless);
-    if (!session.open()) {
-        state.SkipWithError("Varnel did not open");
-        return;
-    }
+    VarnelSession& session = *opened;
     for (auto _ : state) {
         session.answerYes();
         timed(state, [&] { session.command(IDM_COMMIT); });
