@@ -47,9 +47,12 @@ Console::Console(std::FILE* out)
 
 void Console::print(const QString& text)
 {
-    const QString line = oneLine(text);
+    QString line = oneLine(text);
     if (out_)
         writeLine(out_, line);
+    // Kept at its own size: a line built by appending carries spare room, and a large
+    // tree's load report keeps tens of thousands of lines.
+    line.squeeze();
     lines_.append(line);
     // Copy the list: a listener may add or remove listeners while we walk it.
     const std::vector<Entry> listeners = listeners_;

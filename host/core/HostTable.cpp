@@ -264,7 +264,7 @@ r13_bool registerCommand(R13Module* module, int32_t id, const uint16_t* name, in
             QStringLiteral("r13host: command %1 (%2) refused: the ID is already registered by %3")
                 .arg(id)
                 .arg(command.name,
-                     taken->module ? taken->module->displayPath : QStringLiteral("another module")));
+                     taken->module ? taken->module->displayPath() : QStringLiteral("another module")));
         return 0;
     }
     return host().commands().add(std::move(command)) ? 1 : 0;

@@ -119,7 +119,6 @@ void ModuleLoader::consider(const NativePath& path)
     records_.push_back(std::make_unique<ModuleRecord>());
     ModuleRecord& record = *records_.back();
     record.path = path;
-    record.displayPath = oneLine(pathToText(path));
 
     struct stat file {};
     const bool exists = statPath(path, &file);
@@ -153,7 +152,7 @@ int32_t ModuleLoader::request(ModuleRecord& record, int32_t request, void* p1, v
 
 void ModuleLoader::load(ModuleRecord& record)
 {
-    record.crashName = record.displayPath.toUtf8(); // only a module that runs can crash
+    record.crashName = record.displayPath().toUtf8(); // only a module that runs can crash
     using Clock = std::chrono::steady_clock;
     const auto started = Clock::now();
     auto finish = [&](ModuleRecord::Outcome outcome, const QString& detail) {
@@ -226,7 +225,7 @@ void ModuleLoader::report(const ModuleRecord& record)
         details << QStringLiteral("%1 ms").arg(record.milliseconds, 0, 'f', 2);
     QString line = QStringLiteral("r13host: %1: %2")
                        .arg(QString::fromLatin1(ModuleRecord::outcomeWord(record.outcome)),
-                            record.displayPath);
+                            record.displayPath());
     if (!details.isEmpty())
         line += QStringLiteral(" (%1)").arg(details.join(QStringLiteral("; ")));
     // The path is one line already; the detail may quote it too (dlopen's message does).

@@ -1,6 +1,14 @@
 #include "core/ModuleRecord.h"
 
+#include "core/Console.h"
+#include "core/FileOps.h"
+
 namespace r13 {
+
+QString ModuleRecord::displayPath() const
+{
+    return oneLine(pathToText(path));
+}
 
 const char* ModuleRecord::outcomeWord(Outcome outcome)
 {

@@ -28,8 +28,10 @@ struct ModuleRecord {
 
     NativePath path;     // as found under its root, byte for byte
     // The path as one line of text (Console oneLine): a file name may hold a line break,
-    // and the load report, the console and the crash report show it on one line.
-    QString displayPath;
+    // and the load report, the console and the crash report show it on one line. Made when
+    // asked, not kept: a large tree has tens of thousands of records, most of them never
+    // shown again after the load report.
+    QString displayPath() const;
     QByteArray crashName; // displayPath as UTF-8, ready for the crash report; set when it loads
     Outcome outcome = Outcome::NotNative;
     QString detail;

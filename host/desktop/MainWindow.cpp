@@ -1,18 +1,24 @@
 #include "desktop/MainWindow.h"
 
 #include "core/Host.h"
+#include "desktop/ConsoleModel.h"
 #include "desktop/PictureImage.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
+#include <QListView>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPixmap>
-#include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QStatusBar>
+
+#include <algorithm>
 
 namespace r13 {
 
@@ -37,14 +43,28 @@ MainWindow::MainWindow(Host& host, QWidget* parent)
 {
     setWindowTitle(QStringLiteral("r13host"));
 
-    console_ = new QPlainTextEdit(this);
-    console_->setReadOnly(true);
+    // A view over the console's own lines: a load report of 100,000 lines costs the panel no
+    // copy and no text layout, only the rows in sight are drawn.
+    console_ = new QListView(this);
+    console_->setModel(new ConsoleModel(host.console(), console_));
+    console_->setUniformItemSizes(true);
     console_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    console_->setLineWrapMode(QPlainTextEdit::NoWrap);
-    console_->setMaximumBlockCount(100000); // a chatty module cannot grow it without end
-    for (const QString& line : host.console().lines())
-        console_->appendPlainText(line);
-    listener_ = host.console().addListener([this](const QString& line) { console_->appendPlainText(line); });
+    console_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    console_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    auto* copy = new QAction(tr("&Copy"), console_);
+    copy->setShortcut(QKeySequence::Copy);
+    copy->setShortcutContext(Qt::WidgetShortcut);
+    connect(copy, &QAction::triggered, this, &MainWindow::copyConsoleSelection);
+    console_->addAction(copy);
+    console_->setContextMenuPolicy(Qt::ActionsContextMenu);
+    // New lines scroll into sight unless the user has scrolled up to read.
+    connect(console_->model(), &QAbstractItemModel::rowsAboutToBeInserted, this,
+            [this] { followConsole_ = console_->verticalScrollBar()->value() == console_->verticalScrollBar()->maximum(); });
+    connect(static_cast<ConsoleModel*>(console_->model()), &ConsoleModel::linesAdded, this, [this] {
+        if (followConsole_)
+            console_->scrollToBottom();
+    });
+    console_->scrollToBottom();
     setCentralWidget(console_);
 
     QMenu* file = menuBar()->addMenu(tr("&File"));
@@ -59,9 +79,26 @@ MainWindow::MainWindow(Host& host, QWidget* parent)
     resize(720, 420);
 }
 
-MainWindow::~MainWindow()
+MainWindow::~MainWindow() = default;
+
+QStringList MainWindow::consoleLines() const
 {
-    host_.console().removeListener(listener_);
+    QStringList lines;
+    const QAbstractItemModel* model = console_->model();
+    for (int row = 0; row < model->rowCount(); ++row)
+        lines << model->index(row, 0).data().toString();
+    return lines;
+}
+
+void MainWindow::copyConsoleSelection()
+{
+    QModelIndexList selected = console_->selectionModel()->selectedRows();
+    std::sort(selected.begin(), selected.end(),
+              [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+    QStringList lines;
+    for (const QModelIndex& index : selected)
+        lines << index.data().toString();
+    QGuiApplication::clipboard()->setText(lines.join('\n'));
 }
 
 void MainWindow::showCommands()

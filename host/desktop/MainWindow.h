@@ -3,9 +3,10 @@
 // every line the host and its modules printed (the load report first), and Help.
 
 #include <QMainWindow>
+#include <QStringList>
 
+class QListView;
 class QMenu;
-class QPlainTextEdit;
 
 namespace r13 {
 
@@ -21,18 +22,21 @@ public:
     void showCommands();
 
     QMenu* pluginsMenu() const { return pluginsMenu_; }
-    QPlainTextEdit* console() const { return console_; }
+    QListView* console() const { return console_; }
+    // The lines the console panel shows, in order.
+    QStringList consoleLines() const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void showAbout();
+    void copyConsoleSelection();
 
     Host& host_;
     QMenu* pluginsMenu_ = nullptr;
-    QPlainTextEdit* console_ = nullptr;
-    int listener_ = 0;
+    QListView* console_ = nullptr;
+    bool followConsole_ = true;
 };
 
 } // namespace r13

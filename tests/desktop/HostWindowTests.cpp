@@ -4,9 +4,12 @@
 #include "desktop/DesktopHarness.h"
 #include "varnel/VarnelFixture.h"
 
+#include <QAbstractItemModelTester>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QListView>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPlainTextEdit>
 
 #include <gtest/gtest.h>
 
@@ -40,7 +43,7 @@ TEST(DesktopHostWindow, TheConsoleShowsEveryLineWithTheLoadReportFirst)
 {
     TestTree tree;
     DesktopHarness desktop(tree);
-    const QStringList shown = desktop.window().console()->toPlainText().split('\n');
+    const QStringList shown = desktop.window().consoleLines();
     EXPECT_EQ(shown, desktop.host().console().lines());
     ASSERT_FALSE(shown.isEmpty());
     EXPECT_TRUE(shown.contains("Varnel successfully loaded."));
@@ -48,7 +51,29 @@ TEST(DesktopHostWindow, TheConsoleShowsEveryLineWithTheLoadReportFirst)
 
     // A line printed later arrives too.
     desktop.host().console().print("a later line");
-    EXPECT_EQ(desktop.window().console()->toPlainText().split('\n').last(), "a later line");
+    desktop.settle();
+    EXPECT_EQ(desktop.window().consoleLines().last(), "a later line");
+}
+
+TEST(DesktopHostWindow, TheConsoleKeepsUpWithManyLinesAndCopiesTheSelectedOnes)
+{
+    TestTree tree;
+    DesktopHarness desktop(tree);
+    QAbstractItemModelTester tester(desktop.window().console()->model(),
+                                    QAbstractItemModelTester::FailureReportingMode::Fatal);
+    const int before = static_cast<int>(desktop.host().console().lines().size());
+    for (int i = 0; i < 5000; ++i)
+        desktop.host().console().print(QStringLiteral("line %1").arg(i));
+    desktop.settle();
+    QListView* view = desktop.window().console();
+    ASSERT_EQ(view->model()->rowCount(), before + 5000);
+    EXPECT_EQ(desktop.window().consoleLines(), desktop.host().console().lines());
+
+    view->selectionModel()->select(view->model()->index(before + 4999, 0), QItemSelectionModel::Select);
+    view->selectionModel()->select(view->model()->index(before + 7, 0), QItemSelectionModel::Select);
+    ASSERT_EQ(view->actions().size(), 1);
+    view->actions().front()->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "line 7\nline 4999");
 }
 
 TEST(DesktopHostWindow, HelpAboutNamesTheHostAndItsCommands)
