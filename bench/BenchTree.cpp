@@ -234,19 +234,23 @@ bool makeVarnelTree(const std::string& base, int pluginFolders, uint64_t seed, T
     TreeRecord made;
     made.seed = seed;
     made.requestedFolders = pluginFolders;
-    if (!makeBenchTree(base, pluginFolders, seed, &made.counts, error))
+    if (!makeBenchTree(base, pluginFolders, seed, &made.counts, error) || !installStagedVarnel(base, error))
         return false;
-    std::error_code failure;
-    std::filesystem::copy(R13_STAGED_VARNEL, base + "/startup/plugins/Varnel",
-                          std::filesystem::copy_options::recursive, failure);
-    if (failure) {
-        if (error)
-            *error = std::string("copying Varnel from ") + R13_STAGED_VARNEL + ": " + failure.message();
-        return false;
-    }
     if (record)
         *record = made;
     return writeTreeRecord(base, made, error);
+}
+
+bool installStagedVarnel(const std::string& base, std::string* error)
+{
+    const std::string folder = base + "/startup/plugins/Varnel";
+    std::error_code failure;
+    std::filesystem::remove_all(folder, failure);
+    if (!failure)
+        std::filesystem::copy(R13_STAGED_VARNEL, folder, std::filesystem::copy_options::recursive, failure);
+    if (failure && error)
+        *error = std::string("copying Varnel from ") + R13_STAGED_VARNEL + ": " + failure.message();
+    return !failure;
 }
 
 bool readTreeRecord(const std::string& base, TreeRecord* record)

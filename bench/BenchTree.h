@@ -41,6 +41,10 @@ struct TreeRecord {
 bool makeVarnelTree(const std::string& base, int pluginFolders, uint64_t seed, TreeRecord* record,
                     std::string* error);
 
+// Puts the staged Varnel into base/startup/plugins/Varnel in place of the one there, so that
+// a kept tree runs the module just built.
+bool installStagedVarnel(const std::string& base, std::string* error);
+
 bool writeTreeRecord(const std::string& base, const TreeRecord& record, std::string* error);
 // False when there is no record (the tree is missing or was not finished) or it is unreadable.
 bool readTreeRecord(const std::string& base, TreeRecord* record);

@@ -114,6 +114,23 @@ bool TableReporter::printTable(std::FILE* out) const
         row.met = ratio <= 2;
         rows.push_back(row);
     }
+    // A block of half the rows moved: linear when the time per row moved stays flat.
+    for (int n : sizes) {
+        const Result* base = at("move/varnel", smallest);
+        const Result* move = at("move/varnel", n);
+        if (!move)
+            continue;
+        const double perRow = move->milliseconds * 1e3 / (n / 2.0);
+        Row row{"move a block of half the rows", grouped(n), ms(move->milliseconds),
+                format("%.2f µs per row moved", perRow), "", ""};
+        if (base && n != smallest) {
+            const double growth = perRow / (base->milliseconds * 1e3 / (smallest / 2.0));
+            row.ratio = format("×%.2f per row vs ", growth) + grouped(smallest);
+            row.target = "linear: ≤ ×1.25";
+            row.met = growth <= 1.25;
+        }
+        rows.push_back(row);
+    }
     for (int n : sizes) {
         const Result* varnel = at("commit/varnel", n);
         const Result* loop = at("commit/rename_loop", n);

@@ -7,8 +7,8 @@
 // holds: a tree without it is incomplete. r13host runs on it with
 //   r13host --startup DIR/startup --user DIR/user --load-only Varnel
 // (the tree's module files are empty, so loading them would only print failures).
-// With --reuse, a finished tree already in DIR made the same way is kept, and any other
-// content of DIR is removed first.
+// With --reuse, a finished tree already in DIR made the same way is kept (its Varnel
+// replaced by the one just built), and any other content of DIR is removed first.
 
 #include "BenchTree.h"
 
@@ -48,7 +48,13 @@ int main(int argc, char** argv)
         if (r13::bench::readTreeRecord(base, &record) && record.seed == seed
             && record.requestedFolders == folders
             && record.generatorVersion == r13::bench::GENERATOR_VERSION) {
-            std::printf("%s: kept, %d plug-in folders\n", base.c_str(), record.counts.pluginFolders);
+            std::string error;
+            if (!r13::bench::installStagedVarnel(base, &error)) {
+                std::fprintf(stderr, "make_bench_tree: %s\n", error.c_str());
+                return 1;
+            }
+            std::printf("%s: kept, %d plug-in folders, Varnel as just built\n", base.c_str(),
+                        record.counts.pluginFolders);
             return 0;
         }
         std::filesystem::remove_all(base, failure);

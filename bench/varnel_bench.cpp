@@ -3,6 +3,7 @@
 //   refresh  FillLists into the desktop's views   a QStringListModel given the same names
 //   commit   a commit renaming every plug-in file a plain renameat2 loop over those files
 //            (and a commit with nothing to rename, the part no rename loop has)
+//   move     a block of half the rows moved to the other list (linear, or not)
 //   open     the dialog opening to its first paint (against the scan's floor)
 //   memory   r13host's peak resident size with Varnel open
 // Times are wall-clock (the work is system calls and painting) and measured by hand
@@ -30,6 +31,7 @@
 #include <ftw.h>
 #include <stdio.h>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -147,6 +149,35 @@ void refreshQt(benchmark::State& state, std::string tree)
         });
     }
     state.counters["rows"] = static_cast<double>(names.size());
+}
+
+// --------------------------------------------------------------------------------- moves
+
+// A block of the middle half of the active rows selected (a Shift-click range) and moved
+// to the inactive list; each time, "activate all" puts them back first.
+void moveBlock(benchmark::State& state, std::string tree)
+{
+    VarnelSession session(tree, VarnelSession::Kind::Headless);
+    if (!session.open()) {
+        state.SkipWithError("Varnel did not open");
+        return;
+    }
+    int moved = 0;
+    for (auto _ : state) {
+        session.command(IDM_ACTIVATE_ALL);
+        const int rows = session.rows(IDC_ACTIVE_LIST);
+        std::set<int32_t> block;
+        for (int32_t row = rows / 4; row < rows / 4 + rows / 2; ++row)
+            block.insert(row);
+        session.host().topDialog()->listView(IDC_ACTIVE_LIST)->setSelectedIds(block);
+        timed(state, [&] { session.command(test::IDM_DEACTIVATE_SELECTED); });
+        moved = session.rows(IDC_INACTIVE_LIST);
+        if (moved != rows / 2) {
+            state.SkipWithError("the block did not move");
+            return;
+        }
+    }
+    state.counters["moved"] = moved;
 }
 
 // -------------------------------------------------------------------------------- commit
@@ -353,6 +384,8 @@ void registerVarnelBenchmarks(const BenchConfig& config)
         configure(benchmark::RegisterBenchmark(sized("refresh/qt", folders).c_str(), refreshQt, tree));
         configure(benchmark::RegisterBenchmark(sized("refresh/varnel", folders).c_str(), refreshVarnel, tree, folders));
     }
+    for (const auto& [folders, tree] : trees)
+        configure(benchmark::RegisterBenchmark(sized("move/varnel", folders).c_str(), moveBlock, tree));
     for (const auto& [folders, tree] : trees) {
         configure(benchmark::RegisterBenchmark(sized("commit/rename_loop", folders).c_str(), renameLoop, &config, folders));
         configure(benchmark::RegisterBenchmark(sized("commit/varnel", folders).c_str(), commitVarnel, &config, folders));

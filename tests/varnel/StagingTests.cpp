@@ -65,6 +65,29 @@ TEST_F(VarnelStaging, SelectedRowsMoveToTheEndOfTheOtherListInOrder)
     expectLists({"Q", "S", "Z", "R"}, {"Y", "P"});
 }
 
+// Runs of neighbouring rows (Shift-click ranges) leave together; the rows between runs,
+// and those before the first and after the last, stay in their order.
+TEST_F(VarnelStaging, RunsOfSelectedRowsMoveAsTheSingleRowsDo)
+{
+    struct Case {
+        std::vector<int> selected;
+        QStringList active, inactive;
+    };
+    const std::vector<Case> cases = {
+        {{1, 2}, {"P", "S"}, {"Y", "Z", "Q", "R"}},
+        {{0, 1, 3}, {"R"}, {"Y", "Z", "P", "Q", "S"}},
+        {{2, 3}, {"P", "Q"}, {"Y", "Z", "R", "S"}},
+        {{0, 1, 2}, {"S"}, {"Y", "Z", "P", "Q", "R"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.selected));
+        varnel.send(IDM_RESCAN);
+        varnel.select(IDC_ACTIVE_LIST, c.selected);
+        varnel.send(IDC_DEACTIVATE_SELECTED);
+        expectLists(c.active, c.inactive);
+    }
+}
+
 TEST_F(VarnelStaging, AFolderMovedThereAndBackEndsAtTheEndOfItsList)
 {
     varnel.select(IDC_ACTIVE_LIST, {0});

@@ -152,6 +152,11 @@ std::vector<int32_t> VarnelHarness::ids(int32_t listView)
 
 void VarnelHarness::select(int32_t listView, std::initializer_list<int> positions)
 {
+    select(listView, std::vector<int>(positions));
+}
+
+void VarnelHarness::select(int32_t listView, const std::vector<int>& positions)
+{
     ListViewModel* shown = view(listView);
     if (!shown)
         return;

@@ -103,6 +103,7 @@ public:
     std::vector<int32_t> ids(int32_t listView);
     // Selects rows by position.
     void select(int32_t listView, std::initializer_list<int> positions);
+    void select(int32_t listView, const std::vector<int>& positions);
     // A button press or menu choice, as the front-end sends it.
     void send(int32_t id);
     // Queues the answer to the next question.

@@ -140,10 +140,21 @@ void MoveSelected(SimpleListView& view, GeAutoDynamicArray<Filename>& source, LO
         else
             selection->Deselect(i);
     }
-    for (LONG i = source.GetCount() - 1; i >= 0; --i)
+    /* From the end, so the indices still to be tested keep meaning the entries selected.
+     * A run of selected entries (a Shift-click range) goes in one removal: one at a time,
+     * each would move every entry after it again, which for a block of 50,000 rows takes
+     * seconds. */
+    for (LONG end = source.GetCount() - 1; end >= 0; --end)
     {
-        if (selection->IsSelected(i) && source.Remove(i, 1))
-            --sourceCount;
+        if (!selection->IsSelected(end))
+            continue;
+        LONG start = end;
+        while (start > 0 && selection->IsSelected(start - 1))
+            --start;
+        const LONG run = end - start + 1;
+        if (source.Remove(start, run))
+            sourceCount -= run;
+        end = start;
     }
 }
 
