@@ -68,6 +68,9 @@ int main(int argc, char** argv)
     int count = static_cast<int>(arguments.size());
     // The desktop front-end draws off screen unless told otherwise: a benchmark needs no display.
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // Windows repaint as soon as asked, not at the platform's next frame: the figures are the
+    // work a step costs, not where in a frame it happened to end.
+    ::setenv("QT_QPA_UPDATE_IDLE_TIME", "0", 0);
     QApplication application(count, arguments.data());
     benchmark::Initialize(&count, arguments.data());
 
