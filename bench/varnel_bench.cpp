@@ -76,6 +76,16 @@ void scanLimit(benchmark::State& state, std::string tree)
     state.counters["entries"] = static_cast<double>(entries);
 }
 
+// The floor is walked again before every rescan and reported beside it (limit_ms): this
+// machine's speed drifts by a third within minutes, and a ratio of two figures taken at
+// different times would show the drift, not the code.
+double walkSeconds(const std::string& tree)
+{
+    const auto started = Clock::now();
+    benchmark::DoNotOptimize(twoPassWalk(tree + "/startup/plugins") + twoPassWalk(tree + "/user/plugins"));
+    return std::chrono::duration<double>(Clock::now() - started).count();
+}
+
 void scanVarnel(benchmark::State& state, std::string tree, int folders)
 {
     VarnelSession session(tree, VarnelSession::Kind::Headless);
@@ -83,18 +93,60 @@ void scanVarnel(benchmark::State& state, std::string tree, int folders)
         state.SkipWithError("Varnel did not open");
         return;
     }
-    for (auto _ : state)
+    double limit = 0;
+    for (auto _ : state) {
+        limit += walkSeconds(tree);
         timed(state, [&] { session.command(IDM_RESCAN); });
+    }
     const int listed = session.rows(IDC_ACTIVE_LIST) + session.rows(IDC_INACTIVE_LIST);
     if (listed != folders)
         state.SkipWithError("the scan did not list every plug-in folder of the tree");
     state.counters["listed"] = listed;
+    state.counters["limit_ms"] = limit * 1e3 / static_cast<double>(state.iterations());
 }
 
 // ------------------------------------------------------------------------------- refresh
 
+// Qt's own way to show the same rows: one list of names, set at once, into the same kind
+// of view (one line per row, so uniform row sizes, as the dialog's views have).
+class QtLists {
+public:
+    explicit QtLists(std::vector<QString> names) : names_(std::move(names))
+    {
+        window_.resize(500, 500);
+        auto* layout = new QHBoxLayout(&window_);
+        for (int i = 0; i < 2; ++i) {
+            views_[i] = new QListView;
+            views_[i]->setUniformItemSizes(true);
+            views_[i]->setSelectionMode(QAbstractItemView::ExtendedSelection);
+            views_[i]->setModel(&models_[i]);
+            layout->addWidget(views_[i]);
+        }
+        window_.show();
+        waitForPaint(views_[1]->viewport());
+    }
+    void fill()
+    {
+        QStringList active;
+        active.reserve(static_cast<qsizetype>(names_.size()));
+        for (const QString& name : names_)
+            active.append(name);
+        models_[0].setStringList(active);
+        models_[1].setStringList(QStringList());
+        waitForPaint(views_[0]->viewport());
+        waitForPaint(views_[1]->viewport());
+    }
+
+private:
+    std::vector<QString> names_;
+    QWidget window_;
+    QListView* views_[2] = {};
+    QStringListModel models_[2];
+};
+
 // "Activate all" with nothing inactive moves nothing: what it costs is FillLists of every
-// row, and the views showing and painting them.
+// row, and the views showing and painting them. Qt's way is timed before each refresh
+// (qt_ms), so that both figures come from the same moments.
 void refreshVarnel(benchmark::State& state, std::string tree, int folders)
 {
     VarnelSession session(tree, VarnelSession::Kind::Desktop);
@@ -103,52 +155,21 @@ void refreshVarnel(benchmark::State& state, std::string tree, int folders)
         return;
     }
     session.command(IDM_ACTIVATE_ALL);
-    for (auto _ : state)
+    std::vector<QString> names;
+    for (const ListViewModel::Row& row : session.host().topDialog()->listView(IDC_ACTIVE_LIST)->rows())
+        names.push_back(row.text);
+    QtLists qt(std::move(names));
+    double qtSeconds = 0;
+    for (auto _ : state) {
+        const auto started = Clock::now();
+        qt.fill();
+        qtSeconds += std::chrono::duration<double>(Clock::now() - started).count();
         timed(state, [&] { session.command(IDM_ACTIVATE_ALL); });
+    }
     if (session.rows(IDC_ACTIVE_LIST) != folders)
         state.SkipWithError("the active list does not hold every folder");
     state.counters["rows"] = session.rows(IDC_ACTIVE_LIST);
-}
-
-// The same rows as Qt's own model takes them: one list of names, set at once, into the
-// same kind of view (one line per row, so uniform row sizes, as the dialog's views have).
-void refreshQt(benchmark::State& state, std::string tree)
-{
-    std::vector<QString> names;
-    {
-        VarnelSession session(tree, VarnelSession::Kind::Headless);
-        session.open();
-        session.command(IDM_ACTIVATE_ALL);
-        DialogModel* dialog = session.host().topDialog();
-        for (const ListViewModel::Row& row : dialog->listView(IDC_ACTIVE_LIST)->rows())
-            names.push_back(row.text);
-    }
-    QWidget window;
-    window.resize(500, 500);
-    auto* layout = new QHBoxLayout(&window);
-    QListView* views[2] = {new QListView, new QListView};
-    QStringListModel models[2];
-    for (int i = 0; i < 2; ++i) {
-        views[i]->setUniformItemSizes(true);
-        views[i]->setSelectionMode(QAbstractItemView::ExtendedSelection);
-        views[i]->setModel(&models[i]);
-        layout->addWidget(views[i]);
-    }
-    window.show();
-    waitForPaint(views[1]->viewport());
-    for (auto _ : state) {
-        timed(state, [&] {
-            QStringList active;
-            active.reserve(static_cast<qsizetype>(names.size()));
-            for (const QString& name : names)
-                active.append(name);
-            models[0].setStringList(active);
-            models[1].setStringList(QStringList());
-            waitForPaint(views[0]->viewport());
-            waitForPaint(views[1]->viewport());
-        });
-    }
-    state.counters["rows"] = static_cast<double>(names.size());
+    state.counters["qt_ms"] = qtSeconds * 1e3 / static_cast<double>(state.iterations());
 }
 
 // --------------------------------------------------------------------------------- moves
@@ -342,7 +363,9 @@ void renameLoop(benchmark::State& state, const BenchConfig* config, int folders)
 void openVarnel(benchmark::State& state, std::string tree)
 {
     VarnelSession session(tree, VarnelSession::Kind::Desktop);
+    double limit = 0;
     for (auto _ : state) {
+        limit += walkSeconds(tree);
         bool opened = false;
         timed(state, [&] { opened = session.open(); });
         if (!opened) {
@@ -351,6 +374,7 @@ void openVarnel(benchmark::State& state, std::string tree)
         }
         session.close();
     }
+    state.counters["limit_ms"] = limit * 1e3 / static_cast<double>(state.iterations());
 }
 
 // -------------------------------------------------------------------------------- memory
@@ -380,10 +404,8 @@ void registerVarnelBenchmarks(const BenchConfig& config)
         configure(benchmark::RegisterBenchmark(sized("scan/limit", folders).c_str(), scanLimit, tree));
         configure(benchmark::RegisterBenchmark(sized("scan/varnel", folders).c_str(), scanVarnel, tree, folders));
     }
-    for (const auto& [folders, tree] : trees) {
-        configure(benchmark::RegisterBenchmark(sized("refresh/qt", folders).c_str(), refreshQt, tree));
+    for (const auto& [folders, tree] : trees)
         configure(benchmark::RegisterBenchmark(sized("refresh/varnel", folders).c_str(), refreshVarnel, tree, folders));
-    }
     for (const auto& [folders, tree] : trees)
         configure(benchmark::RegisterBenchmark(sized("move/varnel", folders).c_str(), moveBlock, tree));
     for (const auto& [folders, tree] : trees) {
