@@ -78,6 +78,7 @@ bool TableReporter::printTable(std::FILE* out) const
         if (slash != std::string::npos && name.find_first_not_of("0123456789", slash + 1) == std::string::npos)
             sizes.insert(std::stoi(name.substr(slash + 1)));
     }
+    sizes.erase(0); // the empty tree only serves the memory step, beside the others
     auto at = [&](const char* step, int folders) { return find(std::string(step) + "/" + std::to_string(folders)); };
     std::vector<Row> rows;
 

@@ -66,6 +66,18 @@ benchmark::internal::Benchmark* configure(benchmark::internal::Benchmark* bench)
     return bench->UseManualTime()->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 }
 
+// Varnel open on a tree; null (the benchmark skipped) when it did not open.
+std::unique_ptr<VarnelSession> openVarnelOn(benchmark::State& state, const std::string& tree,
+                                            VarnelSession::Kind kind)
+{
+    auto session = std::make_unique<VarnelSession>(tree, kind);
+    if (!session->open()) {
+        state.SkipWithError("Varnel did not open");
+        return nullptr;
+    }
+    return session;
+}
+
 // ---------------------------------------------------------------------------------- scan
 
 void scanLimit(benchmark::State& state, std::string tree)
@@ -88,11 +100,10 @@ double walkSeconds(const std::string& tree)
 
 void scanVarnel(benchmark::State& state, std::string tree, int folders)
 {
-    VarnelSession session(tree, VarnelSession::Kind::Headless);
-    if (!session.open()) {
-        state.SkipWithError("Varnel did not open");
+    const std::unique_ptr<VarnelSession> opened = openVarnelOn(state, tree, VarnelSession::Kind::Headless);
+    if (!opened)
         return;
-    }
+    VarnelSession& session = *opened;
     double limit = 0;
     for (auto _ : state) {
         limit += walkSeconds(tree);
@@ -149,11 +160,10 @@ private:
 // (qt_ms), so that both figures come from the same moments.
 void refreshVarnel(benchmark::State& state, std::string tree, int folders)
 {
-    VarnelSession session(tree, VarnelSession::Kind::Desktop);
-    if (!session.open()) {
-        state.SkipWithError("Varnel did not open");
+    const std::unique_ptr<VarnelSession> opened = openVarnelOn(state, tree, VarnelSession::Kind::Desktop);
+    if (!opened)
         return;
-    }
+    VarnelSession& session = *opened;
     session.command(IDM_ACTIVATE_ALL);
     std::vector<QString> names;
     for (const ListViewModel::Row& row : session.host().topDialog()->listView(IDC_ACTIVE_LIST)->rows())
@@ -178,11 +188,10 @@ void refreshVarnel(benchmark::State& state, std::string tree, int folders)
 // to the inactive list; each time, "activate all" puts them back first.
 void moveBlock(benchmark::State& state, std::string tree)
 {
-    VarnelSession session(tree, VarnelSession::Kind::Headless);
-    if (!session.open()) {
-        state.SkipWithError("Varnel did not open");
+    const std::unique_ptr<VarnelSession> opened = openVarnelOn(state, tree, VarnelSession::Kind::Headless);
+    if (!opened)
         return;
-    }
+    VarnelSession& session = *opened;
     int moved = 0;
     for (auto _ : state) {
         session.command(IDM_ACTIVATE_ALL);
@@ -247,12 +256,7 @@ std::unique_ptr<VarnelSession> openOnCommitTree(benchmark::State& state, CommitT
         state.SkipWithError(tree.error().c_str());
         return nullptr;
     }
-    auto session = std::make_unique<VarnelSession>(tree.path(), VarnelSession::Kind::Headless);
-    if (!session->open()) {
-        state.SkipWithError("Varnel did not open");
-        return nullptr;
-    }
-    return session;
+    return openVarnelOn(state, tree.path(), VarnelSession::Kind::Headless);
 }
 
 // Every commit renames every module file of the tree: the first deactivates all folders,
