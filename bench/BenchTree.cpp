@@ -193,6 +193,14 @@ bool generate(const std::string& base, int pluginFolders, uint64_t seed,
 
 } // namespace
 
+std::vector<std::string> moduleSuffixes()
+{
+    std::vector<std::string> suffixes;
+    for (const Kind& kind : KINDS)
+        suffixes.push_back(kind.suffix);
+    return suffixes;
+}
+
 bool makeBenchTree(const std::string& base, int pluginFolders, uint64_t seed, TreeCounts* counts,
                    std::string* error)
 {

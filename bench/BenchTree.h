@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace r13::bench {
 
@@ -24,6 +25,9 @@ struct TreeCounts {
 // file or folder cannot be made.
 bool makeBenchTree(const std::string& base, int pluginFolders, uint64_t seed, TreeCounts* counts,
                    std::string* error);
+
+// The plug-in suffixes the trees' module files carry (each may also carry "_DEACT").
+std::vector<std::string> moduleSuffixes();
 
 const uint64_t DEFAULT_SEED = 13000;
 // Bumped whenever the same seed would give another tree, so that kept trees are made anew.

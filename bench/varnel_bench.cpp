@@ -301,8 +301,6 @@ void commitUnchanged(benchmark::State& state, const BenchConfig* config, int fol
     }
 }
 
-const char* const MODULE_SUFFIXES[] = {".cof", ".cob", ".cdl", ".cdl64", ".pyp", ".pype", ".pypv", ".dylib"};
-
 bool endsWith(const std::string& text, const std::string& end)
 {
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
@@ -316,8 +314,9 @@ int collectModule(const char* path, const struct stat*, int kind, struct FTW*)
     const std::string file = path;
     if (kind != FTW_F || file.find("/res/") != std::string::npos || file.find("Varnel") != std::string::npos)
         return 0;
-    for (const char* suffix : MODULE_SUFFIXES) {
-        if (endsWith(file, suffix) || endsWith(file, std::string(suffix) + "_DEACT")) {
+    static const std::vector<std::string> suffixes = moduleSuffixes();
+    for (const std::string& suffix : suffixes) {
+        if (endsWith(file, "." + suffix) || endsWith(file, "." + suffix + "_DEACT")) {
             collected->push_back(file);
             break;
         }

@@ -44,7 +44,7 @@ int ConsoleModel::rowCount(const QModelIndex& parent) const
 QVariant ConsoleModel::data(const QModelIndex& index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)
-        || role != Qt::DisplayRole)
+        || (role != Qt::DisplayRole && role != Qt::ToolTipRole))
         return {};
     return console_.lines().at(index.row());
 }

@@ -50,7 +50,10 @@ MainWindow::MainWindow(Host& host, QWidget* parent)
     console_->setUniformItemSizes(true);
     console_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     console_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    console_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // Rows share one size, so a line wider than the panel is cut: in its middle, where a
+    // load-report line has its path, keeping the outcome and the detail in sight. Its
+    // tooltip and a copy give the whole line.
+    console_->setTextElideMode(Qt::ElideMiddle);
     auto* copy = new QAction(tr("&Copy"), console_);
     copy->setShortcut(QKeySequence::Copy);
     copy->setShortcutContext(Qt::WidgetShortcut);

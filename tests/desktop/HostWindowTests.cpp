@@ -68,6 +68,8 @@ TEST(DesktopHostWindow, TheConsoleKeepsUpWithManyLinesAndCopiesTheSelectedOnes)
     QListView* view = desktop.window().console();
     ASSERT_EQ(view->model()->rowCount(), before + 5000);
     EXPECT_EQ(desktop.window().consoleLines(), desktop.host().console().lines());
+    // A line too wide for the panel is cut in the view, never in the text it carries.
+    EXPECT_EQ(view->model()->index(before + 7, 0).data(Qt::ToolTipRole).toString(), "line 7");
 
     view->selectionModel()->select(view->model()->index(before + 4999, 0), QItemSelectionModel::Select);
     view->selectionModel()->select(view->model()->index(before + 7, 0), QItemSelectionModel::Select);
