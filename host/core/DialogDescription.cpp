@@ -3,6 +3,8 @@
 #include <QHash>
 #include <QXmlStreamReader>
 
+#include <algorithm>
+
 namespace r13 {
 
 namespace {
@@ -33,6 +35,7 @@ QString shownText(const QString& text)
 struct WidgetProperties {
     QString text;
     QString title;
+    QString toolTip;
     QString windowTitle;
     QRect geometry;
 };
@@ -104,6 +107,8 @@ private:
         const QString widgetClass = reader_.attributes().value(QLatin1String("class")).toString();
         const QString name = reader_.attributes().value(QLatin1String("name")).toString();
         const int startLine = line();
+        if (!name.isEmpty())
+            description_.widgetNames_.insert(name);
 
         // A gadget takes its place in document order before its children are read.
         std::optional<size_t> gadgetIndex;
@@ -143,6 +148,7 @@ private:
         } else if (gadgetIndex) {
             DialogDescription::Gadget& gadget = description_.gadgets_[*gadgetIndex];
             gadget.caption = properties.text.isEmpty() ? properties.title : properties.text;
+            gadget.toolTip = properties.toolTip;
             gadget.geometry = properties.geometry;
         }
         // Widgets named otherwise are layout, not gadgets.
@@ -179,6 +185,8 @@ private:
                     owner.text = value;
                 else if (name == QLatin1String("title"))
                     owner.title = value;
+                else if (name == QLatin1String("toolTip"))
+                    owner.toolTip = value;
                 else if (name == QLatin1String("windowTitle"))
                     owner.windowTitle = value;
             } else if (reader_.name() == QLatin1String("rect") && name == QLatin1String("geometry")) {
@@ -254,6 +262,52 @@ DialogDescription::Kind DialogDescription::kindOfClass(const QString& widgetClas
         {QStringLiteral("QGroupBox"), Kind::Group},
     };
     return kinds.value(widgetClass, Kind::Other);
+}
+
+bool DialogDescription::hasText(const QString& object) const
+{
+    return std::any_of(texts_.begin(), texts_.end(),
+                       [&](const Text& t) { return t.object == object && t.property == QLatin1String("text"); });
+}
+
+bool DialogDescription::applyTexts(const DialogTexts& texts, QString* error)
+{
+    for (const DialogTexts::Entry& entry : texts.entries()) {
+        if (!hasWidget(entry.object)) {
+            if (error)
+                *error = QStringLiteral("%1:%2: no widget of the dialog %3 is named %4")
+                             .arg(texts.fileName())
+                             .arg(entry.line)
+                             .arg(topName_, entry.object);
+            return false;
+        }
+    }
+    for (const DialogTexts::Entry& entry : texts.entries()) {
+        auto same = std::find_if(texts_.begin(), texts_.end(), [&](const Text& t) {
+            return t.object == entry.object && t.property == entry.property;
+        });
+        if (same != texts_.end())
+            same->text = entry.text;
+        else
+            texts_.push_back({entry.object, entry.property, entry.text});
+
+        if (entry.object == topName_) {
+            if (entry.property == QLatin1String("windowTitle"))
+                windowTitle_ = entry.text;
+            continue;
+        }
+        for (Gadget& gadget : gadgets_) {
+            if (gadget.symbol != entry.object)
+                continue;
+            if (entry.property == QLatin1String("text"))
+                gadget.caption = entry.text;
+            else if (entry.property == QLatin1String("title") && !hasText(entry.object))
+                gadget.caption = entry.text; // a group's caption: its title, unless it has a text
+            else if (entry.property == QLatin1String("toolTip"))
+                gadget.toolTip = entry.text;
+        }
+    }
+    return true;
 }
 
 const DialogDescription::Gadget* DialogDescription::gadget(int id) const

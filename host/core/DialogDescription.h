@@ -3,12 +3,19 @@
 // object names are symbols of the plug-in's c4d_symbols.h are the dialog's gadgets, known to
 // the plug-in by the symbols' numbers; the widget class gives a gadget's kind. Widgets named
 // otherwise are layout (splitters, frames that only arrange) and are not gadgets. Both
-// front-ends read this description; the desktop builds its window from `source()`.
+// front-ends read this description; the desktop builds its window from `source()` and then
+// puts `texts()` on its widgets.
+//
+// The texts a person reads (captions, button texts, tooltips) are kept per language beside
+// the string tables (DialogTexts) and put on the description with applyTexts(): English
+// first, then the language's, so a text the language lacks stays English.
 
+#include "core/DialogTexts.h"
 #include "core/SymbolTable.h"
 
 #include <QByteArray>
 #include <QRect>
+#include <QSet>
 #include <QString>
 
 #include <optional>
@@ -26,6 +33,7 @@ public:
         Kind kind = Kind::Other;
         QString widgetClass;
         QString caption;  // the `text` property, or else the `title` property
+        QString toolTip;  // the `toolTip` property
         QRect geometry;   // the `geometry` property; a null QRect when absent
     };
 
@@ -58,8 +66,29 @@ public:
     // The file as read, for building the window with QUiLoader.
     const QByteArray& source() const { return source_; }
 
+    // Whether a widget of the description (the dialog itself included) has this object name.
+    bool hasWidget(const QString& objectName) const { return widgetNames_.contains(objectName); }
+
+    // A text to put on a widget once the window is built.
+    struct Text {
+        QString object;
+        QString property;
+        QString text;
+    };
+    // The texts of every applyTexts() so far, each object and property once, the latest
+    // text winning.
+    const std::vector<Text>& texts() const { return texts_; }
+
+    // Puts `texts` on the description: kept for the window, and taken into the gadgets'
+    // captions and tooltips and the window title. False, leaving the description as it was,
+    // when an entry names no widget of the description; *error (when not null) is then
+    // "<texts' file>:<line>: <what is wrong>".
+    bool applyTexts(const DialogTexts& texts, QString* error);
+
 private:
     friend class DialogParser;
+
+    bool hasText(const QString& object) const;
 
     std::vector<Gadget> gadgets_;
     QString topClass_;
@@ -67,6 +96,8 @@ private:
     QRect geometry_;
     QString windowTitle_;
     QByteArray source_;
+    QSet<QString> widgetNames_;
+    std::vector<Text> texts_;
 };
 
 } // namespace r13

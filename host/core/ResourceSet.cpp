@@ -134,6 +134,7 @@ std::unique_ptr<ResourceSet> ResourceSet::load(const NativePath& pluginFolder, c
     if (!set->strings_ && !why.isEmpty())
         return nullptr;
     set->language_ = wanted;
+    set->textLanguage_ = wanted;
 
     if (wanted != QLatin1String("en")) {
         const NativePath englishPath = stringsFile(res, QStringLiteral("en"));
@@ -206,6 +207,28 @@ std::shared_ptr<const DialogDescription> ResourceSet::dialog(int id, QString* er
     std::optional<DialogDescription> description = DialogDescription::parse(text, pathToText(path), symbols_, &why);
     if (!description)
         return nullptr;
+    // English first, then the language's: a text the language lacks stays English.
+    QStringList languages{QStringLiteral("en")};
+    if (textLanguage_ != languages.front())
+        languages << textLanguage_;
+    for (const QString& language : languages) {
+        const NativePath textsPath = joinPath(joinPath(joinPath(joinPath(folder_, "res"), "strings_" + textToPath(language)),
+                                                       "dialogs"),
+                                              textToPath(symbol) + ".txt");
+        QByteArray textsFile;
+        switch (readFile(textsPath, DialogTexts::kMaxFileSize, &textsFile, &why)) {
+        case ReadResult::Missing:
+            continue; // a dialog without texts of this language
+        case ReadResult::Failed:
+            return nullptr;
+        case ReadResult::Ok:
+            break;
+        }
+        const std::optional<DialogTexts> texts = DialogTexts::parse(textsFile, pathToText(textsPath), &why);
+        if (!texts || !description->applyTexts(*texts, &why))
+            return nullptr;
+    }
+    why.clear();
     auto shared = std::make_shared<const DialogDescription>(std::move(*description));
     dialogs_.emplace(id, shared);
     return shared;

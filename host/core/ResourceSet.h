@@ -3,8 +3,9 @@
 //     res/c4d_symbols.h              the symbols (SymbolTable)
 //     res/strings_<lang>/strings.txt the texts of one language (StringTable)
 //     res/dialogs/<SYMBOL>.ui        the dialog descriptions (DialogDescription)
+//     res/strings_<lang>/dialogs/<SYMBOL>.txt  a dialog's texts in one language (DialogTexts)
 // The language's table comes first; a text it lacks, or a language folder that is missing,
-// falls back to English (strings_en).
+// falls back to English (strings_en). A dialog's texts fall back the same way, text by text.
 
 #include "core/DialogDescription.h"
 #include "core/NativePath.h"
@@ -38,9 +39,11 @@ public:
     std::optional<QString> string(int id) const;
     const SymbolTable& symbols() const { return symbols_; }
 
-    // The dialog description with this number, read on first use and then kept. Null,
-    // with *error set, when the number has no symbol or the file is missing or malformed;
-    // a failure is not kept, so a repaired file is read on the next call.
+    // The dialog description with this number, with its texts in the language (English
+    // where the language has none), read on first use and then kept. Null, with *error set,
+    // when the number has no symbol, the description is missing or malformed, or a texts
+    // file of the dialog is there but malformed or names no widget of it; a failure is not
+    // kept, so a repaired file is read on the next call.
     std::shared_ptr<const DialogDescription> dialog(int id, QString* error) const;
 
     const NativePath& folder() const { return folder_; }
@@ -52,6 +55,7 @@ private:
 
     NativePath folder_;
     QString language_;
+    QString textLanguage_; // the language asked for, whose dialog texts are looked for
     SymbolTable symbols_;
     std::optional<StringTable> strings_;  // the language's table
     std::optional<StringTable> fallback_; // English, when the language is another

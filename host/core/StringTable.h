@@ -1,5 +1,6 @@
 #pragma once
-// One language's texts of a plug-in: res/strings_<lang>/strings.txt, UTF-8, one entry a line
+// One language's texts of a plug-in: res/strings_<lang>/strings.txt, in the line format of
+// EntryLines, one entry a line
 //     IDS_TITLE "Plug-in manager"
 // The symbol must be defined in the plug-in's c4d_symbols.h (SymbolTable); inside the
 // quotes \n, \" and \\ stand for a line break, a quote and a backslash. Blank lines and

@@ -60,6 +60,7 @@ void DialogWindow::buildContent()
         QBuffer buffer(&source);
         buffer.open(QIODevice::ReadOnly);
         content_ = loader.load(&buffer, this);
+        loader.applyTexts(content_);
         if (!content_) {
             host_.console().print(QStringLiteral("r13host: the layout of \"%1\" could not be shown: %2")
                                               .arg(dialog_->description->topName(), loader.errorString()));

@@ -1,9 +1,11 @@
 #include "desktop/GadgetLoader.h"
 
 #include "core/DialogModel.h"
+#include "core/Host.h"
 #include "desktop/UserAreaWidget.h"
 
 #include <QListView>
+#include <QMetaProperty>
 
 namespace r13 {
 
@@ -37,6 +39,29 @@ QWidget* GadgetLoader::createWidget(const QString& className, QWidget* parent, c
         }
     }
     return QUiLoader::createWidget(className, parent, name);
+}
+
+} // namespace r13
+
+namespace r13 {
+
+void GadgetLoader::applyTexts(QWidget* top) const
+{
+    if (!dialog_.description || !top)
+        return;
+    for (const DialogDescription::Text& text : dialog_.description->texts()) {
+        QWidget* widget = text.object == top->objectName() ? top : top->findChild<QWidget*>(text.object);
+        if (!widget)
+            continue; // a widget the loader could not make; it said so itself
+        const QByteArray property = text.property.toLatin1();
+        if (widget->metaObject()->indexOfProperty(property.constData()) < 0) {
+            host_.console().print(QStringLiteral("r13host: %1 (%2) of \"%3\" has no property %4; its text is not shown")
+                                      .arg(text.object, QString::fromLatin1(widget->metaObject()->className()),
+                                           dialog_.description->topName(), text.property));
+            continue;
+        }
+        widget->setProperty(property.constData(), text.text);
+    }
 }
 
 } // namespace r13

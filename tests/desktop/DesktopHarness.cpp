@@ -58,7 +58,7 @@ void DesktopHarness::settle()
 QAction* DesktopHarness::pluginsEntry(const QString& text) const
 {
     for (QAction* action : window_->pluginsMenu()->actions()) {
-        if (action->text() == text)
+        if (withoutMnemonic(action->text()) == withoutMnemonic(text))
             return action;
     }
     return nullptr;
@@ -119,7 +119,7 @@ QAction* findIn(const QList<QAction*>& actions, const QString& text)
         if (action->menu()) {
             if (QAction* found = findIn(action->menu()->actions(), text))
                 return found;
-        } else if (action->text() == text) {
+        } else if (withoutMnemonic(action->text()) == withoutMnemonic(text)) {
             return action;
         }
     }

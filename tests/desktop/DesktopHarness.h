@@ -33,7 +33,8 @@ public:
     // Files the host handed to the desktop's opener.
     const std::vector<NativePath>& opened() const { return opened_; }
 
-    // The entry of the host's Plugins menu with this text, or null.
+    // The entry of the host's Plugins menu with this text, or null. Here and in menuEntry
+    // the "&" of a mnemonic does not count: "&Close" finds "Close" and the other way round.
     QAction* pluginsEntry(const QString& text) const;
     // Opens Varnel through its Plugins entry; its window, shown and laid out, or null.
     DialogWindow* openVarnel();

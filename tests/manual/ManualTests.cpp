@@ -6,7 +6,7 @@
 #include "varnel/VarnelFixture.h"
 
 #include "core/DialogDescription.h"
-#include "core/SymbolTable.h"
+#include "core/ResourceSet.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -124,31 +125,29 @@ struct Label {
     QString text;
 };
 
+// The English labels, as the dialog shows them (the mnemonics' "&" left out): the menu
+// texts of the string table and the buttons of the dialog, read by the host's own loader.
 std::vector<Label> dialogLabels()
 {
     std::vector<Label> labels;
     const QMap<QString, QString> strings = varnelStrings("en");
     for (auto it = strings.begin(); it != strings.end(); ++it) {
         if (it.key().startsWith(QLatin1String("IDS_MENU_")))
-            labels.push_back({"strings_en " + it.key().toStdString(), it.value()});
+            labels.push_back({"strings_en " + it.key().toStdString(), withoutMnemonic(it.value())});
     }
 
-    const NativePath res = varnelResources();
     QString error;
-    const std::optional<SymbolTable> symbols = SymbolTable::parse(
-        QByteArray::fromStdString(TestTree::read(joinPath(res, "c4d_symbols.h"))), QStringLiteral("c4d_symbols.h"),
-        &error);
-    const std::optional<DialogDescription> dialog =
-        symbols ? DialogDescription::parse(QByteArray::fromStdString(TestTree::read(joinPath(res, "dialogs/DLG_VRN.ui"))),
-                                           QStringLiteral("DLG_VRN.ui"), *symbols, &error)
-                : std::nullopt;
+    const std::unique_ptr<ResourceSet> resources =
+        ResourceSet::load(parentPath(varnelResources()), QStringLiteral("en"), &error);
+    const std::shared_ptr<const DialogDescription> dialog = resources ? resources->dialog(DLG_VRN, &error) : nullptr;
     if (!dialog) {
         ADD_FAILURE() << error.toStdString();
         return labels;
     }
     for (const DialogDescription::Gadget& gadget : dialog->gadgets()) {
         if (gadget.kind == DialogDescription::Kind::Button)
-            labels.push_back({"DLG_VRN.ui button " + gadget.symbol.toStdString(), gadget.caption});
+            labels.push_back({"strings_en/dialogs/DLG_VRN.txt button " + gadget.symbol.toStdString(),
+                              withoutMnemonic(gadget.caption)});
     }
     return labels;
 }

@@ -75,6 +75,17 @@ QMap<QString, QString> varnelStrings(const char* language)
     return texts;
 }
 
+QString withoutMnemonic(const QString& text)
+{
+    QString plain;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'&' && i + 1 < text.size())
+            ++i;
+        plain += text[i];
+    }
+    return plain;
+}
+
 QStringList pluginLines(const QStringList& lines)
 {
     QStringList own;

@@ -67,6 +67,10 @@ QString varnelSymbolName(int32_t id);
 // res/strings_<language>/strings.txt, read with the host's own parsers; no fallback).
 QMap<QString, QString> varnelStrings(const char* language = "en");
 
+// A menu or button text as a person reads it: without the "&" that marks its mnemonic
+// ("&&" stands for one "&").
+QString withoutMnemonic(const QString& text);
+
 // The lines a plug-in printed: every line of the host's own begins with "r13host: ".
 QStringList pluginLines(const QStringList& lines);
 

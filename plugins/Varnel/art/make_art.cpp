@@ -10,6 +10,7 @@
  */
 #include <QColor>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageWriter>
@@ -41,34 +42,42 @@ void DrawSwitch(QPainter& painter, qreal x, qreal y, qreal w, qreal h, bool on)
     painter.drawEllipse(QRectF(knobX, y + margin, knob, knob));
 }
 
+/* The banner carries the product's name alone, so it reads the same in every language. Its
+ * left and right edges are plain NIGHT from top to bottom: the dialog shows the picture at
+ * its own size in the middle of a row of that colour, so the picture and the row meet
+ * without a seam at any width. */
 QImage Banner()
 {
-    QImage image(480, 80, QImage::Format_RGB32);
+    const int width = 480;
+    const int height = 80;
+    QImage image(width, height, QImage::Format_RGB32);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient sky(0, 0, 480, 80);
-    sky.setColorAt(0, NIGHT);
-    sky.setColorAt(1, DUSK);
-    painter.fillRect(image.rect(), sky);
+    QLinearGradient glow(0, 0, width, 0);
+    glow.setColorAt(0, NIGHT);
+    glow.setColorAt(0.2, NIGHT);
+    glow.setColorAt(0.5, DUSK);
+    glow.setColorAt(0.8, NIGHT);
+    glow.setColorAt(1, NIGHT);
+    painter.fillRect(image.rect(), glow);
 
-    // Three switches on the left: the plug-ins being turned on and off.
-    DrawSwitch(painter, 24, 14, 44, 14, true);
-    DrawSwitch(painter, 24, 33, 44, 14, false);
-    DrawSwitch(painter, 24, 52, 44, 14, true);
+    // Three switches and the name, as one group in the middle: the plug-ins being turned
+    // on and off.
+    QFont title(QStringLiteral("DejaVu Sans"));
+    title.setPixelSize(36);
+    title.setBold(true);
+    const qreal nameWidth = QFontMetricsF(title).horizontalAdvance(QStringLiteral("Varnel"));
+    const qreal switchWidth = 44;
+    const qreal gap = 20;
+    const qreal left = (width - (switchWidth + gap + nameWidth)) / 2;
+    DrawSwitch(painter, left, 14, switchWidth, 14, true);
+    DrawSwitch(painter, left, 33, switchWidth, 14, false);
+    DrawSwitch(painter, left, 52, switchWidth, 14, true);
 
     painter.setPen(KNOB);
-    QFont title(QStringLiteral("DejaVu Sans"));
-    title.setPixelSize(34);
-    title.setBold(true);
     painter.setFont(title);
-    painter.drawText(QRectF(92, 8, 380, 44), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Varnel"));
-
-    QFont subtitle(QStringLiteral("DejaVu Sans"));
-    subtitle.setPixelSize(14);
-    painter.setFont(subtitle);
-    painter.setPen(QColor(200, 212, 232));
-    painter.drawText(QRectF(94, 50, 380, 22), Qt::AlignLeft | Qt::AlignVCenter,
-                     QStringLiteral("Plug-in Manager"));
+    painter.drawText(QRectF(left + switchWidth + gap, 0, nameWidth + 4, height), Qt::AlignLeft | Qt::AlignVCenter,
+                     QStringLiteral("Varnel"));
     return image;
 }
 
