@@ -4,6 +4,7 @@
 #include "core/Restart.h"
 #include "core/ScriptRunner.h"
 #include "desktop/DesktopFrontEnd.h"
+#include "desktop/DesktopTranslations.h"
 #include "desktop/MainWindow.h"
 #include "desktop/ScriptStepper.h"
 
@@ -19,9 +20,13 @@ int runDesktop(const HostOptions& options, std::optional<Script> script, ImageDe
     // The host's window decides when the host ends, not the last dialog closed.
     QApplication::setQuitOnLastWindowClosed(false);
 
+    // Before any window exists, so that every text it shows is in the host's language.
+    const DesktopTranslations translations(options.language);
     DesktopFrontEnd frontEnd;
     Host host(options, frontEnd, std::move(decoder));
     frontEnd.attach(host);
+    if (!translations.note().isEmpty())
+        host.console().print(translations.note());
     int exitStatus = 0;
     int resumeAt = -1;
     {

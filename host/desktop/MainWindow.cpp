@@ -30,12 +30,12 @@ QIcon iconOf(const Picture& picture)
     return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image)); // fromImage copies the pixels
 }
 
-QString commandCount(size_t count)
-{
-    return count == 1 ? QStringLiteral("1 command") : QStringLiteral("%1 commands").arg(count);
-}
-
 } // namespace
+
+QString MainWindow::commandCount(size_t count)
+{
+    return count == 1 ? tr("1 command") : tr("%1 commands").arg(count);
+}
 
 MainWindow::MainWindow(Host& host, QWidget* parent)
     : QMainWindow(parent)

@@ -31,6 +31,7 @@ protected:
 
 private:
     void showAbout();
+    static QString commandCount(size_t count);
     void copyConsoleSelection();
 
     Host& host_;

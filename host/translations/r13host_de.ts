@@ -1,0 +1,51 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de">
+<context>
+    <name>r13::MainWindow</name>
+    <message>
+        <source>1 command</source>
+        <translation>1 Befehl</translation>
+    </message>
+    <message>
+        <source>%1 commands</source>
+        <translation>%1 Befehle</translation>
+    </message>
+    <message>
+        <source>&amp;Copy</source>
+        <translation>&amp;Kopieren</translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;Datei</translation>
+    </message>
+    <message>
+        <source>&amp;Quit</source>
+        <translation>&amp;Beenden</translation>
+    </message>
+    <message>
+        <source>&amp;Plugins</source>
+        <translation>&amp;Plug-ins</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Hilfe</translation>
+    </message>
+    <message>
+        <source>&amp;About r13host</source>
+        <translation>Ü&amp;ber r13host</translation>
+    </message>
+    <message>
+        <source>(no plug-in registered a command)</source>
+        <translation>(kein Plug-in hat einen Befehl angemeldet)</translation>
+    </message>
+    <message>
+        <source>About r13host</source>
+        <translation>Über r13host</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;r13host&lt;/b&gt;&lt;p&gt;A stand-in host for plug-ins of the R13 API: it loads the modules under its two plug-in roots, shows their dialogs and runs their commands.&lt;/p&gt;&lt;p&gt;%1 registered.&lt;/p&gt;</source>
+        <translation>&lt;b&gt;r13host&lt;/b&gt;&lt;p&gt;Ein Ersatz-Host für Plug-ins der R13-API: Er lädt die Module unter seinen beiden Plug-in-Wurzeln, zeigt ihre Dialoge und führt ihre Befehle aus.&lt;/p&gt;&lt;p&gt;%1 angemeldet.&lt;/p&gt;</translation>
+    </message>
+</context>
+</TS>
