@@ -52,7 +52,8 @@ make_seeds() {
                 ;;
             strings | dialog)
                 if [ "$target" = strings ]; then
-                    others=$(find "$res" -path '*/strings_*/strings.txt' | sort)
+                    # The string tables and the dialogs' texts beside them: one line format.
+                    others=$(find "$res" -path '*/strings_*/strings.txt' -o -path '*/strings_*/dialogs/*.txt' | sort)
                 else
                     others=$(find "$res/dialogs" -name '*.ui' 2>/dev/null | sort)
                 fi
