@@ -252,6 +252,17 @@ void ScriptRunner::dump() const
                          .arg(view.selectedIds().count(row.id) ? QStringLiteral(" selected") : QString()));
             }
         }
+        // The texts a person reads on the gadgets, in the host's language.
+        if (dialog->description) {
+            for (const DialogDescription::Gadget& gadget : dialog->description->gadgets()) {
+                if (gadget.caption.isEmpty() && gadget.toolTip.isEmpty())
+                    continue;
+                out_(QStringLiteral("  gadget %1 %2: %3%4")
+                         .arg(gadget.id)
+                         .arg(gadget.symbol, quoted(gadget.caption),
+                              gadget.toolTip.isEmpty() ? QString() : QStringLiteral(" tooltip ") + quoted(gadget.toolTip)));
+            }
+        }
     }
 }
 

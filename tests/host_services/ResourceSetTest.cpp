@@ -169,6 +169,69 @@ TEST(ResourceSet, DialogsAreReadOnceAndKept)
     EXPECT_TRUE(set->dialog(10004, &error)) << error.toStdString();
 }
 
+// A dialog's texts come from the language folders, English first and the language's over
+// it, text by text; a texts file that is there but wrong refuses the dialog, by its name.
+TEST(ResourceSet, DialogTextsFallBackToEnglishTextByText)
+{
+    const std::string en = "IDC_OK.text \"&OK\"\nIDC_OK.toolTip \"Takes it\"\nDLG_MAIN.windowTitle \"Main\"\n";
+    const std::string de = "IDC_OK.text \"&Gut\"\n";
+    struct Case {
+        const char* what;
+        std::map<std::string, std::string> files; // below res/
+        const char* language;
+        const char* caption;
+        const char* toolTip;
+        const char* title;
+        const char* error; // after the res folder's path, or null
+    };
+    const Case cases[] = {
+        {"English", {{"strings_en/dialogs/DLG_MAIN.txt", en}, {"strings_de/dialogs/DLG_MAIN.txt", de}}, "en", "&OK",
+         "Takes it", "Main", nullptr},
+        {"German, the tooltip missing", {{"strings_en/dialogs/DLG_MAIN.txt", en}, {"strings_de/dialogs/DLG_MAIN.txt", de}},
+         "de", "&Gut", "Takes it", "Main", nullptr},
+        {"German without a texts file", {{"strings_en/dialogs/DLG_MAIN.txt", en}}, "de", "&OK", "Takes it", "Main", nullptr},
+        {"German only", {{"strings_de/dialogs/DLG_MAIN.txt", de}}, "de", "&Gut", "", "", nullptr},
+        {"no texts at all", {}, "de", "", "", "", nullptr},
+        {"a malformed German file",
+         {{"strings_en/dialogs/DLG_MAIN.txt", en}, {"strings_de/dialogs/DLG_MAIN.txt", "IDC_OK.text \"&Gut\"\nIDC_OK \"x\"\n"}},
+         "de", nullptr, nullptr, nullptr, "/strings_de/dialogs/DLG_MAIN.txt:2: expected NAME.property"},
+        {"a malformed English file, asked in German",
+         {{"strings_en/dialogs/DLG_MAIN.txt", "IDC_OK.text \"open\n"}, {"strings_de/dialogs/DLG_MAIN.txt", de}}, "de",
+         nullptr, nullptr, nullptr, "/strings_en/dialogs/DLG_MAIN.txt:1: unterminated string"},
+        {"a widget the dialog lacks", {{"strings_en/dialogs/DLG_MAIN.txt", en + "IDC_GONE.text \"x\"\n"}}, "en",
+         nullptr, nullptr, nullptr, "/strings_en/dialogs/DLG_MAIN.txt:4: no widget of the dialog DLG_MAIN is named IDC_GONE"},
+        {"a folder in the file's place", {{"strings_de/dialogs/DLG_MAIN.txt/x", ""}}, "de", nullptr, nullptr, nullptr,
+         "/strings_de/dialogs/DLG_MAIN.txt: not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestFolder folder;
+        ASSERT_TRUE(folder.valid());
+        std::map<std::string, std::string> files{{"res/c4d_symbols.h", kSymbols},
+                                                 {"res/strings_en/strings.txt", "IDS_NAME \"Manager\"\n"},
+                                                 {"res/strings_de/strings.txt", "IDS_NAME \"Verwalter\"\n"},
+                                                 {"res/dialogs/DLG_MAIN.ui", kDialog}};
+        for (const auto& file : c.files)
+            files["res/" + file.first] = file.second;
+        writePlugin(folder, files);
+        QString error;
+        const std::unique_ptr<ResourceSet> set = ResourceSet::load(folder / "plugin", QString::fromUtf8(c.language), &error);
+        ASSERT_TRUE(set) << error.toStdString();
+        const auto dialog = set->dialog(10001, &error);
+        if (c.error) {
+            EXPECT_FALSE(dialog);
+            EXPECT_TRUE(error.startsWith(r13::pathToText(folder / "plugin/res") + QString::fromUtf8(c.error)))
+                << error.toStdString();
+            continue;
+        }
+        ASSERT_TRUE(dialog) << error.toStdString();
+        EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+        EXPECT_EQ(dialog->gadget(10002)->caption.toStdString(), c.caption);
+        EXPECT_EQ(dialog->gadget(10002)->toolTip.toStdString(), c.toolTip);
+        EXPECT_EQ(dialog->windowTitle().toStdString(), c.title);
+    }
+}
+
 // Sets the locale variables for one case and puts the old values back.
 class Environment {
 public:

@@ -1,4 +1,5 @@
-// Resource files r13host did not write: symbols, string tables and dialog descriptions that
+// Resource files r13host did not write: symbols, string tables, dialog descriptions and
+// dialog texts that
 // are malformed, truncated, too large or just small enough, not UTF-8, or that name symbols
 // that do not exist; and files of the wrong kind in their place. Each must end in a failure
 // result and one console line that names the file, never in a crash, a hang or silence.
@@ -8,6 +9,7 @@
 #include "hostile/HostileSupport.h"
 
 #include "core/DialogDescription.h"
+#include "core/DialogTexts.h"
 #include "core/FileOps.h"
 #include "core/StringTable.h"
 #include "core/SymbolTable.h"
@@ -25,7 +27,7 @@
 namespace r13::test {
 namespace {
 
-enum class FileKind { Symbols, Strings, Dialog };
+enum class FileKind { Symbols, Strings, Dialog, DialogTexts };
 
 const char* relativePath(FileKind kind)
 {
@@ -33,6 +35,7 @@ const char* relativePath(FileKind kind)
     case FileKind::Symbols: return "c4d_symbols.h";
     case FileKind::Strings: return "strings_en/strings.txt";
     case FileKind::Dialog: return "dialogs/DLG_HOSTILE.ui";
+    case FileKind::DialogTexts: return "strings_en/dialogs/DLG_HOSTILE.txt";
     }
     return "";
 }
@@ -51,6 +54,10 @@ QByteArray symbolsOfSize(qsizetype size)
 QByteArray stringsOfSize(qsizetype size)
 {
     return padded(kProbeStrings, size, "// ", "\n");
+}
+QByteArray dialogTextsOfSize(qsizetype size)
+{
+    return padded("IDC_HOSTILE_LIST.toolTip \"the probe's list\"\n", size, "// ", "\n");
 }
 QByteArray dialogOfSize(qsizetype size)
 {
@@ -120,6 +127,7 @@ std::optional<QString> parseError(const ContentCase& c, const QString& fileName)
     case FileKind::Dialog:
         parsed = DialogDescription::parse(c.content, fileName, probeSymbols(), &error).has_value();
         break;
+    case FileKind::DialogTexts: parsed = DialogTexts::parse(c.content, fileName, &error).has_value(); break;
     }
     if (parsed)
         return std::nullopt;
@@ -154,7 +162,8 @@ TEST_P(HostileContent, TheParserAnswersWithTheFileTheLineAndTheFault)
 // opens it with its command.
 HostRun runProbe(const TestTree& tree, FileKind kind)
 {
-    return runHost(tree, kind == FileKind::Dialog ? QStringLiteral("command %1\n").arg(kProbeDialogCommand) : QString());
+    const bool opensTheDialog = kind == FileKind::Dialog || kind == FileKind::DialogTexts;
+    return runHost(tree, opensTheDialog ? QStringLiteral("command %1\n").arg(kProbeDialogCommand) : QString());
 }
 
 QStringList outputLines(const HostRun& run)
@@ -185,7 +194,7 @@ void expectRefusal(const HostRun& run, FileKind kind, const NativePath& file, co
     ASSERT_EQ(about.size(), 1) << "one line names the file:\n" << run.out.toStdString();
     EXPECT_TRUE(about.front().contains(fault)) << about.front().toStdString();
     const QStringList probe = linesStartingWith(outputLines(run), "hostileprobe: ");
-    if (kind == FileKind::Dialog) {
+    if (kind == FileKind::Dialog || kind == FileKind::DialogTexts) {
         EXPECT_TRUE(probe.contains("hostileprobe: dialog resource refused")) << run.out.toStdString();
         EXPECT_TRUE(probe.contains("hostileprobe: dialog not opened")) << run.out.toStdString();
     } else {
@@ -204,7 +213,7 @@ TEST_P(HostileContent, ThroughTheTableTheProbeIsRefusedWithOneLineThatNamesTheFi
     expectCleanRun(run);
     if (!c.fault) {
         EXPECT_TRUE(run.out.contains("hostileprobe: resources loaded")) << run.out.toStdString();
-        if (c.kind == FileKind::Dialog)
+        if (c.kind == FileKind::Dialog || c.kind == FileKind::DialogTexts)
             EXPECT_TRUE(run.out.contains("hostileprobe: dialog opened")) << run.out.toStdString();
         return;
     }
@@ -259,6 +268,23 @@ INSTANTIATE_TEST_SUITE_P(
         ContentCase{"nestedTooDeeply", FileKind::Dialog, nestedDialog(200000), ""},
         ContentCase{"overTheLimit", FileKind::Dialog, dialogOfSize(DialogDescription::kMaxFileSize + 1), "file too large"},
         ContentCase{"atTheLimit", FileKind::Dialog, dialogOfSize(DialogDescription::kMaxFileSize), nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    DialogTexts, HostileContent,
+    ::testing::Values(
+        ContentCase{"noProperty", FileKind::DialogTexts, "IDC_HOSTILE_LIST \"a list\"\n", ":1: expected NAME.property"},
+        ContentCase{"unknownProperty", FileKind::DialogTexts, "// fine\nIDC_HOSTILE_LIST.styleSheet \"x\"\n",
+                    ":2: unknown property styleSheet"},
+        ContentCase{"duplicate", FileKind::DialogTexts, "IDC_HOSTILE_LIST.toolTip \"a\"\nIDC_HOSTILE_LIST.toolTip \"b\"\n",
+                    ":2: duplicate entry IDC_HOSTILE_LIST.toolTip"},
+        ContentCase{"unterminated", FileKind::DialogTexts, "IDC_HOSTILE_LIST.toolTip \"no end\n", ":1: unterminated string"},
+        ContentCase{"truncatedInAnEscape", FileKind::DialogTexts, "IDC_HOSTILE_LIST.toolTip \"ends in \\", ":1: unterminated string"},
+        ContentCase{"notUtf8", FileKind::DialogTexts, "IDC_HOSTILE_LIST.toolTip \"caf\xe9\"\n", ":1: not UTF-8"},
+        ContentCase{"utf16", FileKind::DialogTexts, QByteArray("\xff\xfeI\0D\0C\0", 8), ":1: not UTF-8"},
+        ContentCase{"nulByte", FileKind::DialogTexts, QByteArray("IDC_HOSTILE_LIST\0.text \"x\"\n", 27), ":1: expected NAME.property"},
+        ContentCase{"overTheLimit", FileKind::DialogTexts, dialogTextsOfSize(DialogTexts::kMaxFileSize + 1), "file too large"},
+        ContentCase{"atTheLimit", FileKind::DialogTexts, dialogTextsOfSize(DialogTexts::kMaxFileSize), nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ------------------------------------------------------------------------- file kinds
@@ -333,6 +359,7 @@ TEST_P(HostileFileKind, IsRefusedWithOneLineThatNamesIt)
     const KindOfFile& c = GetParam();
     TestTree tree;
     const NativePath file = joinPath(joinPath(installProbe(tree), "res"), relativePath(c.file));
+    TestTree::makeFolder(parentPath(file)); // the probe has no dialog texts of its own
     c.kind.make(file);
     const HostRun run = runProbe(tree, c.file);
     expectCleanRun(run);
@@ -342,16 +369,22 @@ TEST_P(HostileFileKind, IsRefusedWithOneLineThatNamesIt)
 std::vector<KindOfFile> everyKindOfEveryFile()
 {
     std::vector<KindOfFile> all;
-    for (FileKind file : {FileKind::Symbols, FileKind::Strings, FileKind::Dialog}) {
-        for (const KindCase& kind : kindCases())
+    for (FileKind file : {FileKind::Symbols, FileKind::Strings, FileKind::Dialog, FileKind::DialogTexts}) {
+        for (const KindCase& kind : kindCases()) {
+            // A dialog may have no texts in a language: for its texts, a missing file (or a
+            // link to nothing) is no fault.
+            const bool missing = std::strcmp(kind.name, "missing") == 0 || std::strcmp(kind.name, "brokenLink") == 0;
+            if (file == FileKind::DialogTexts && missing)
+                continue;
             all.push_back({kind, file});
+        }
     }
     return all;
 }
 
 std::string kindCaseName(const ::testing::TestParamInfo<KindOfFile>& info)
 {
-    static const char* const files[] = {"Symbols", "Strings", "Dialog"};
+    static const char* const files[] = {"Symbols", "Strings", "Dialog", "DialogTexts"};
     return std::string(files[int(info.param.file)]) + "_" + info.param.kind.name;
 }
 
@@ -383,6 +416,18 @@ TEST(HostileReferences, GadgetsNamedBySymbolsThatDoNotExistAreNoGadgets)
     EXPECT_EQ(probe, QStringList({"hostileprobe: resources loaded", "hostileprobe: dialog resource loaded",
                                   "hostileprobe: list view not attached", "hostileprobe: user area not attached",
                                   "hostileprobe: dialog opened"}));
+}
+
+// A texts file that reads, but names a widget the dialog does not have (a typo, or a file
+// of another version of the dialog), refuses the dialog by the file and its line.
+TEST(HostileReferences, DialogTextsForAWidgetTheDialogLacksAreRefusedByTheirLine)
+{
+    TestTree tree;
+    const NativePath file = joinPath(joinPath(installProbe(tree), "res"), relativePath(FileKind::DialogTexts));
+    writeBytes(file, "IDC_HOSTILE_LIST.toolTip \"fine\"\nIDC_HOSTILE_LSIT.text \"a typo\"\n");
+    const HostRun run = runProbe(tree, FileKind::DialogTexts);
+    expectCleanRun(run);
+    expectRefusal(run, FileKind::DialogTexts, file, ":2: no widget of the dialog DLG_HOSTILE is named IDC_HOSTILE_LSIT");
 }
 
 TEST(HostileReferences, AStringThatIsNotInTheTableIsEmpty)
