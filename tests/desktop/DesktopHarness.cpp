@@ -17,17 +17,22 @@
 
 namespace r13::test {
 
-DesktopHarness::DesktopHarness(TestTree& tree)
+DesktopHarness::DesktopHarness(TestTree& tree, const QString& language,
+                               const std::function<void(const NativePath&)>& prepare)
     : tree_(tree)
+    , translations_(std::make_unique<DesktopTranslations>(language))
     , frontEnd_([this](const NativePath& path) {
         opened_.push_back(path);
         return true;
     })
 {
-    installVarnel(tree);
+    const NativePath varnel = installVarnel(tree);
+    if (prepare)
+        prepare(varnel);
     HostOptions options = HostHarness::optionsFor(tree);
     options.headless = false;
     options.echoConsole = false;
+    options.language = language;
     host_ = std::make_unique<Host>(options, frontEnd_, makeQtImageDecoder());
     frontEnd_.attach(*host_);
     window_ = std::make_unique<MainWindow>(*host_);
@@ -149,6 +154,8 @@ void DesktopHarness::answerNextBox(QMessageBox::StandardButton button)
         seen->icon = box->icon();
         seen->overDialog = dialogWindow && box->parentWidget() == dialogWindow;
         seen->busyCursor = QGuiApplication::overrideCursor() != nullptr;
+        for (QAbstractButton* shown : box->buttons())
+            seen->buttons << shown->text();
         poll->stop();
         poll->deleteLater();
         if (QAbstractButton* answer = box->button(button))

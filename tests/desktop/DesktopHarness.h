@@ -5,6 +5,7 @@
 
 #include "core/Host.h"
 #include "desktop/DesktopFrontEnd.h"
+#include "desktop/DesktopTranslations.h"
 #include "desktop/DialogWindow.h"
 #include "desktop/MainWindow.h"
 #include "support/TestTree.h"
@@ -12,6 +13,7 @@
 #include <QMessageBox>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -23,8 +25,11 @@ namespace r13::test {
 
 class DesktopHarness {
 public:
-    // Installs Varnel into the tree; starts the host and shows its window.
-    explicit DesktopHarness(TestTree& tree);
+    // Installs Varnel into the tree; starts the host in `language` (with the desktop's
+    // translations, as r13host does) and shows its window. `prepare` runs on Varnel's
+    // installed folder before the host starts, for a test that changes its files.
+    explicit DesktopHarness(TestTree& tree, const QString& language = QStringLiteral("en"),
+                            const std::function<void(const NativePath& varnelFolder)>& prepare = {});
     ~DesktopHarness();
 
     Host& host() { return *host_; }
@@ -56,6 +61,7 @@ public:
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         bool overDialog = false; // its parent is the open dialog's window
         bool busyCursor = false;  // the wait cursor was shown while the box waited
+        QStringList buttons;      // the texts of its buttons, in the box's order
     };
     void answerNextBox(QMessageBox::StandardButton button);
     const SeenBox& seenBox() const { return *seenBox_; }
@@ -65,6 +71,7 @@ public:
 
 private:
     TestTree& tree_;
+    std::unique_ptr<DesktopTranslations> translations_;
     std::vector<NativePath> opened_;
     DesktopFrontEnd frontEnd_;
     std::unique_ptr<Host> host_;
