@@ -1,0 +1,145 @@
+// r13host's own texts in other languages: every .ts of host/translations holds every text
+// the desktop's sources put in tr(), each translated, with the same placeholders and one
+// mnemonic where the English has one; lupdate, run over the sources as the update target
+// runs it, finds nothing new and nothing gone. The build embeds them, so the host finds them
+// with Qt's own translations.
+
+#include "desktop/DesktopTranslations.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <utility>
+
+namespace r13::test {
+namespace {
+
+struct Message {
+    QString translation;
+    QString type; // "unfinished", "vanished", "obsolete", or empty when done
+};
+using Messages = std::map<std::pair<QString, QString>, Message>; // (context, source)
+
+Messages readTs(const QString& path)
+{
+    Messages messages;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ADD_FAILURE() << "cannot read " << path.toStdString();
+        return messages;
+    }
+    QXmlStreamReader reader(&file);
+    QString context, source;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (!reader.isStartElement())
+            continue;
+        if (reader.name() == QLatin1String("name"))
+            context = reader.readElementText();
+        else if (reader.name() == QLatin1String("source"))
+            source = reader.readElementText();
+        else if (reader.name() == QLatin1String("translation")) {
+            Message& message = messages[{context, source}];
+            message.type = reader.attributes().value(QLatin1String("type")).toString();
+            message.translation = reader.readElementText();
+        }
+    }
+    EXPECT_FALSE(reader.hasError()) << path.toStdString() << ": " << reader.errorString().toStdString();
+    return messages;
+}
+
+QStringList placeholders(const QString& text)
+{
+    static const QRegularExpression pattern(QStringLiteral("%[0-9]+"));
+    QStringList found;
+    for (const QRegularExpressionMatch& match : pattern.globalMatch(text))
+        found << match.captured();
+    found.sort();
+    return found;
+}
+
+int mnemonics(const QString& text)
+{
+    return static_cast<int>(text.count(QLatin1Char('&')) - 2 * text.count(QLatin1String("&&")));
+}
+
+const QStringList& tsFiles()
+{
+    static const QStringList files = QDir(QStringLiteral(R13_SOURCE_DIR "/host/translations"))
+                                         .entryList({QStringLiteral("r13host_*.ts")}, QDir::Files, QDir::Name);
+    return files;
+}
+
+TEST(HostTranslations, EveryTextOfTheSourcesIsTranslatedInEveryLanguage)
+{
+    ASSERT_FALSE(tsFiles().isEmpty());
+    for (const QString& name : tsFiles()) {
+        SCOPED_TRACE(name.toStdString());
+        const QString source = QStringLiteral(R13_SOURCE_DIR "/host/translations/") + name;
+        const Messages kept = readTs(source);
+        ASSERT_FALSE(kept.empty());
+        for (const auto& [key, message] : kept) {
+            SCOPED_TRACE(key.second.toStdString());
+            EXPECT_TRUE(message.type.isEmpty()) << "marked " << message.type.toStdString();
+            EXPECT_FALSE(message.translation.isEmpty());
+            EXPECT_NE(message.translation, key.second) << "left in English";
+            EXPECT_EQ(placeholders(message.translation), placeholders(key.second));
+            EXPECT_EQ(mnemonics(message.translation), mnemonics(key.second));
+        }
+
+        // lupdate over the sources, on a copy, finds exactly the texts the file holds.
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString copy = dir.filePath(name);
+        ASSERT_TRUE(QFile::copy(source, copy));
+        QProcess lupdate;
+        lupdate.start(QStringLiteral(R13_LUPDATE),
+                      {"-locations", "none", "-no-obsolete", "-I", QStringLiteral(R13_SOURCE_DIR "/host"),
+                       QStringLiteral(R13_SOURCE_DIR "/host/desktop"), "-ts", copy});
+        ASSERT_TRUE(lupdate.waitForFinished(60000));
+        ASSERT_EQ(lupdate.exitCode(), 0) << lupdate.readAllStandardError().toStdString();
+        const Messages updated = readTs(copy);
+        for (const auto& [key, message] : updated) {
+            EXPECT_EQ(kept.count(key), 1u) << "a text of the sources is not in " << name.toStdString() << ": "
+                                           << key.first.toStdString() << " \"" << key.second.toStdString() << "\"";
+        }
+        for (const auto& [key, message] : kept) {
+            EXPECT_EQ(updated.count(key), 1u)
+                << "no longer in the sources: " << key.first.toStdString() << " \"" << key.second.toStdString() << "\"";
+        }
+    }
+}
+
+TEST(HostTranslations, TheHostFindsItsOwnAndQtsTextsForGermanAndNoneForEnglish)
+{
+    {
+        const DesktopTranslations german(QStringLiteral("de"));
+        EXPECT_TRUE(german.hostTexts()) << DesktopTranslations::hostFile(QStringLiteral("de")).toStdString();
+        EXPECT_TRUE(german.qtTexts()) << german.note().toStdString();
+        EXPECT_TRUE(german.note().isEmpty());
+        EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&Yes"), QStringLiteral("&Ja"));
+    }
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&Yes"), QStringLiteral("&Yes")) << "removed again";
+    for (const char* language : {"en", "EN", "", "../de"}) {
+        SCOPED_TRACE(language);
+        const DesktopTranslations none{QString::fromLatin1(language)};
+        EXPECT_FALSE(none.hostTexts());
+        EXPECT_FALSE(none.qtTexts());
+        EXPECT_TRUE(none.note().isEmpty());
+    }
+    const DesktopTranslations unknown(QStringLiteral("xx"));
+    EXPECT_FALSE(unknown.qtTexts());
+    EXPECT_TRUE(unknown.note().startsWith("r13host: Qt's own texts (Yes, No, OK) stay English: no qtbase_xx.qm in "))
+        << unknown.note().toStdString();
+}
+
+} // namespace
+} // namespace r13::test
