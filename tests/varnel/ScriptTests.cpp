@@ -4,6 +4,8 @@
 #include "e2e/HostRun.h"
 #include "varnel/VarnelFixture.h"
 
+#include "core/DialogTexts.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -177,6 +179,47 @@ TEST(VarnelScripts, DumpShowsBothListViewsWithTheirRows)
     const qsizetype at = lines.indexOf(expected.front());
     ASSERT_GE(at, 0) << shown(run);
     EXPECT_EQ(lines.mid(at, expected.size()).join('\n').toStdString(), expected.join('\n').toStdString());
+}
+
+// Headless, the dialog's texts are those of the host's language too, as dump shows them: each
+// button's caption and tooltip from the language's dialog texts, the title from its strings.
+TEST(VarnelScripts, DumpShowsTheGadgetsTextsInTheHostsLanguage)
+{
+    for (const char* language : {"en", "de"}) {
+        SCOPED_TRACE(language);
+        TestTree tree;
+        installVarnel(tree);
+        const HostRun run = runHost(tree, "command 1027318\ndump\n", {"--lang", language});
+        EXPECT_EQ(run.exitCode, 0) << shown(run);
+
+        const NativePath file = joinPath(varnelResources(), std::string("strings_") + language + "/dialogs/DLG_VRN.txt");
+        QString error;
+        const std::optional<DialogTexts> texts =
+            DialogTexts::parse(QByteArray::fromStdString(TestTree::read(file)), QString::fromStdString(file), &error);
+        ASSERT_TRUE(texts) << error.toStdString();
+        const auto textOf = [&](const QString& object, const char* property) {
+            for (const DialogTexts::Entry& entry : texts->entries()) {
+                if (entry.object == object && entry.property == QLatin1String(property))
+                    return entry.text;
+            }
+            return QString();
+        };
+        QStringList expected{"dialog \"" + varnelStrings(language).value("IDS_DIALOG_TITLE") + "\" (plug-in 1027318)"};
+        for (const int32_t button : {IDC_DEACTIVATE_SELECTED, IDC_ACTIVATE_SELECTED, IDC_COMMIT, IDC_RESTART, IDC_CLOSE}) {
+            const QString symbol = varnelSymbolName(button);
+            const QString tip = textOf(symbol, "toolTip");
+            ASSERT_FALSE(textOf(symbol, "text").isEmpty()) << symbol.toStdString();
+            expected << QStringLiteral("  gadget %1 %2: \"%3\"%4")
+                            .arg(button)
+                            .arg(symbol, textOf(symbol, "text"), tip.isEmpty() ? QString() : " tooltip \"" + tip + "\"");
+        }
+        QStringList dumped;
+        for (const QString& line : run.out.split('\n')) {
+            if (line.startsWith("dialog ") || line.startsWith("  gadget "))
+                dumped << line;
+        }
+        EXPECT_EQ(dumped.join('\n').toStdString(), expected.join('\n').toStdString());
+    }
 }
 
 // The tour the demo runs, in both front-ends, on a copy of the staged plug-in roots: Light
