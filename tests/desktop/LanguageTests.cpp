@@ -10,9 +10,11 @@
 #include "core/FileOps.h"
 
 #include <QAbstractButton>
+#include <QFile>
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
+#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
@@ -263,6 +265,42 @@ TEST(DesktopLanguage, AMalformedTextsFileRefusesTheDialogAndNamesItsLine)
             << lines.join('\n').toStdString();
         EXPECT_TRUE(lines.contains(kNoLayout)) << lines.join('\n').toStdString();
     }
+}
+
+// A text for a property its widget lacks (a button has no title) is named on the console
+// and not shown; the dialog opens with every other text.
+TEST(DesktopLanguage, ATextForAPropertyItsWidgetLacksIsNamedAndLeftOut)
+{
+    TestTree tree;
+    DesktopHarness desktop(tree, QStringLiteral("de"), [](const NativePath& varnel) {
+        const NativePath file = joinPath(varnel, "res/strings_de/dialogs/DLG_VRN.txt");
+        TestTree::write(file, TestTree::read(file) + "IDC_CLOSE.title \"Titel\"\n");
+    });
+    DialogWindow* window = desktop.openVarnel();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(desktop.host().console().lines().contains(
+        "r13host: IDC_CLOSE (QPushButton) of \"DLG_VRN\" has no property title; its text is not shown"))
+        << desktop.host().console().lines().join('\n').toStdString();
+    EXPECT_FALSE(window->gadgetWidget(IDC_CLOSE)->property("title").isValid());
+    EXPECT_EQ(shownTexts(window).at("IDC_CLOSE.text"), QString::fromUtf8("&Schließen"));
+}
+
+// Each language has one source of its texts: the .ui holds the layout alone, and every text
+// a person reads is in the language folders.
+TEST(DesktopLanguage, TheDialogsDescriptionHoldsNoTextOfItsOwn)
+{
+    QFile file(QString::fromStdString(joinPath(varnelResources(), "dialogs/DLG_VRN.ui")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QXmlStreamReader reader(&file);
+    QStringList texts;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartElement() && reader.name() == QLatin1String("property")
+            && DialogTexts::properties().contains(reader.attributes().value("name").toString()))
+            texts << reader.attributes().value("name").toString() + " on line " + QString::number(reader.lineNumber());
+    }
+    ASSERT_FALSE(reader.hasError()) << reader.errorString().toStdString();
+    EXPECT_TRUE(texts.isEmpty()) << texts.join(", ").toStdString();
 }
 
 } // namespace
