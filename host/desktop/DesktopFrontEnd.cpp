@@ -13,6 +13,7 @@
 #include <QPixmap>
 #include <QTimer>
 #include <QUrl>
+#include <QWindow>
 
 namespace r13 {
 
@@ -82,17 +83,31 @@ void DesktopFrontEnd::dialogChanged(DialogModel& dialog)
         shown->syncSoon();
 }
 
-int32_t DesktopFrontEnd::showBox(const QString& text, int32_t buttons, int32_t icon)
+int32_t DesktopFrontEnd::showBox(const QString& text, int32_t buttons, int32_t)
 {
+    // The icon says what the box is: a question to answer, or something to read. The SDK asks
+    // for the exclamation mark on every OK box, the About text among them, where a warning
+    // sign would read as an error.
     const bool question = buttons == R13_BUTTONS_YES_NO;
     QWidget* over = topWindow();
     if (!over)
         over = hostWindow_;
-    QMessageBox box(icon == R13_ICON_QUESTION ? QMessageBox::Question : QMessageBox::Warning,
+    // A transient of the dialog that asked, which is a transient of the host's window: the
+    // window manager keeps the box above both.
+    QMessageBox box(question ? QMessageBox::Question : QMessageBox::Information,
                     over ? over->windowTitle() : QStringLiteral("r13host"), text,
                     question ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, over);
     box.setWindowModality(Qt::WindowModal);
     box.setDefaultButton(question ? QMessageBox::No : QMessageBox::Ok);
+    // A click on a window the box blocks may give that window the focus (the window manager
+    // does not always pass it on to the modal box): the box takes it back, so the keys the user
+    // types reach the box and not a window that ignores them.
+    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, &box, [&box](QWindow* focused) {
+        if (focused && focused != box.windowHandle() && QGuiApplication::modalWindow() == box.windowHandle()) {
+            box.raise();
+            box.activateWindow();
+        }
+    });
     const int answer = box.exec();
     if (!question)
         return R13_ANSWER_OK;

@@ -1,6 +1,7 @@
 #include "desktop/DialogWindow.h"
 
 #include "core/Host.h"
+#include "desktop/ElidingRowDelegate.h"
 #include "desktop/GadgetLoader.h"
 #include "desktop/RowListModel.h"
 #include "desktop/UserAreaWidget.h"
@@ -11,6 +12,8 @@
 #include <QGuiApplication>
 #include <QListView>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QShortcut>
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -33,8 +36,17 @@ bool sameItems(const std::vector<MenuItem>& a, const std::vector<MenuItem>& b)
 
 } // namespace
 
+// A dialog window, not a plain one: only a dialog is a transient of the host's window for the
+// window manager (WM_TRANSIENT_FOR on X11), so the manager keeps it, and the boxes that are
+// transients of it, above the host's window whatever the user clicks. A plain window is a
+// stranger to the host's window: a click on the host raised the host over the dialog and its
+// box while the box still blocked the host's input, and the host looked frozen. The dialog
+// keeps a plain window's controls.
+constexpr Qt::WindowFlags dialogWindowFlags = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+    | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
+
 DialogWindow::DialogWindow(Host& host, DialogModel& dialog, QWidget* hostWindow)
-    : QWidget(hostWindow, Qt::Window)
+    : QWidget(hostWindow, dialogWindowFlags)
     , host_(host)
     , dialog_(&dialog)
 {
@@ -47,6 +59,11 @@ DialogWindow::DialogWindow(Host& host, DialogModel& dialog, QWidget* hostWindow)
     connectGadgets();
     sync();
     placeOnScreen(hostWindow);
+    // Escape is the window's own close control: the dialog is asked first, as by its title
+    // bar's button. An open menu or box takes its Escape before the window sees it.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
 }
 
 DialogWindow::~DialogWindow() = default;
@@ -83,6 +100,10 @@ void DialogWindow::connectGadgets()
         const int32_t id = gadget.id;
         gadgets_[id] = widget;
         if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+            // Return presses the focused push button, as in any dialog of the desktop (Qt does
+            // so by itself only in a QDialog).
+            if (auto* push = qobject_cast<QPushButton*>(button))
+                push->setAutoDefault(true);
             connect(button, &QAbstractButton::clicked, this, [this, id] { send(id); });
         } else if (auto* view = qobject_cast<QListView*>(widget)) {
             ListGadget& list = lists_[id];
@@ -90,6 +111,13 @@ void DialogWindow::connectGadgets()
             list.model = new RowListModel(view);
             view->setModel(list.model);
             view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+            // Every list cuts a name too wide for it in the middle, whatever its description
+            // says: names of folders often differ at their end, and both ends stay in sight.
+            // The tooltip gives the whole name.
+            view->setItemDelegate(new ElidingRowDelegate(view));
+            view->setTextElideMode(Qt::ElideMiddle);
+            view->setWordWrap(false);
+            view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
             connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
                     [this, id] { selectionChangedByUser(id); });
         } else if (auto* area = qobject_cast<UserAreaWidget*>(widget)) {

@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -133,14 +134,14 @@ QAction* DesktopHarness::menuEntry(const QString& text) const
     return top() && top()->menuBar() ? findIn(top()->menuBar()->actions(), text) : nullptr;
 }
 
-void DesktopHarness::answerNextBox(QMessageBox::StandardButton button)
+void DesktopHarness::answerNextBox(QMessageBox::StandardButton button, std::function<void()> meanwhile)
 {
     *seenBox_ = SeenBox{};
     std::shared_ptr<SeenBox> seen = seenBox_;
     QWidget* dialogWindow = top();
     // The box runs its own event loop; this timer runs inside it once the box is up.
     auto* poll = new QTimer(qApp);
-    QObject::connect(poll, &QTimer::timeout, [poll, seen, button, dialogWindow] {
+    QObject::connect(poll, &QTimer::timeout, [poll, seen, button, dialogWindow, meanwhile] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box)
             return;
@@ -149,8 +150,14 @@ void DesktopHarness::answerNextBox(QMessageBox::StandardButton button)
         seen->icon = box->icon();
         seen->overDialog = dialogWindow && box->parentWidget() == dialogWindow;
         seen->busyCursor = QGuiApplication::overrideCursor() != nullptr;
+        seen->transientParent = box->windowHandle() ? box->windowHandle()->transientParent() : nullptr;
         poll->stop();
         poll->deleteLater();
+        if (meanwhile) {
+            meanwhile();
+            settle();
+            seen->focusedAfterMeanwhile = QGuiApplication::focusWindow() == box->windowHandle();
+        }
         if (QAbstractButton* answer = box->button(button))
             QTest::mouseClick(answer, Qt::LeftButton);
         else

@@ -12,12 +12,14 @@
 #include <QMessageBox>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 class QAbstractButton;
 class QAction;
 class QListView;
+class QWindow;
 
 namespace r13::test {
 
@@ -55,8 +57,11 @@ public:
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         bool overDialog = false; // its parent is the open dialog's window
         bool busyCursor = false;  // the wait cursor was shown while the box waited
+        QWindow* transientParent = nullptr; // the window the window manager keeps it above
+        bool focusedAfterMeanwhile = false; // it had the focus after `meanwhile` ran
     };
-    void answerNextBox(QMessageBox::StandardButton button);
+    // `meanwhile` runs while the box waits, before it is answered (a click elsewhere).
+    void answerNextBox(QMessageBox::StandardButton button, std::function<void()> meanwhile = {});
     const SeenBox& seenBox() const { return *seenBox_; }
 
     // Lets queued layouts, paints and deletions happen.

@@ -12,6 +12,8 @@
 #include <QMenuBar>
 #include <QGuiApplication>
 #include <QPushButton>
+#include <QTest>
+#include <QWindow>
 
 #include <chrono>
 #include <vector>
@@ -167,6 +169,35 @@ TEST(DesktopDialog, TheCommitQuestionIsAModalBoxAnsweredYesOrNo)
     }
 }
 
+// The window manager keeps a window above the one it is a transient of: the dialog is a
+// transient of the host's window and the box a transient of the dialog, so neither goes behind
+// the host's window when the user clicks it. A click on the window the box blocks gives the
+// focus back to the box, so that keys reach it.
+TEST(DesktopDialog, TheBoxStaysInFrontOfTheDialogAndTheHostWindowWhenTheHostIsClicked)
+{
+    TestTree tree;
+    writeFourFolders(tree);
+    DesktopHarness desktop(tree);
+    DialogWindow* window = desktop.openVarnel();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->windowType(), Qt::Dialog);
+    ASSERT_NE(window->windowHandle(), nullptr);
+    EXPECT_EQ(window->windowHandle()->transientParent(), desktop.window().windowHandle());
+    // Still a window with its own controls to resize and close it.
+    EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+
+    desktop.answerNextBox(QMessageBox::No, [&desktop] {
+        desktop.window().activateWindow();
+        QTest::mouseClick(desktop.window().console()->viewport(), Qt::LeftButton);
+    });
+    desktop.clickButton(IDC_COMMIT);
+    const auto& box = desktop.seenBox();
+    ASSERT_TRUE(box.shown);
+    EXPECT_EQ(box.transientParent, window->windowHandle());
+    EXPECT_TRUE(box.focusedAfterMeanwhile) << "the blocked host window kept the focus";
+}
+
 // The cursor each rename of a commit saw, through the table entry Varnel calls.
 std::vector<Qt::CursorShape> cursorsAtRename;
 r13_bool (*realRename)(const char*, int32_t, const char*, int32_t) = nullptr;
@@ -210,7 +241,9 @@ TEST(DesktopDialog, ALongCommitShowsTheWaitCursorButNotWhileTheQuestionWaits)
     }
 }
 
-TEST(DesktopDialog, AboutIsAnOkBoxWithTheExclamationIcon)
+// An OK box is something to read, not an error: the information icon, though the SDK asks
+// for the exclamation mark.
+TEST(DesktopDialog, AboutIsAnOkBoxWithTheInformationIcon)
 {
     TestTree tree;
     DesktopHarness desktop(tree);
@@ -219,7 +252,7 @@ TEST(DesktopDialog, AboutIsAnOkBoxWithTheExclamationIcon)
     desktop.menuEntry(varnelStrings().value("IDS_MENU_ABOUT"))->trigger();
     const auto& box = desktop.seenBox();
     ASSERT_TRUE(box.shown);
-    EXPECT_EQ(box.icon, QMessageBox::Warning);
+    EXPECT_EQ(box.icon, QMessageBox::Information);
     EXPECT_TRUE(box.text.startsWith(varnelStrings().value("IDS_VRN_NAME"))) << box.text.toStdString();
     EXPECT_TRUE(box.overDialog);
 }
