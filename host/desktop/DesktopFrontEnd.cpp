@@ -35,6 +35,13 @@ DesktopFrontEnd::DesktopFrontEnd(FileOpener opener)
 
 DesktopFrontEnd::~DesktopFrontEnd() = default;
 
+void DesktopFrontEnd::attach(Host& host)
+{
+    host_ = &host;
+    const NativePath& user = host.options().userFolder;
+    placement_ = DialogPlacement(user.empty() ? QString() : QFile::decodeName(QByteArray::fromStdString(user)) + QStringLiteral("/prefs/r13host.ini"));
+}
+
 DialogWindow* DesktopFrontEnd::window(const DialogModel& dialog) const
 {
     const auto it = windows_.find(&dialog);
@@ -51,7 +58,7 @@ void DesktopFrontEnd::dialogOpened(DialogModel& dialog)
 {
     if (!host_)
         return;
-    auto* shown = new DialogWindow(*host_, dialog, hostWindow_);
+    auto* shown = new DialogWindow(*host_, dialog, hostWindow_, placement_.remembered(dialog.pluginId));
     windows_[&dialog] = shown;
     shown->show();
     shown->raise();
@@ -74,6 +81,9 @@ void DesktopFrontEnd::dialogClosed(DialogModel& dialog)
         return;
     DialogWindow* shown = it->second;
     windows_.erase(it);
+    // Also when the host ends or restarts with the dialog open: it opens there next time.
+    if (shown->isVisible())
+        placement_.remember(dialog.pluginId, shown->placement());
     shown->detach();
 }
 

@@ -4,6 +4,7 @@
 // opener, and user areas paint real pixels.
 
 #include "core/FrontEnd.h"
+#include "desktop/DialogPlacement.h"
 
 #include <functional>
 #include <map>
@@ -24,7 +25,10 @@ public:
     explicit DesktopFrontEnd(FileOpener opener = {});
     ~DesktopFrontEnd() override;
 
-    void attach(Host& host) { host_ = &host; }
+    // Dialogs open where the user left them, as kept in the host's settings file under the
+    // writable start-up folder.
+    void attach(Host& host);
+    const DialogPlacement& placement() const { return placement_; }
     // The window dialogs and boxes appear over when no dialog is open.
     void setHostWindow(QWidget* window) { hostWindow_ = window; }
 
@@ -51,6 +55,7 @@ private:
     Host* host_ = nullptr;
     QWidget* hostWindow_ = nullptr;
     FileOpener opener_;
+    DialogPlacement placement_;
     std::map<const DialogModel*, DialogWindow*> windows_;
 };
 
