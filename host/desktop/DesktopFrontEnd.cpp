@@ -2,35 +2,31 @@
 
 #include "core/FileOps.h"
 #include "core/Host.h"
+#include "desktop/DesktopOpener.h"
 #include "desktop/DialogWindow.h"
 #include "desktop/UserAreaWidget.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QTimer>
-#include <QUrl>
 #include <QWindow>
 
 namespace r13 {
 
-namespace {
-
-bool openWithDesktop(const NativePath& path)
-{
-    // Qt hands the URL to the desktop's opener as one argument; no shell reads it.
-    return QDesktopServices::openUrl(
-        QUrl::fromLocalFile(QFile::decodeName(QByteArray(path.data(), static_cast<int>(path.size())))));
-}
-
-} // namespace
-
 DesktopFrontEnd::DesktopFrontEnd(FileOpener opener)
-    : opener_(opener ? std::move(opener) : FileOpener(openWithDesktop))
+    : opener_(std::move(opener))
+    , lateAnswers_(std::make_unique<QObject>())
 {
+    if (!opener_) {
+        opener_ = [this](const NativePath& path, OpenFailed failedLater) {
+            return DesktopOpener::open(QFile::decodeName(QByteArray(path.data(), static_cast<int>(path.size()))),
+                                       lateAnswers_.get(), std::move(failedLater));
+        };
+    }
 }
 
 DesktopFrontEnd::~DesktopFrontEnd() = default;
@@ -126,11 +122,30 @@ int32_t DesktopFrontEnd::showBox(const QString& text, int32_t buttons, int32_t)
 
 bool DesktopFrontEnd::openFile(const NativePath& path)
 {
-    const bool opened = opener_(path);
-    if (!opened && host_)
-        host_->console().print(
-            QStringLiteral("r13host: the desktop could not open %1").arg(pathToText(path)));
+    const bool opened = opener_(path, [this, path](const QString& complaint) { reportUnopened(path, complaint); });
+    if (!opened)
+        reportUnopened(path, {});
     return opened;
+}
+
+void DesktopFrontEnd::reportUnopened(const NativePath& path, const QString& complaint)
+{
+    if (!host_)
+        return;
+    const QString shown = pathToText(path);
+    host_->console().print(complaint.isEmpty()
+                               ? QStringLiteral("r13host: the desktop could not open %1").arg(shown)
+                               : QStringLiteral("r13host: the desktop could not open %1: %2").arg(shown, complaint));
+    const QFileInfo file(shown);
+    const QString what = file.suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0
+        ? QCoreApplication::translate("DesktopFrontEnd", "Install a PDF viewer and try again, or open the file "
+                                                         "yourself from its folder:")
+        : QCoreApplication::translate("DesktopFrontEnd", "Install a program that opens files of this kind and try "
+                                                         "again, or open the file yourself from its folder:");
+    host_->showBox(QCoreApplication::translate("DesktopFrontEnd", "Nothing on this computer could open \"%1\".")
+                           .arg(file.fileName())
+                       + QStringLiteral("\n\n") + what + QLatin1Char('\n') + file.absolutePath(),
+                   R13_BUTTONS_OK, R13_ICON_EXCLAMATION);
 }
 
 void DesktopFrontEnd::redrawUserArea(DialogModel& dialog, int32_t gadget)

@@ -8,6 +8,9 @@
 
 #include <functional>
 #include <map>
+#include <memory>
+
+#include <QObject>
 
 class QWidget;
 
@@ -18,8 +21,10 @@ class DialogWindow;
 
 class DesktopFrontEnd : public FrontEnd {
 public:
-    // Hands a file to the desktop; false when nothing could open it.
-    using FileOpener = std::function<bool(const NativePath& path)>;
+    // Called when an opener that took a file fails to open it after all, with its complaint.
+    using OpenFailed = std::function<void(const QString& complaint)>;
+    // Hands a file to the desktop; false when nothing could take it.
+    using FileOpener = std::function<bool(const NativePath& path, OpenFailed failedLater)>;
 
     // opener: the desktop's own by default; tests record instead.
     explicit DesktopFrontEnd(FileOpener opener = {});
@@ -52,9 +57,14 @@ public:
     bool screenshot(const QString& file, QString* error) override;
 
 private:
+    // Tells the user, in a box naming the file and what to do, and on the console.
+    void reportUnopened(const NativePath& path, const QString& complaint);
+
     Host* host_ = nullptr;
     QWidget* hostWindow_ = nullptr;
     FileOpener opener_;
+    // The context of the opener's late answers: they end with the front-end.
+    std::unique_ptr<QObject> lateAnswers_;
     DialogPlacement placement_;
     std::map<const DialogModel*, DialogWindow*> windows_;
 };

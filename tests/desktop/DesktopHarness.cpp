@@ -20,9 +20,11 @@ namespace r13::test {
 
 DesktopHarness::DesktopHarness(TestTree& tree)
     : tree_(tree)
-    , frontEnd_([this](const NativePath& path) {
+    , frontEnd_([this](const NativePath& path, DesktopFrontEnd::OpenFailed failedLater) {
         opened_.push_back(path);
-        return true;
+        if (openerFails_ == OpenerFails::Later)
+            QTimer::singleShot(0, qApp, [failedLater] { failedLater(QStringLiteral("no viewer for this file")); });
+        return openerFails_ != OpenerFails::AtOnce;
     })
 {
     installVarnel(tree);

@@ -34,6 +34,10 @@ public:
     MainWindow& window() { return *window_; }
     // Files the host handed to the desktop's opener.
     const std::vector<NativePath>& opened() const { return opened_; }
+    // The recording opener takes every file, unless told to fail: at once (nothing to open
+    // it with), or later (the opener ran and gave up).
+    enum class OpenerFails { Never, AtOnce, Later };
+    void setOpenerFails(OpenerFails fails) { openerFails_ = fails; }
 
     // The entry of the host's Plugins menu with this text, or null.
     QAction* pluginsEntry(const QString& text) const;
@@ -70,6 +74,7 @@ public:
 private:
     TestTree& tree_;
     std::vector<NativePath> opened_;
+    OpenerFails openerFails_ = OpenerFails::Never;
     DesktopFrontEnd frontEnd_;
     std::unique_ptr<Host> host_;
     std::unique_ptr<MainWindow> window_;

@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QWindow>
 
+#include <algorithm>
 #include <chrono>
 #include <vector>
 
@@ -140,6 +141,42 @@ TEST(DesktopDialog, MenuEntriesSendTheirCommands)
     desktop.menuEntry(text["IDS_MENU_MANUAL"])->trigger();
     ASSERT_EQ(desktop.opened().size(), 1u);
     EXPECT_EQ(desktop.opened()[0], joinPath(joinPath(tree.startupPlugins(), "Varnel"), "Varnel.pdf"));
+}
+
+// Help -> Manual where nothing opens PDF files, whether the desktop's opener says so at once
+// or only after it ran: a box over the dialog names the file, what to do and the folder to
+// open it from by hand, and the console has the line.
+TEST(DesktopDialog, AManualNothingOpensIsExplainedInABoxAndOnTheConsole)
+{
+    const std::pair<const char*, DesktopHarness::OpenerFails> cases[] = {
+        {"at once", DesktopHarness::OpenerFails::AtOnce},
+        {"later", DesktopHarness::OpenerFails::Later},
+    };
+    for (const auto& [name, fails] : cases) {
+        SCOPED_TRACE(name);
+        TestTree tree;
+        DesktopHarness desktop(tree);
+        ASSERT_NE(desktop.openVarnel(), nullptr);
+        desktop.setOpenerFails(fails);
+        desktop.answerNextBox(QMessageBox::Ok);
+        desktop.menuEntry(varnelStrings().value("IDS_MENU_MANUAL"))->trigger();
+        DesktopHarness::settle();
+
+        const auto& box = desktop.seenBox();
+        ASSERT_TRUE(box.shown);
+        const QString folder = QString::fromStdString(joinPath(tree.startupPlugins(), "Varnel"));
+        EXPECT_TRUE(box.text.contains("\"Varnel.pdf\"")) << box.text.toStdString();
+        EXPECT_TRUE(box.text.contains("PDF viewer")) << box.text.toStdString();
+        EXPECT_TRUE(box.text.endsWith("\n" + folder)) << box.text.toStdString();
+        EXPECT_TRUE(box.overDialog);
+
+        const QString line = "r13host: the desktop could not open " + folder + "/Varnel.pdf";
+        const QStringList console = desktop.host().console().lines();
+        const bool printed = std::any_of(console.begin(), console.end(),
+                                         [&](const QString& shown) { return shown.startsWith(line); });
+        EXPECT_TRUE(printed) << console.join('\n').toStdString();
+        EXPECT_NE(desktop.top(), nullptr) << "the dialog stays open";
+    }
 }
 
 // The commit's question is a real modal box over the dialog: Yes renames, No does not.
