@@ -35,7 +35,9 @@ void DesktopFrontEnd::attach(Host& host)
 {
     host_ = &host;
     const NativePath& user = host.options().userFolder;
-    placement_ = DialogPlacement(user.empty() ? QString() : QFile::decodeName(QByteArray::fromStdString(user)) + QStringLiteral("/prefs/r13host.ini"));
+    placement_ = DialogPlacement(user.empty() ? QString()
+                                              : QFile::decodeName(QByteArray::fromStdString(user))
+                                                  + QStringLiteral("/prefs/r13host.ini"));
 }
 
 DialogWindow* DesktopFrontEnd::window(const DialogModel& dialog) const

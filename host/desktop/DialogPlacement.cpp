@@ -47,10 +47,10 @@ QRect DialogPlacement::fitted(const QRect& placement, const QMargins& frame, con
     const QSize size(std::clamp(placement.width(), 1, std::max(1, available.width() - frameWidth)),
                      std::clamp(placement.height(), 1, std::max(1, available.height() - frameHeight)));
     // The frame's corner, so that the frame's far edges stay on the screen too.
-    const int x = std::clamp(placement.x(), available.left(),
-                             std::max(available.left(), available.left() + available.width() - size.width() - frameWidth));
-    const int y = std::clamp(placement.y(), available.top(),
-                             std::max(available.top(), available.top() + available.height() - size.height() - frameHeight));
+    const int lastX = available.left() + available.width() - size.width() - frameWidth;
+    const int lastY = available.top() + available.height() - size.height() - frameHeight;
+    const int x = std::clamp(placement.x(), available.left(), std::max(available.left(), lastX));
+    const int y = std::clamp(placement.y(), available.top(), std::max(available.top(), lastY));
     return QRect(QPoint(x, y), size);
 }
 

@@ -35,8 +35,6 @@ bool sameItems(const std::vector<MenuItem>& a, const std::vector<MenuItem>& b)
     return true;
 }
 
-} // namespace
-
 // A dialog window, not a plain one: only a dialog is a transient of the host's window for the
 // window manager (WM_TRANSIENT_FOR on X11), so the manager keeps it, and the boxes that are
 // transients of it, above the host's window whatever the user clicks. A plain window is a
@@ -45,6 +43,32 @@ bool sameItems(const std::vector<MenuItem>& a, const std::vector<MenuItem>& b)
 // keeps a plain window's controls.
 constexpr Qt::WindowFlags dialogWindowFlags = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
     | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
+
+// The window manager's frame around a window: known once the window is shown; before that,
+// the frame the host's window has, which the same manager drew.
+QMargins frameOf(const QWidget& window, const QWidget* hostWindow)
+{
+    const QWidget* framed = window.isVisible()                   ? &window
+                            : hostWindow && hostWindow->isVisible() ? hostWindow
+                                                                    : nullptr;
+    if (!framed)
+        return {};
+    const QRect outer = framed->frameGeometry(), inner = framed->geometry();
+    return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                    outer.bottom() - inner.bottom());
+}
+
+QRect availableAreaFor(const QRect& placement, const QWidget* hostWindow)
+{
+    QScreen* screen = QGuiApplication::screenAt(placement.center());
+    if (!screen && hostWindow)
+        screen = hostWindow->screen();
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
+} // namespace
 
 DialogWindow::DialogWindow(Host& host, DialogModel& dialog, QWidget* hostWindow, std::optional<QRect> remembered)
     : QWidget(hostWindow, dialogWindowFlags)
@@ -128,32 +152,6 @@ void DialogWindow::connectGadgets()
         }
     }
 }
-
-namespace {
-
-// The window manager's frame around a window: known once the window is shown; before that,
-// the frame the host's window has, which the same manager drew.
-QMargins frameOf(const QWidget& window, const QWidget* hostWindow)
-{
-    const QWidget* framed = window.isVisible() ? &window : hostWindow && hostWindow->isVisible() ? hostWindow : nullptr;
-    if (!framed)
-        return {};
-    const QRect outer = framed->frameGeometry(), inner = framed->geometry();
-    return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-                    outer.bottom() - inner.bottom());
-}
-
-QRect availableAreaFor(const QRect& placement, const QWidget* hostWindow)
-{
-    QScreen* screen = QGuiApplication::screenAt(placement.center());
-    if (!screen && hostWindow)
-        screen = hostWindow->screen();
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
-}
-
-} // namespace
 
 void DialogWindow::placeOnScreen(QWidget* hostWindow, const std::optional<QRect>& remembered)
 {

@@ -301,7 +301,10 @@ TEST(DesktopDialog, ClosesByItsButtonItsMenuAndTheWindowsOwnControl)
         {"button", [](DesktopHarness& d) { d.clickButton(IDC_CLOSE); }},
         {"menu", [&](DesktopHarness& d) { d.menuEntry(closeEntry)->trigger(); }},
         {"window control", [](DesktopHarness& d) { d.top()->close(); }},
-        {"Escape", [](DesktopHarness& d) { QTest::keyClick(d.top()->focusWidget() ? d.top()->focusWidget() : d.top(), Qt::Key_Escape); }},
+        {"Escape",
+         [](DesktopHarness& d) {
+             QTest::keyClick(d.top()->focusWidget() ? d.top()->focusWidget() : d.top(), Qt::Key_Escape);
+         }},
     };
     for (const auto& [name, close] : ways) {
         SCOPED_TRACE(name);

@@ -37,7 +37,8 @@ TEST(DesktopLists, BothListsCutLongNamesInTheirMiddleAndShowThemWholeAsTooltips)
     DialogWindow* window = desktop.openVarnel();
     ASSERT_NE(window, nullptr);
 
-    for (const auto& [gadget, prefix] : {std::pair{IDC_ACTIVE_LIST, "Active "}, std::pair{IDC_INACTIVE_LIST, "Inactive "}}) {
+    const std::pair<int32_t, const char*> lists[] = {{IDC_ACTIVE_LIST, "Active "}, {IDC_INACTIVE_LIST, "Inactive "}};
+    for (const auto& [gadget, prefix] : lists) {
         SCOPED_TRACE(prefix);
         const QStringList rows = desktop.shownRows(gadget);
         ASSERT_EQ(rows.size(), 2);
