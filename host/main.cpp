@@ -3,6 +3,7 @@
 #include "core/Console.h"
 #include "core/CrashGuard.h"
 #include "core/HostOptions.h"
+#include "core/QtNoiseFilter.h"
 #include "core/Script.h"
 #include "desktop/DesktopRun.h"
 #include "headless/HeadlessRun.h"
@@ -62,6 +63,7 @@ int main(int argc, char** argv)
         return 2;
     }
 
+    r13::installQtNoiseFilter();
     // Qt finds its image-format plug-ins through the application object, so it comes
     // before any picture is decoded.
     std::unique_ptr<QCoreApplication> application;

@@ -2,37 +2,43 @@
 
 #include "core/FileOps.h"
 #include "core/Host.h"
+#include "desktop/DesktopOpener.h"
 #include "desktop/DialogWindow.h"
 #include "desktop/UserAreaWidget.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QTimer>
-#include <QUrl>
+#include <QWindow>
 
 namespace r13 {
 
-namespace {
-
-bool openWithDesktop(const NativePath& path)
-{
-    // Qt hands the URL to the desktop's opener as one argument; no shell reads it.
-    return QDesktopServices::openUrl(
-        QUrl::fromLocalFile(QFile::decodeName(QByteArray(path.data(), static_cast<int>(path.size())))));
-}
-
-} // namespace
-
 DesktopFrontEnd::DesktopFrontEnd(FileOpener opener)
-    : opener_(opener ? std::move(opener) : FileOpener(openWithDesktop))
+    : opener_(std::move(opener))
+    , lateAnswers_(std::make_unique<QObject>())
 {
+    if (!opener_) {
+        opener_ = [this](const NativePath& path, OpenFailed failedLater) {
+            return DesktopOpener::open(QFile::decodeName(QByteArray(path.data(), static_cast<int>(path.size()))),
+                                       lateAnswers_.get(), std::move(failedLater));
+        };
+    }
 }
 
 DesktopFrontEnd::~DesktopFrontEnd() = default;
+
+void DesktopFrontEnd::attach(Host& host)
+{
+    host_ = &host;
+    const NativePath& user = host.options().userFolder;
+    placement_ = DialogPlacement(user.empty() ? QString()
+                                              : QFile::decodeName(QByteArray::fromStdString(user))
+                                                  + QStringLiteral("/prefs/r13host.ini"));
+}
 
 DialogWindow* DesktopFrontEnd::window(const DialogModel& dialog) const
 {
@@ -50,7 +56,7 @@ void DesktopFrontEnd::dialogOpened(DialogModel& dialog)
 {
     if (!host_)
         return;
-    auto* shown = new DialogWindow(*host_, dialog, hostWindow_);
+    auto* shown = new DialogWindow(*host_, dialog, hostWindow_, placement_.remembered(dialog.pluginId));
     windows_[&dialog] = shown;
     shown->show();
     shown->raise();
@@ -73,6 +79,9 @@ void DesktopFrontEnd::dialogClosed(DialogModel& dialog)
         return;
     DialogWindow* shown = it->second;
     windows_.erase(it);
+    // Also when the host ends or restarts with the dialog open: it opens there next time.
+    if (shown->isVisible())
+        placement_.remember(dialog.pluginId, shown->placement());
     shown->detach();
 }
 
@@ -82,17 +91,31 @@ void DesktopFrontEnd::dialogChanged(DialogModel& dialog)
         shown->syncSoon();
 }
 
-int32_t DesktopFrontEnd::showBox(const QString& text, int32_t buttons, int32_t icon)
+int32_t DesktopFrontEnd::showBox(const QString& text, int32_t buttons, int32_t)
 {
+    // The icon says what the box is: a question to answer, or something to read. The SDK asks
+    // for the exclamation mark on every OK box, the About text among them, where a warning
+    // sign would read as an error.
     const bool question = buttons == R13_BUTTONS_YES_NO;
     QWidget* over = topWindow();
     if (!over)
         over = hostWindow_;
-    QMessageBox box(icon == R13_ICON_QUESTION ? QMessageBox::Question : QMessageBox::Warning,
+    // A transient of the dialog that asked, which is a transient of the host's window: the
+    // window manager keeps the box above both.
+    QMessageBox box(question ? QMessageBox::Question : QMessageBox::Information,
                     over ? over->windowTitle() : QStringLiteral("r13host"), text,
                     question ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, over);
     box.setWindowModality(Qt::WindowModal);
     box.setDefaultButton(question ? QMessageBox::No : QMessageBox::Ok);
+    // A click on a window the box blocks may give that window the focus (the window manager
+    // does not always pass it on to the modal box): the box takes it back, so the keys the user
+    // types reach the box and not a window that ignores them.
+    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, &box, [&box](QWindow* focused) {
+        if (focused && focused != box.windowHandle() && QGuiApplication::modalWindow() == box.windowHandle()) {
+            box.raise();
+            box.activateWindow();
+        }
+    });
     const int answer = box.exec();
     if (!question)
         return R13_ANSWER_OK;
@@ -101,11 +124,30 @@ int32_t DesktopFrontEnd::showBox(const QString& text, int32_t buttons, int32_t i
 
 bool DesktopFrontEnd::openFile(const NativePath& path)
 {
-    const bool opened = opener_(path);
-    if (!opened && host_)
-        host_->console().print(
-            QStringLiteral("r13host: the desktop could not open %1").arg(pathToText(path)));
+    const bool opened = opener_(path, [this, path](const QString& complaint) { reportUnopened(path, complaint); });
+    if (!opened)
+        reportUnopened(path, {});
     return opened;
+}
+
+void DesktopFrontEnd::reportUnopened(const NativePath& path, const QString& complaint)
+{
+    if (!host_)
+        return;
+    const QString shown = pathToText(path);
+    host_->console().print(complaint.isEmpty()
+                               ? QStringLiteral("r13host: the desktop could not open %1").arg(shown)
+                               : QStringLiteral("r13host: the desktop could not open %1: %2").arg(shown, complaint));
+    const QFileInfo file(shown);
+    const QString what = file.suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0
+        ? QCoreApplication::translate("DesktopFrontEnd", "Install a PDF viewer and try again, or open the file "
+                                                         "yourself from its folder:")
+        : QCoreApplication::translate("DesktopFrontEnd", "Install a program that opens files of this kind and try "
+                                                         "again, or open the file yourself from its folder:");
+    host_->showBox(QCoreApplication::translate("DesktopFrontEnd", "Nothing on this computer could open \"%1\".")
+                           .arg(file.fileName())
+                       + QStringLiteral("\n\n") + what + QLatin1Char('\n') + file.absolutePath(),
+                   R13_BUTTONS_OK, R13_ICON_EXCLAMATION);
 }
 
 void DesktopFrontEnd::redrawUserArea(DialogModel& dialog, int32_t gadget)

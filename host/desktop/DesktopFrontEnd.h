@@ -4,9 +4,13 @@
 // opener, and user areas paint real pixels.
 
 #include "core/FrontEnd.h"
+#include "desktop/DialogPlacement.h"
 
 #include <functional>
 #include <map>
+#include <memory>
+
+#include <QObject>
 
 class QWidget;
 
@@ -17,14 +21,19 @@ class DialogWindow;
 
 class DesktopFrontEnd : public FrontEnd {
 public:
-    // Hands a file to the desktop; false when nothing could open it.
-    using FileOpener = std::function<bool(const NativePath& path)>;
+    // Called when an opener that took a file fails to open it after all, with its complaint.
+    using OpenFailed = std::function<void(const QString& complaint)>;
+    // Hands a file to the desktop; false when nothing could take it.
+    using FileOpener = std::function<bool(const NativePath& path, OpenFailed failedLater)>;
 
     // opener: the desktop's own by default; tests record instead.
     explicit DesktopFrontEnd(FileOpener opener = {});
     ~DesktopFrontEnd() override;
 
-    void attach(Host& host) { host_ = &host; }
+    // Dialogs open where the user left them, as kept in the host's settings file under the
+    // writable start-up folder.
+    void attach(Host& host);
+    const DialogPlacement& placement() const { return placement_; }
     // The window dialogs and boxes appear over when no dialog is open.
     void setHostWindow(QWidget* window) { hostWindow_ = window; }
 
@@ -48,9 +57,15 @@ public:
     bool screenshot(const QString& file, QString* error) override;
 
 private:
+    // Tells the user, in a box naming the file and what to do, and on the console.
+    void reportUnopened(const NativePath& path, const QString& complaint);
+
     Host* host_ = nullptr;
     QWidget* hostWindow_ = nullptr;
     FileOpener opener_;
+    // The context of the opener's late answers: they end with the front-end.
+    std::unique_ptr<QObject> lateAnswers_;
+    DialogPlacement placement_;
     std::map<const DialogModel*, DialogWindow*> windows_;
 };
 

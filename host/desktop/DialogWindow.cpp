@@ -1,6 +1,8 @@
 #include "desktop/DialogWindow.h"
 
 #include "core/Host.h"
+#include "desktop/DialogPlacement.h"
+#include "desktop/ElidingRowDelegate.h"
 #include "desktop/GadgetLoader.h"
 #include "desktop/RowListModel.h"
 #include "desktop/UserAreaWidget.h"
@@ -11,6 +13,8 @@
 #include <QGuiApplication>
 #include <QListView>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QShortcut>
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -31,10 +35,43 @@ bool sameItems(const std::vector<MenuItem>& a, const std::vector<MenuItem>& b)
     return true;
 }
 
+// A dialog window, not a plain one: only a dialog is a transient of the host's window for the
+// window manager (WM_TRANSIENT_FOR on X11), so the manager keeps it, and the boxes that are
+// transients of it, above the host's window whatever the user clicks. A plain window is a
+// stranger to the host's window: a click on the host raised the host over the dialog and its
+// box while the box still blocked the host's input, and the host looked frozen. The dialog
+// keeps a plain window's controls.
+constexpr Qt::WindowFlags dialogWindowFlags = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+    | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
+
+// The window manager's frame around a window: known once the window is shown; before that,
+// the frame the host's window has, which the same manager drew.
+QMargins frameOf(const QWidget& window, const QWidget* hostWindow)
+{
+    const QWidget* framed = window.isVisible()                   ? &window
+                            : hostWindow && hostWindow->isVisible() ? hostWindow
+                                                                    : nullptr;
+    if (!framed)
+        return {};
+    const QRect outer = framed->frameGeometry(), inner = framed->geometry();
+    return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                    outer.bottom() - inner.bottom());
+}
+
+QRect availableAreaFor(const QRect& placement, const QWidget* hostWindow)
+{
+    QScreen* screen = QGuiApplication::screenAt(placement.center());
+    if (!screen && hostWindow)
+        screen = hostWindow->screen();
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
 } // namespace
 
-DialogWindow::DialogWindow(Host& host, DialogModel& dialog, QWidget* hostWindow)
-    : QWidget(hostWindow, Qt::Window)
+DialogWindow::DialogWindow(Host& host, DialogModel& dialog, QWidget* hostWindow, std::optional<QRect> remembered)
+    : QWidget(hostWindow, dialogWindowFlags)
     , host_(host)
     , dialog_(&dialog)
 {
@@ -46,7 +83,12 @@ DialogWindow::DialogWindow(Host& host, DialogModel& dialog, QWidget* hostWindow)
     buildContent();
     connectGadgets();
     sync();
-    placeOnScreen(hostWindow);
+    placeOnScreen(hostWindow, remembered);
+    // Escape is the window's own close control: the dialog is asked first, as by its title
+    // bar's button. An open menu or box takes its Escape before the window sees it.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
 }
 
 DialogWindow::~DialogWindow() = default;
@@ -84,6 +126,10 @@ void DialogWindow::connectGadgets()
         const int32_t id = gadget.id;
         gadgets_[id] = widget;
         if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+            // Return presses the focused push button, as in any dialog of the desktop (Qt does
+            // so by itself only in a QDialog).
+            if (auto* push = qobject_cast<QPushButton*>(button))
+                push->setAutoDefault(true);
             connect(button, &QAbstractButton::clicked, this, [this, id] { send(id); });
         } else if (auto* view = qobject_cast<QListView*>(widget)) {
             ListGadget& list = lists_[id];
@@ -91,6 +137,13 @@ void DialogWindow::connectGadgets()
             list.model = new RowListModel(view);
             view->setModel(list.model);
             view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+            // Every list cuts a name too wide for it in the middle, whatever its description
+            // says: names of folders often differ at their end, and both ends stay in sight.
+            // The tooltip gives the whole name.
+            view->setItemDelegate(new ElidingRowDelegate(view));
+            view->setTextElideMode(Qt::ElideMiddle);
+            view->setWordWrap(false);
+            view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
             connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
                     [this, id] { selectionChangedByUser(id); });
         } else if (auto* area = qobject_cast<UserAreaWidget*>(widget)) {
@@ -101,25 +154,47 @@ void DialogWindow::connectGadgets()
     }
 }
 
-void DialogWindow::placeOnScreen(QWidget* hostWindow)
+void DialogWindow::placeOnScreen(QWidget* hostWindow, const std::optional<QRect>& remembered)
 {
-    const QRect& asked = dialog_->requestedGeometry;
-    QSize size(asked.width(), asked.height());
-    if (size.width() <= 0 || size.height() <= 0) {
-        const QRect designed = dialog_->description ? dialog_->description->geometry() : QRect();
-        size = designed.isNull() ? sizeHint() : designed.size();
+    QRect placement;
+    if (remembered) {
+        // Where the user left it wins over the plug-in's default and the host's choice.
+        placement = *remembered;
+    } else {
+        const QRect& asked = dialog_->requestedGeometry;
+        QSize size(asked.width(), asked.height());
+        if (size.width() <= 0 || size.height() <= 0) {
+            const QRect designed = dialog_->description ? dialog_->description->geometry() : QRect();
+            size = designed.isNull() ? sizeHint() : designed.size();
+        }
+        placement.setSize(size.expandedTo(minimumSizeHint()));
+        if (asked.x() != -1 || asked.y() != -1) {
+            placement.moveTopLeft(QPoint(asked.x(), asked.y()));
+        } else {
+            // The host's choice: centred over the host's window, or on the screen without one.
+            const QRect around = hostWindow && hostWindow->isVisible() ? hostWindow->frameGeometry()
+                                                                       : availableAreaFor(QRect(), hostWindow);
+            placement.moveTopLeft(around.center() - QRect(QPoint(), placement.size()).center());
+        }
     }
-    resize(size.expandedTo(minimumSizeHint()));
-    if (asked.x() != -1 || asked.y() != -1) {
-        move(asked.x(), asked.y());
-        return;
-    }
-    // The host's choice: centred over the host's window, or on the screen without one.
-    const QRect around = hostWindow && hostWindow->isVisible()
-        ? hostWindow->frameGeometry()
-        : (QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
-                                            : QRect(0, 0, 1024, 768));
-    move(around.center() - rect().center());
+    // Within the screen's available area, frame and all, at any scale factor: a dialog
+    // taller than the screen is made shorter, even below the size its layout would like.
+    const QRect fitted = DialogPlacement::fitted(placement, frameOf(*this, hostWindow),
+                                                 availableAreaFor(placement, hostWindow));
+    const QSize least = minimumSizeHint();
+    if (least.width() > fitted.width() || least.height() > fitted.height())
+        setMinimumSize(least.boundedTo(fitted.size()));
+    resize(fitted.size());
+    move(fitted.topLeft());
+}
+
+QRect DialogWindow::placement() const
+{
+    if (!isMaximized() && !isFullScreen())
+        return QRect(pos(), size());
+    const QMargins frame = frameOf(*this, nullptr);
+    const QRect normal = normalGeometry();
+    return QRect(normal.topLeft() - QPoint(frame.left(), frame.top()), normal.size());
 }
 
 void DialogWindow::syncSoon()

@@ -8,6 +8,7 @@
 #include "core/DialogDescription.h"
 #include "core/MenuModel.h"
 
+#include <QRect>
 #include <QWidget>
 
 #include <cstdint>
@@ -32,10 +33,14 @@ struct Picture;
 class DialogWindow : public QWidget {
     Q_OBJECT
 public:
-    DialogWindow(Host& host, DialogModel& dialog, QWidget* hostWindow);
+    // remembered: where the user last left this dialog (DialogPlacement), if anywhere.
+    DialogWindow(Host& host, DialogModel& dialog, QWidget* hostWindow, std::optional<QRect> remembered = {});
     ~DialogWindow() override;
 
     DialogModel* dialog() const { return dialog_; }
+    // Where the window is, as DialogPlacement keeps it: the frame's corner and the window's
+    // size, those of its normal state while it is maximized.
+    QRect placement() const;
 
     // Shows the dialog's current title, menus, rows and selections.
     void sync();
@@ -64,7 +69,7 @@ private:
 
     void buildContent();
     void connectGadgets();
-    void placeOnScreen(QWidget* hostWindow);
+    void placeOnScreen(QWidget* hostWindow, const std::optional<QRect>& remembered);
     void syncMenus();
     void addMenuItems(QMenu* menu, const std::vector<MenuItem>& items);
     void syncListView(int32_t gadget, ListGadget& list);

@@ -15,6 +15,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStatusBar>
 
@@ -79,7 +80,9 @@ MainWindow::MainWindow(Host& host, QWidget* parent)
     help->addAction(tr("&About r13host"), this, &MainWindow::showAbout);
 
     statusBar(); // shows each command's help while its entry is under the pointer
-    resize(720, 420);
+    // Its default size, but never larger than the screen at a large scale factor.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    resize(screen ? QSize(720, 420).boundedTo(screen->availableGeometry().size() * 0.9) : QSize(720, 420));
 }
 
 MainWindow::~MainWindow() = default;

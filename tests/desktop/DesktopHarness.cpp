@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -21,9 +22,11 @@ DesktopHarness::DesktopHarness(TestTree& tree, const QString& language,
                                const std::function<void(const NativePath&)>& prepare)
     : tree_(tree)
     , translations_(std::make_unique<DesktopTranslations>(language))
-    , frontEnd_([this](const NativePath& path) {
+    , frontEnd_([this](const NativePath& path, DesktopFrontEnd::OpenFailed failedLater) {
         opened_.push_back(path);
-        return true;
+        if (openerFails_ == OpenerFails::Later)
+            QTimer::singleShot(0, qApp, [failedLater] { failedLater(QStringLiteral("no viewer for this file")); });
+        return openerFails_ != OpenerFails::AtOnce;
     })
 {
     const NativePath varnel = installVarnel(tree);
@@ -138,14 +141,14 @@ QAction* DesktopHarness::menuEntry(const QString& text) const
     return top() && top()->menuBar() ? findIn(top()->menuBar()->actions(), text) : nullptr;
 }
 
-void DesktopHarness::answerNextBox(QMessageBox::StandardButton button)
+void DesktopHarness::answerNextBox(QMessageBox::StandardButton button, std::function<void()> meanwhile)
 {
     *seenBox_ = SeenBox{};
     std::shared_ptr<SeenBox> seen = seenBox_;
     QWidget* dialogWindow = top();
     // The box runs its own event loop; this timer runs inside it once the box is up.
     auto* poll = new QTimer(qApp);
-    QObject::connect(poll, &QTimer::timeout, [poll, seen, button, dialogWindow] {
+    QObject::connect(poll, &QTimer::timeout, [poll, seen, button, dialogWindow, meanwhile] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box)
             return;
@@ -156,8 +159,14 @@ void DesktopHarness::answerNextBox(QMessageBox::StandardButton button)
         seen->busyCursor = QGuiApplication::overrideCursor() != nullptr;
         for (QAbstractButton* shown : box->buttons())
             seen->buttons << shown->text();
+        seen->transientParent = box->windowHandle() ? box->windowHandle()->transientParent() : nullptr;
         poll->stop();
         poll->deleteLater();
+        if (meanwhile) {
+            meanwhile();
+            settle();
+            seen->focusedAfterMeanwhile = QGuiApplication::focusWindow() == box->windowHandle();
+        }
         if (QAbstractButton* answer = box->button(button))
             QTest::mouseClick(answer, Qt::LeftButton);
         else

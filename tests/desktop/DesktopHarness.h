@@ -20,6 +20,7 @@
 class QAbstractButton;
 class QAction;
 class QListView;
+class QWindow;
 
 namespace r13::test {
 
@@ -37,6 +38,10 @@ public:
     MainWindow& window() { return *window_; }
     // Files the host handed to the desktop's opener.
     const std::vector<NativePath>& opened() const { return opened_; }
+    // The recording opener takes every file, unless told to fail: at once (nothing to open
+    // it with), or later (the opener ran and gave up).
+    enum class OpenerFails { Never, AtOnce, Later };
+    void setOpenerFails(OpenerFails fails) { openerFails_ = fails; }
 
     // The entry of the host's Plugins menu with this text, or null. Here and in menuEntry
     // the "&" of a mnemonic does not count: "&Close" finds "Close" and the other way round.
@@ -62,8 +67,11 @@ public:
         bool overDialog = false; // its parent is the open dialog's window
         bool busyCursor = false;  // the wait cursor was shown while the box waited
         QStringList buttons;      // the texts of its buttons, in the box's order
+        QWindow* transientParent = nullptr; // the window the window manager keeps it above
+        bool focusedAfterMeanwhile = false; // it had the focus after `meanwhile` ran
     };
-    void answerNextBox(QMessageBox::StandardButton button);
+    // `meanwhile` runs while the box waits, before it is answered (a click elsewhere).
+    void answerNextBox(QMessageBox::StandardButton button, std::function<void()> meanwhile = {});
     const SeenBox& seenBox() const { return *seenBox_; }
 
     // Lets queued layouts, paints and deletions happen.
@@ -73,6 +81,7 @@ private:
     TestTree& tree_;
     std::unique_ptr<DesktopTranslations> translations_;
     std::vector<NativePath> opened_;
+    OpenerFails openerFails_ = OpenerFails::Never;
     DesktopFrontEnd frontEnd_;
     std::unique_ptr<Host> host_;
     std::unique_ptr<MainWindow> window_;

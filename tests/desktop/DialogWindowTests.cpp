@@ -12,7 +12,10 @@
 #include <QMenuBar>
 #include <QGuiApplication>
 #include <QPushButton>
+#include <QTest>
+#include <QWindow>
 
+#include <algorithm>
 #include <chrono>
 #include <vector>
 
@@ -140,6 +143,42 @@ TEST(DesktopDialog, MenuEntriesSendTheirCommands)
     EXPECT_EQ(desktop.opened()[0], joinPath(joinPath(tree.startupPlugins(), "Varnel"), "Varnel.pdf"));
 }
 
+// Help -> Manual where nothing opens PDF files, whether the desktop's opener says so at once
+// or only after it ran: a box over the dialog names the file, what to do and the folder to
+// open it from by hand, and the console has the line.
+TEST(DesktopDialog, AManualNothingOpensIsExplainedInABoxAndOnTheConsole)
+{
+    const std::pair<const char*, DesktopHarness::OpenerFails> cases[] = {
+        {"at once", DesktopHarness::OpenerFails::AtOnce},
+        {"later", DesktopHarness::OpenerFails::Later},
+    };
+    for (const auto& [name, fails] : cases) {
+        SCOPED_TRACE(name);
+        TestTree tree;
+        DesktopHarness desktop(tree);
+        ASSERT_NE(desktop.openVarnel(), nullptr);
+        desktop.setOpenerFails(fails);
+        desktop.answerNextBox(QMessageBox::Ok);
+        desktop.menuEntry(varnelStrings().value("IDS_MENU_MANUAL"))->trigger();
+        DesktopHarness::settle();
+
+        const auto& box = desktop.seenBox();
+        ASSERT_TRUE(box.shown);
+        const QString folder = QString::fromStdString(joinPath(tree.startupPlugins(), "Varnel"));
+        EXPECT_TRUE(box.text.contains("\"Varnel.pdf\"")) << box.text.toStdString();
+        EXPECT_TRUE(box.text.contains("PDF viewer")) << box.text.toStdString();
+        EXPECT_TRUE(box.text.endsWith("\n" + folder)) << box.text.toStdString();
+        EXPECT_TRUE(box.overDialog);
+
+        const QString line = "r13host: the desktop could not open " + folder + "/Varnel.pdf";
+        const QStringList console = desktop.host().console().lines();
+        const bool printed = std::any_of(console.begin(), console.end(),
+                                         [&](const QString& shown) { return shown.startsWith(line); });
+        EXPECT_TRUE(printed) << console.join('\n').toStdString();
+        EXPECT_NE(desktop.top(), nullptr) << "the dialog stays open";
+    }
+}
+
 // The commit's question is a real modal box over the dialog: Yes renames, No does not.
 TEST(DesktopDialog, TheCommitQuestionIsAModalBoxAnsweredYesOrNo)
 {
@@ -165,6 +204,35 @@ TEST(DesktopDialog, TheCommitQuestionIsAModalBoxAnsweredYesOrNo)
         EXPECT_EQ(TestTree::exists(b), !yes);
         EXPECT_EQ(desktop.shownRows(IDC_INACTIVE_LIST), QStringList({"B"}));
     }
+}
+
+// The window manager keeps a window above the one it is a transient of: the dialog is a
+// transient of the host's window and the box a transient of the dialog, so neither goes behind
+// the host's window when the user clicks it. A click on the window the box blocks gives the
+// focus back to the box, so that keys reach it.
+TEST(DesktopDialog, TheBoxStaysInFrontOfTheDialogAndTheHostWindowWhenTheHostIsClicked)
+{
+    TestTree tree;
+    writeFourFolders(tree);
+    DesktopHarness desktop(tree);
+    DialogWindow* window = desktop.openVarnel();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->windowType(), Qt::Dialog);
+    ASSERT_NE(window->windowHandle(), nullptr);
+    EXPECT_EQ(window->windowHandle()->transientParent(), desktop.window().windowHandle());
+    // Still a window with its own controls to resize and close it.
+    EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+
+    desktop.answerNextBox(QMessageBox::No, [&desktop] {
+        desktop.window().activateWindow();
+        QTest::mouseClick(desktop.window().console()->viewport(), Qt::LeftButton);
+    });
+    desktop.clickButton(IDC_COMMIT);
+    const auto& box = desktop.seenBox();
+    ASSERT_TRUE(box.shown);
+    EXPECT_EQ(box.transientParent, window->windowHandle());
+    EXPECT_TRUE(box.focusedAfterMeanwhile) << "the blocked host window kept the focus";
 }
 
 // The cursor each rename of a commit saw, through the table entry Varnel calls.
@@ -210,7 +278,9 @@ TEST(DesktopDialog, ALongCommitShowsTheWaitCursorButNotWhileTheQuestionWaits)
     }
 }
 
-TEST(DesktopDialog, AboutIsAnOkBoxWithTheExclamationIcon)
+// An OK box is something to read, not an error: the information icon, though the SDK asks
+// for the exclamation mark.
+TEST(DesktopDialog, AboutIsAnOkBoxWithTheInformationIcon)
 {
     TestTree tree;
     DesktopHarness desktop(tree);
@@ -219,7 +289,7 @@ TEST(DesktopDialog, AboutIsAnOkBoxWithTheExclamationIcon)
     desktop.menuEntry(varnelStrings().value("IDS_MENU_ABOUT"))->trigger();
     const auto& box = desktop.seenBox();
     ASSERT_TRUE(box.shown);
-    EXPECT_EQ(box.icon, QMessageBox::Warning);
+    EXPECT_EQ(box.icon, QMessageBox::Information);
     EXPECT_TRUE(box.text.startsWith(varnelStrings().value("IDS_VRN_NAME"))) << box.text.toStdString();
     EXPECT_TRUE(box.overDialog);
 }
@@ -231,6 +301,10 @@ TEST(DesktopDialog, ClosesByItsButtonItsMenuAndTheWindowsOwnControl)
         {"button", [](DesktopHarness& d) { d.clickButton(IDC_CLOSE); }},
         {"menu", [&](DesktopHarness& d) { d.menuEntry(closeEntry)->trigger(); }},
         {"window control", [](DesktopHarness& d) { d.top()->close(); }},
+        {"Escape",
+         [](DesktopHarness& d) {
+             QTest::keyClick(d.top()->focusWidget() ? d.top()->focusWidget() : d.top(), Qt::Key_Escape);
+         }},
     };
     for (const auto& [name, close] : ways) {
         SCOPED_TRACE(name);

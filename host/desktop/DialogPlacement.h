@@ -1,0 +1,35 @@
+#pragma once
+// Where a plug-in's dialog opens: where the user last left it, kept per plug-in ID in the
+// host's settings file under the writable start-up folder, so that it holds across restarts;
+// and always within the available area of a screen, at any scale factor, so that no part of
+// it (its button row) is out of reach.
+
+#include <QMargins>
+#include <QRect>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+namespace r13 {
+
+class DialogPlacement {
+public:
+    // The INI file the placements are kept in; empty keeps none.
+    explicit DialogPlacement(QString settingsFile = {});
+
+    const QString& settingsFile() const { return settingsFile_; }
+
+    // A placement is the frame's top-left corner (QWidget::pos) and the window's own size.
+    std::optional<QRect> remembered(int32_t pluginId) const;
+    void remember(int32_t pluginId, const QRect& placement);
+
+    // The placement moved, and shrunk if it must, so that the window with its frame lies
+    // within `available`.
+    static QRect fitted(const QRect& placement, const QMargins& frame, const QRect& available);
+
+private:
+    QString settingsFile_;
+};
+
+} // namespace r13
