@@ -2,6 +2,21 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de">
 <context>
+    <name>DesktopFrontEnd</name>
+    <message>
+        <source>Install a PDF viewer and try again, or open the file yourself from its folder:</source>
+        <translation>Installieren Sie einen PDF-Betrachter und versuchen Sie es erneut, oder öffnen Sie die Datei selbst aus ihrem Ordner:</translation>
+    </message>
+    <message>
+        <source>Install a program that opens files of this kind and try again, or open the file yourself from its folder:</source>
+        <translation>Installieren Sie ein Programm, das Dateien dieser Art öffnet, und versuchen Sie es erneut, oder öffnen Sie die Datei selbst aus ihrem Ordner:</translation>
+    </message>
+    <message>
+        <source>Nothing on this computer could open &quot;%1&quot;.</source>
+        <translation>Kein Programm auf diesem Rechner konnte „%1“ öffnen.</translation>
+    </message>
+</context>
+<context>
     <name>r13::MainWindow</name>
     <message>
         <source>1 command</source>
