@@ -1,0 +1,229 @@
+#include "x11/RealDesktop.h"
+
+#include "varnel/VarnelFixture.h"
+#include "x11/Wait.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <filesystem>
+#include <iostream>
+
+namespace r13::test {
+
+namespace {
+
+const QString kVarnelEntry = QStringLiteral("Varnel");
+const QString kHostTitle = QStringLiteral("r13host");
+
+// The staged tree, as the demo runs it: the host binary in its start-up folder.
+bool copyStage(const QString& to)
+{
+    std::error_code error;
+    std::filesystem::copy(R13_STAGE_DIR, QFile::encodeName(to).toStdString(),
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::copy_symlinks,
+                          error);
+    if (error)
+        ADD_FAILURE() << "cannot copy the staged tree " << R13_STAGE_DIR << ": " << error.message();
+    return !error;
+}
+
+NativePath native(const QString& path)
+{
+    return QFile::encodeName(path).toStdString();
+}
+
+} // namespace
+
+bool RealDesktop::startDesktop(const QString& language)
+{
+    language_ = language;
+    folder_ = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/r13-realx-XXXXXX");
+    tree_ = folder() + "/tree";
+    const QString twinTree = folder() + "/twin";
+    if (!folder_->isValid() || !copyStage(tree_) || !copyStage(twinTree))
+        return false;
+
+    session_ = std::make_unique<XSession>(folder() + "/x");
+    if (!session_->started()) {
+        ADD_FAILURE() << session_->error().toStdString();
+        return false;
+    }
+    QStringList extra;
+    if (!language.isEmpty())
+        extra << "--lang" << language;
+    host_ = std::make_unique<HostProcess>(*session_, tree_ + "/startup", tree_ + "/user", extra, folder());
+    // The twin starts while the real host does.
+    twin_ = std::make_unique<DesktopTwin>(native(twinTree + "/startup"), native(twinTree + "/user"),
+                                          language.isEmpty() ? QStringLiteral("en") : language);
+    hostWindow_ = waitForWindow(kHostTitle);
+    if (!hostWindow_) {
+        ADD_FAILURE() << "r13host's window did not appear; its standard error:\n"
+                      << host_->errors().toStdString();
+        return false;
+    }
+    return waitForActive(hostWindow_);
+}
+
+void RealDesktop::TearDown()
+{
+    // R13_X11_KEEP=1 keeps the folder of a test that passed too, to look at its screens.
+    if (folder_ && (HasFailure() || qEnvironmentVariableIsSet("R13_X11_KEEP"))) {
+        if (HasFailure() && session_ && session_->started())
+            screenshot("at-failure");
+        folder_->setAutoRemove(false);
+        std::cerr << "The test's folder is kept: " << folder().toStdString() << '\n';
+    }
+    // The host first, while its display is there; then the twin's modules; then X.
+    host_.reset();
+    twin_.reset();
+    session_.reset();
+    folder_.reset();
+}
+
+bool RealDesktop::exists(const QString& relative) const
+{
+    return QFileInfo::exists(tree_ + '/' + relative);
+}
+
+QString RealDesktop::dialogTitle() const
+{
+    const QByteArray language = (language_.isEmpty() ? QStringLiteral("en") : language_).toLatin1();
+    return varnelStrings(language.constData()).value("IDS_DIALOG_TITLE");
+}
+
+WindowId RealDesktop::waitForWindow(const QString& title, const std::vector<WindowId>& besides)
+{
+    WindowId found = 0;
+    if (waitUntil([&] { return (found = session_->findClient(title, besides)) != 0; }))
+        return found;
+    ADD_FAILURE() << "no window \"" << title.toStdString() << "\" appeared; the windows: "
+                  << describeStacking().toStdString();
+    return 0;
+}
+
+bool RealDesktop::waitForGone(WindowId window)
+{
+    auto gone = [&] {
+        const std::vector<WindowId> clients = session_->clients();
+        return std::find(clients.begin(), clients.end(), window) == clients.end();
+    };
+    return waitUntil(gone);
+}
+
+bool RealDesktop::waitForActive(WindowId window)
+{
+    if (waitUntil([&] { return session_->activeWindow() == window; }))
+        return true;
+    ADD_FAILURE() << "window \"" << session_->title(window).toStdString()
+                  << "\" did not become the active one; active: \""
+                  << session_->title(session_->activeWindow()).toStdString() << "\"";
+    return false;
+}
+
+WindowId RealDesktop::waitForBox()
+{
+    WindowId box = 0;
+    const bool shown = waitUntil([&] {
+        for (WindowId window : session_->clients()) {
+            if (window != hostWindow_ && window != dialog_) {
+                box = window;
+                return true;
+            }
+        }
+        return false;
+    });
+    if (!shown)
+        ADD_FAILURE() << "no box appeared; the windows: " << describeStacking().toStdString();
+    return box;
+}
+
+WindowId RealDesktop::openVarnelByMouse()
+{
+    clickIn(hostWindow_, twin_->pluginsMenuTitle());
+    std::vector<WindowId> menus;
+    if (!waitUntil([&] { return !(menus = session_->shownMenus(host_->pid())).empty(); })) {
+        ADD_FAILURE() << "the Plugins menu did not open on a click on its title";
+        return 0;
+    }
+    session_->click(session_->geometry(menus.front()).topLeft() + twin_->pluginsEntry(kVarnelEntry));
+    dialog_ = waitForWindow(dialogTitle(), {hostWindow_});
+    if (dialog_ && !twin_->openVarnel(session_->geometry(dialog_).size()))
+        ADD_FAILURE() << "Varnel's dialog did not open in the twin";
+    return dialog_;
+}
+
+WindowId RealDesktop::openVarnelByKeyboard()
+{
+    // Alt and the title's mnemonic open a menu with its first entry current.
+    keysIn(hostWindow_, {"alt+p"});
+    if (!waitUntil([&] { return !session_->shownMenus(host_->pid()).empty(); })) {
+        ADD_FAILURE() << "Alt+P did not open the host's Plugins menu";
+        return 0;
+    }
+    QStringList keys;
+    for (int down = twin_->pluginsEntryIndex(kVarnelEntry); down > 0; --down)
+        keys << "Down";
+    keys << "Return";
+    session_->keys(keys);
+    dialog_ = waitForWindow(dialogTitle(), {hostWindow_});
+    if (dialog_ && !twin_->openVarnel(session_->geometry(dialog_).size()))
+        ADD_FAILURE() << "Varnel's dialog did not open in the twin";
+    return dialog_;
+}
+
+void RealDesktop::clickIn(WindowId window, QPoint point, const QStringList& modifiers)
+{
+    session_->click(session_->geometry(window).topLeft() + point, modifiers);
+}
+
+void RealDesktop::clickGadget(const char* symbol)
+{
+    clickIn(dialog_, twin_->gadget(symbol));
+}
+
+void RealDesktop::clickRow(const char* symbol, int row, const QStringList& modifiers)
+{
+    clickIn(dialog_, twin_->row(symbol, row), modifiers);
+}
+
+void RealDesktop::clickBoxButton(WindowId box, QMessageBox::StandardButton button)
+{
+    const QByteArray language = (language_.isEmpty() ? QStringLiteral("en") : language_).toLatin1();
+    const QString text = varnelStrings(language.constData()).value("IDS_ASK_COMMIT");
+    const QPoint fromCorner = twin_->boxButtonFromCorner(text, button);
+    session_->click(session_->geometry(box).bottomRight() + fromCorner);
+}
+
+void RealDesktop::keysIn(WindowId window, const QStringList& keys)
+{
+    if (waitForActive(window))
+        session_->keys(keys);
+}
+
+QString RealDesktop::screenshot(const QString& name)
+{
+    QDir().mkpath(folder() + "/screens");
+    const QString file = folder() + "/screens/" + name + ".png";
+    session_->screenshot(file);
+    return file;
+}
+
+QString RealDesktop::describeStacking() const
+{
+    QStringList windows;
+    for (WindowId window : session_->stacking())
+        windows << QStringLiteral("\"%1\"").arg(session_->title(window));
+    return windows.isEmpty() ? QStringLiteral("(none)") : windows.join(" < ");
+}
+
+bool RealDesktop::stackedAbove(WindowId above, WindowId below) const
+{
+    const std::vector<WindowId> order = session_->stacking();
+    const auto upper = std::find(order.begin(), order.end(), above);
+    const auto lower = std::find(order.begin(), order.end(), below);
+    return upper != order.end() && lower != order.end() && upper > lower;
+}
+
+} // namespace r13::test
