@@ -64,9 +64,9 @@ QString HostProcess::errors() const
     return readText(errorFile_);
 }
 
-bool HostProcess::waitForLine(const QString& line, int count) const
+bool HostProcess::waitForLine(const QString& line, int count, int timeoutMs) const
 {
-    return waitUntil([&] { return console().count(line) >= count; });
+    return waitUntil([&] { return console().count(line) >= count; }, timeoutMs);
 }
 
 int HostProcess::waitForExit()

@@ -3,6 +3,7 @@
 // it: its console (standard output) and its standard error go to files in its folder, so
 // they can be read at any moment and kept when a test fails.
 
+#include "x11/Wait.h"
 #include "x11/XSession.h"
 
 #include <QProcess>
@@ -27,7 +28,7 @@ public:
     QString errors() const;
     // Waits until the console holds `line` `count` times (every run of the host prints its
     // load report anew); false when it did not in time.
-    bool waitForLine(const QString& line, int count = 1) const;
+    bool waitForLine(const QString& line, int count = 1, int timeoutMs = kStartTimeoutMs) const;
     // Waits for the process to end; its exit status, or -1 when it did not end in time.
     int waitForExit();
 

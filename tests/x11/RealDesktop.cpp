@@ -57,10 +57,12 @@ bool RealDesktop::startDesktop(const QString& language)
     // The twin starts while the real host does.
     twin_ = std::make_unique<DesktopTwin>(native(twinTree + "/startup"), native(twinTree + "/user"),
                                           language.isEmpty() ? QStringLiteral("en") : language);
-    hostWindow_ = waitForWindow(kHostTitle);
+    hostWindow_ = waitForWindow(kHostTitle, {}, kStartTimeoutMs);
     if (!hostWindow_) {
-        ADD_FAILURE() << "r13host's window did not appear; its standard error:\n"
-                      << host_->errors().toStdString();
+        ADD_FAILURE() << "r13host's window did not appear on " << session_->display().toStdString()
+                      << (host_->running() ? " (the host runs)" : " (the host ended)") << "; its standard error:\n"
+                      << host_->errors().toStdString() << "\nthe screen's windows:\n"
+                      << session_->run("xwininfo", {"-root", "-tree"}, true).toStdString();
         return false;
     }
     return waitForActive(hostWindow_);
@@ -93,10 +95,10 @@ QString RealDesktop::dialogTitle() const
     return varnelStrings(language.constData()).value("IDS_DIALOG_TITLE");
 }
 
-WindowId RealDesktop::waitForWindow(const QString& title, const std::vector<WindowId>& besides)
+WindowId RealDesktop::waitForWindow(const QString& title, const std::vector<WindowId>& besides, int timeoutMs)
 {
     WindowId found = 0;
-    if (waitUntil([&] { return (found = session_->findClient(title, besides)) != 0; }))
+    if (waitUntil([&] { return (found = session_->findClient(title, besides)) != 0; }, timeoutMs))
         return found;
     ADD_FAILURE() << "no window \"" << title.toStdString() << "\" appeared; the windows: "
                   << describeStacking().toStdString();
@@ -139,15 +141,22 @@ WindowId RealDesktop::waitForBox()
     return box;
 }
 
-WindowId RealDesktop::openVarnelByMouse()
+bool RealDesktop::chooseVarnelByMouse()
 {
     clickIn(hostWindow_, twin_->pluginsMenuTitle());
     std::vector<WindowId> menus;
     if (!waitUntil([&] { return !(menus = session_->shownMenus(host_->pid())).empty(); })) {
         ADD_FAILURE() << "the Plugins menu did not open on a click on its title";
-        return 0;
+        return false;
     }
     session_->click(session_->geometry(menus.front()).topLeft() + twin_->pluginsEntry(kVarnelEntry));
+    return true;
+}
+
+WindowId RealDesktop::openVarnelByMouse()
+{
+    if (!chooseVarnelByMouse())
+        return 0;
     dialog_ = waitForWindow(dialogTitle(), {hostWindow_});
     if (dialog_ && !twin_->openVarnel(session_->geometry(dialog_).size()))
         ADD_FAILURE() << "Varnel's dialog did not open in the twin";
@@ -210,11 +219,46 @@ QString RealDesktop::screenshot(const QString& name)
     return file;
 }
 
+QString RealDesktop::keptScreenshot(const QString& name)
+{
+    const QString taken = screenshot(name);
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    QString kept = QStringLiteral("%1.%2-%3.png")
+                       .arg(QString::fromUtf8(test->test_suite_name()), QString::fromUtf8(test->name()), name);
+    kept = QStringLiteral(R13_X11_KEPT_DIR) + '/' + kept.replace('/', '_');
+    QDir().mkpath(QStringLiteral(R13_X11_KEPT_DIR));
+    QFile::remove(kept);
+    if (!QFile::copy(taken, kept))
+        ADD_FAILURE() << "cannot keep the screenshot as " << kept.toStdString();
+    return kept;
+}
+
+bool RealDesktop::waitForStillWindows()
+{
+    // Still for a third of a second: several polls in a row see the same windows.
+    auto state = [&] { return std::make_pair(session_->stacking(), session_->activeWindow()); };
+    auto last = state();
+    int same = 0;
+    const bool still = waitUntil([&] {
+        const auto now = state();
+        same = now == last ? same + 1 : 0;
+        last = now;
+        return same >= 8;
+    });
+    if (!still)
+        ADD_FAILURE() << "the windows never came to rest: " << describeStacking().toStdString();
+    return still;
+}
+
 QString RealDesktop::describeStacking() const
 {
     QStringList windows;
-    for (WindowId window : session_->stacking())
-        windows << QStringLiteral("\"%1\"").arg(session_->title(window));
+    for (WindowId window : session_->stacking()) {
+        const QString role = window == hostWindow_ ? QStringLiteral(" (the host's window)")
+            : window == dialog_                   ? QStringLiteral(" (the dialog)")
+                                                  : QString();
+        windows << QStringLiteral("\"%1\"%2").arg(session_->title(window), role);
+    }
     return windows.isEmpty() ? QStringLiteral("(none)") : windows.join(" < ");
 }
 

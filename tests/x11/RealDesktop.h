@@ -8,6 +8,7 @@
 
 #include "x11/DesktopTwin.h"
 #include "x11/HostProcess.h"
+#include "x11/Wait.h"
 #include "x11/XSession.h"
 
 #include <QMessageBox>
@@ -44,7 +45,8 @@ protected:
 
     // Waits for a managed window with this title that is not in `besides`; 0 on time-out,
     // with a failure naming the windows there were.
-    WindowId waitForWindow(const QString& title, const std::vector<WindowId>& besides = {});
+    WindowId waitForWindow(const QString& title, const std::vector<WindowId>& besides = {},
+                           int timeoutMs = kStepTimeoutMs);
     // Waits for a window to be gone from the window manager's list.
     bool waitForGone(WindowId window);
     // Waits until the window manager has made `window` the active window.
@@ -57,6 +59,8 @@ protected:
     // did not open. The size the dialog opens at is given to the twin.
     WindowId openVarnelByMouse();
     WindowId openVarnelByKeyboard();
+    // Clicks the host's Plugins menu title, then Varnel's entry in the menu that opens.
+    bool chooseVarnelByMouse();
 
     // Clicks at a point of a window (in the window's own coordinates).
     void clickIn(WindowId window, QPoint point, const QStringList& modifiers = {});
@@ -68,6 +72,12 @@ protected:
 
     // Takes a screenshot of the whole screen into the test's folder; its path.
     QString screenshot(const QString& name);
+    // The same, kept after the test in the build's screenshot folder (for a person to look
+    // at what the test cannot read: the words on the screen); its path there.
+    QString keptScreenshot(const QString& name);
+    // Waits until the window manager has done what it does after an input: the stacking
+    // order and the active window stay as they are for a while.
+    bool waitForStillWindows();
     // Windows from the bottom of the stack to its top, named, for failure messages.
     QString describeStacking() const;
     // Whether `above` is higher in the stacking order than `below`.

@@ -5,6 +5,8 @@
 #include "x11/RealDesktop.h"
 #include "x11/Wait.h"
 
+#include <ostream>
+
 #include <map>
 
 namespace r13::test {
@@ -47,6 +49,9 @@ const std::vector<SelectionCase> kCases = {
      {"Bevel Kit", "Hello", "Hello2", "Light Rig", "PyTools"}},
 };
 
+// Test names and failure messages name a case by its name.
+void PrintTo(const SelectionCase& value, std::ostream* out) { *out << value.name; }
+
 class Selection : public RealDesktop, public ::testing::WithParamInterface<SelectionCase> {};
 
 TEST_P(Selection, TheCommitRenamesExactlyTheFoldersChosen)
@@ -83,14 +88,14 @@ TEST_P(Selection, TheCommitRenamesExactlyTheFoldersChosen)
     EXPECT_TRUE(exists("user/plugins/Old Exporter/OldExporter.cdl64_DEACT"));
 }
 
-INSTANTIATE_TEST_SUITE_P(RealDesktop, Selection, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(RealX, Selection, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<SelectionCase>& info) { return info.param.name; });
 
-class Restart : public RealDesktop {};
+class RealXRestart : public RealDesktop {};
 
 // The whole round a person makes: deactivate, commit, restart through the dialog's own
 // button; the host comes back on its own, and its new load report lacks the plug-in.
-TEST_F(Restart, TheHostComesBackWithoutTheDeactivatedPlugin)
+TEST_F(RealXRestart, TheHostComesBackWithoutTheDeactivatedPlugin)
 {
     ASSERT_TRUE(startDesktop());
     ASSERT_TRUE(host().waitForLine("Light Rig: started."));
@@ -115,7 +120,7 @@ TEST_F(Restart, TheHostComesBackWithoutTheDeactivatedPlugin)
     EXPECT_EQ(host().console().count("Hello2: started."), 2);
     // The new run shows its window again, without the dialog.
     EXPECT_TRUE(waitForGone(dialog()));
-    EXPECT_NE(waitForWindow(QStringLiteral("r13host")), 0u);
+    EXPECT_NE(waitForWindow(QStringLiteral("r13host"), {}, kStartTimeoutMs), 0u);
     screenshot("after-restart");
 }
 

@@ -189,8 +189,10 @@ std::vector<WindowId> XSession::shownMenus(qint64 pid) const
                                   .split('\n', Qt::SkipEmptyParts);
     for (const QString& id : found) {
         const WindowId window = id.toULong();
-        // Qt marks the pop-ups of a menu bar and of a context menu with their window type.
-        if (run("xprop", {"-id", hexId(window), "_NET_WM_WINDOW_TYPE"}, true).contains("MENU"))
+        // A menu is a pop-up the window manager leaves alone. Qt names its type on the first
+        // showing of a menu only, so a tooltip (which is named) is what it must not be.
+        if (run("xwininfo", {"-id", hexId(window)}, true).contains("Override Redirect State: yes")
+            && !run("xprop", {"-id", hexId(window), "_NET_WM_WINDOW_TYPE"}, true).contains("TOOLTIP"))
             menus.push_back(window);
     }
     return menus;

@@ -45,7 +45,8 @@ public:
     QRect geometry(WindowId window) const;
     // The window this one is transient for (0 when none), as the window manager reads it.
     WindowId transientFor(WindowId window) const;
-    // Shown menus of process `pid` (pop-up windows the window manager does not manage).
+    // Shown menus of process `pid` (pop-up windows the window manager does not manage, but
+    // for tooltips).
     std::vector<WindowId> shownMenus(qint64 pid) const;
 
     // A managed window titled exactly `title`, that is not in `besides`; 0 when none.
