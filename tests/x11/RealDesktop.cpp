@@ -157,10 +157,7 @@ WindowId RealDesktop::openVarnelByMouse()
 {
     if (!chooseVarnelByMouse())
         return 0;
-    dialog_ = waitForWindow(dialogTitle(), {hostWindow_});
-    if (dialog_ && !twin_->openVarnel(session_->geometry(dialog_).size()))
-        ADD_FAILURE() << "Varnel's dialog did not open in the twin";
-    return dialog_;
+    return dialogOpened();
 }
 
 WindowId RealDesktop::openVarnelByKeyboard()
@@ -176,8 +173,16 @@ WindowId RealDesktop::openVarnelByKeyboard()
         keys << "Down";
     keys << "Return";
     session_->keys(keys);
+    return dialogOpened();
+}
+
+WindowId RealDesktop::dialogOpened()
+{
     dialog_ = waitForWindow(dialogTitle(), {hostWindow_});
-    if (dialog_ && !twin_->openVarnel(session_->geometry(dialog_).size()))
+    // A person acts once the window is in front and in its place.
+    if (!dialog_ || !waitForActive(dialog_) || !waitForStillWindows())
+        return 0;
+    if (!twin_->openVarnel(session_->geometry(dialog_).size()))
         ADD_FAILURE() << "Varnel's dialog did not open in the twin";
     return dialog_;
 }

@@ -85,6 +85,8 @@ protected:
 
 private:
     QString folder() const { return folder_->path(); }
+    // Varnel's dialog, once it is shown, active and in its place.
+    WindowId dialogOpened();
 
     std::unique_ptr<QTemporaryDir> folder_;
     QString tree_;

@@ -84,9 +84,26 @@ void XSession::start(const QString& folder)
         error_ = QStringLiteral("openbox did not start (is the openbox package installed?)");
         return;
     }
-    // A window manager announces itself on the root window once it manages the screen.
-    if (!waitUntil([&] { return run("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}, true).contains('#'); }))
+    // A window manager announces itself on the root window once it has taken the screen...
+    if (!waitUntil([&] { return run("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}, true).contains('#'); })) {
         error_ = QStringLiteral("openbox did not take the screen %1 (see %2/openbox.log)").arg(display_, folder);
+        return;
+    }
+    // ...but openbox does so before it has finished starting, and what a window asks of it
+    // meanwhile can go unanswered: a window mapped then stays unmanaged and unseen. It is
+    // ready once its event loop answers a request, here for one desktop more (asked again
+    // until answered, since the first asking may come too early as well).
+    auto desktops = [&] {
+        const QString answer = run("xprop", {"-root", "_NET_NUMBER_OF_DESKTOPS"}, true);
+        return answer.contains('=') ? answer.section('=', 1).trimmed().toInt() : 0;
+    };
+    int wanted = 0;
+    waitUntil([&] { return (wanted = desktops() + 1) > 1; }); // the count it starts with, once set
+    if (!waitUntil([&] {
+            run("xdotool", {"set_num_desktops", QString::number(wanted)});
+            return desktops() == wanted;
+        }))
+        error_ = QStringLiteral("openbox on %1 does not answer (see %2/openbox.log)").arg(display_, folder);
 }
 
 XSession::~XSession()
