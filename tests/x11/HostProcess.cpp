@@ -29,6 +29,10 @@ HostProcess::HostProcess(const XSession& session, const QString& startup, const 
     environment.remove("LC_MESSAGES");
     environment.remove("LANGUAGE");
     environment.remove("DBUS_SESSION_BUS_ADDRESS");
+    // In the sanitizer build: the D-Bus library's own block is not the host's leak.
+    const QString leaks = environment.value("LSAN_OPTIONS");
+    environment.insert("LSAN_OPTIONS", (leaks.isEmpty() ? QString() : leaks + ':')
+                                           + QStringLiteral("suppressions=" R13_X11_LSAN_SUPPRESSIONS));
     process_.setProcessEnvironment(environment);
     process_.setStandardOutputFile(consoleFile_);
     process_.setStandardErrorFile(errorFile_);

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 
@@ -70,6 +71,10 @@ bool RealDesktop::startDesktop(const QString& language)
 
 void RealDesktop::TearDown()
 {
+    // In the sanitizer build, a report on the host's standard error fails the test that
+    // caused it, as every other test's does.
+    if (host_ && host_->errors().contains(QStringLiteral("Sanitizer")))
+        ADD_FAILURE() << "r13host's standard error holds a sanitizer's report:\n" << host_->errors().toStdString();
     // R13_X11_KEEP=1 keeps the folder of a test that passed too, to look at its screens.
     if (folder_ && (HasFailure() || qEnvironmentVariableIsSet("R13_X11_KEEP"))) {
         if (HasFailure() && session_ && session_->started())
