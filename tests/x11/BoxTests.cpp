@@ -27,7 +27,8 @@ protected:
     {
         EXPECT_TRUE(stackedAbove(box, hostWindow()))
             << "after " << after << ", the host's window covers the box: " << describeStacking().toStdString()
-            << "; the box is transient for \"" << session().title(session().transientFor(box)).toStdString() << "\"";
+            << "; the box is transient for \"" << session().title(session().transientFor(box)).toStdString()
+            << "\", the dialog for \"" << session().title(session().transientFor(dialog())).toStdString() << "\"";
         EXPECT_TRUE(stackedAbove(box, dialog()))
             << "after " << after << ", the dialog covers the box: " << describeStacking().toStdString();
     }
@@ -39,8 +40,8 @@ TEST_F(RealXBox, StaysInFrontWhenTheHostWindowIsClicked)
     ASSERT_NE(box, 0u);
     expectInFront(box, "opening");
 
-    // The host's console, left of the dialog, and then its Plugins menu title.
-    clickIn(hostWindow(), {20, 200});
+    // The host's console beside the dialog and the box, and then its Plugins menu title.
+    clickIn(hostWindow(), hostPointBesides({dialog(), box}));
     ASSERT_TRUE(waitForStillWindows());
     expectInFront(box, "a click on the host's window");
     clickIn(hostWindow(), twin().pluginsMenuTitle());

@@ -32,8 +32,8 @@ TEST_F(RealXOpening, ChoosingVarnelAgainRaisesTheOneWindow)
     ASSERT_TRUE(startDesktop());
     const WindowId dialog = openVarnelByMouse();
     ASSERT_NE(dialog, 0u);
-    // The host's window to the front: a click on its console, left of the dialog.
-    clickIn(hostWindow(), {20, 200});
+    // The host's window to the front: a click on its console, beside the dialog.
+    clickIn(hostWindow(), hostPointBesides({dialog}));
     ASSERT_TRUE(waitForActive(hostWindow()));
     ASSERT_TRUE(chooseVarnelByMouse());
     EXPECT_TRUE(waitForActive(dialog)) << "the open dialog did not come to the front";

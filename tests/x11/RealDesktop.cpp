@@ -4,6 +4,7 @@
 #include "x11/Wait.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 
@@ -141,9 +142,12 @@ WindowId RealDesktop::waitForBox()
         }
         return false;
     });
-    if (!shown)
+    if (!shown) {
         ADD_FAILURE() << "no box appeared; the windows: " << describeStacking().toStdString();
-    return box;
+        return 0;
+    }
+    // A person answers once the box is in its place.
+    return waitForStillWindows() ? box : 0;
 }
 
 bool RealDesktop::chooseVarnelByMouse()
@@ -190,6 +194,23 @@ WindowId RealDesktop::dialogOpened()
     if (!twin_->openVarnel(session_->geometry(dialog_).size()))
         ADD_FAILURE() << "Varnel's dialog did not open in the twin";
     return dialog_;
+}
+
+QPoint RealDesktop::hostPointBesides(const std::vector<WindowId>& windows) const
+{
+    const QRect host = session_->geometry(hostWindow_);
+    const int y = host.height() / 2; // the console's middle row
+    constexpr int kFrame = 12;       // what the window manager draws around a window
+    for (int x = 10; x < host.width() - 10; x += 10) {
+        const QPoint onScreen = host.topLeft() + QPoint(x, y);
+        bool covered = false;
+        for (WindowId window : windows)
+            covered = covered || session_->geometry(window).adjusted(-kFrame, -kFrame, kFrame, kFrame).contains(onScreen);
+        if (!covered)
+            return {x, y};
+    }
+    ADD_FAILURE() << "the host's console is covered all along: " << describeStacking().toStdString();
+    return {10, y};
 }
 
 void RealDesktop::clickIn(WindowId window, QPoint point, const QStringList& modifiers)
@@ -245,19 +266,28 @@ QString RealDesktop::keptScreenshot(const QString& name)
 
 bool RealDesktop::waitForStillWindows()
 {
-    // Still for a third of a second: several polls in a row see the same windows.
+    // The window manager's answer to the input first; then what the host does about it,
+    // which shows as the windows staying as they are for a while.
+    if (!session_->windowManagerCaughtUp()) {
+        ADD_FAILURE() << "the window manager does not answer";
+        return false;
+    }
+    constexpr qint64 kStillMs = 300;
     auto state = [&] { return std::make_pair(session_->stacking(), session_->activeWindow()); };
     auto last = state();
-    int same = 0;
-    const bool still = waitUntil([&] {
+    QElapsedTimer still;
+    still.start();
+    const bool settled = waitUntil([&] {
         const auto now = state();
-        same = now == last ? same + 1 : 0;
-        last = now;
-        return same >= 8;
+        if (now != last) {
+            last = now;
+            still.restart();
+        }
+        return still.elapsed() >= kStillMs;
     });
-    if (!still)
+    if (!settled)
         ADD_FAILURE() << "the windows never came to rest: " << describeStacking().toStdString();
-    return still;
+    return settled;
 }
 
 QString RealDesktop::describeStacking() const

@@ -62,6 +62,9 @@ protected:
     // Clicks the host's Plugins menu title, then Varnel's entry in the menu that opens.
     bool chooseVarnelByMouse();
 
+    // A point of the host's console, in the host's window, that none of these windows
+    // covers (with their frames), for a click on the host's window itself.
+    QPoint hostPointBesides(const std::vector<WindowId>& windows) const;
     // Clicks at a point of a window (in the window's own coordinates).
     void clickIn(WindowId window, QPoint point, const QStringList& modifiers = {});
     void clickGadget(const char* symbol);
@@ -75,8 +78,9 @@ protected:
     // The same, kept after the test in the build's screenshot folder (for a person to look
     // at what the test cannot read: the words on the screen); its path there.
     QString keptScreenshot(const QString& name);
-    // Waits until the window manager has done what it does after an input: the stacking
-    // order and the active window stay as they are for a while.
+    // Waits until the window manager and the host have done what they do after an input:
+    // the window manager has answered, then the stacking order and the active window stay
+    // as they are for a while.
     bool waitForStillWindows();
     // Windows from the bottom of the stack to its top, named, for failure messages.
     QString describeStacking() const;

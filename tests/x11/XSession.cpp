@@ -92,19 +92,33 @@ void XSession::start(const QString& folder)
     }
     // ...but openbox does so before it has finished starting, and what a window asks of it
     // meanwhile can go unanswered: a window mapped then stays unmanaged and unseen. It is
-    // ready once its event loop answers a request, here for one desktop more (asked again
-    // until answered, since the first asking may come too early as well).
-    auto desktops = [&] {
-        const QString answer = run("xprop", {"-root", "_NET_NUMBER_OF_DESKTOPS"}, true);
-        return answer.contains('=') ? answer.section('=', 1).trimmed().toInt() : 0;
-    };
-    int wanted = 0;
-    waitUntil([&] { return (wanted = desktops() + 1) > 1; }); // the count it starts with, once set
-    if (!waitUntil([&] {
-            run("xdotool", {"set_num_desktops", QString::number(wanted)});
-            return desktops() == wanted;
-        }))
+    // ready once its event loop answers a request.
+    waitUntil([&] { return (desktops_ = desktops()) > 0; }); // the count it starts with, once set
+    if (!windowManagerCaughtUp())
         error_ = QStringLiteral("openbox on %1 does not answer (see %2/openbox.log)").arg(display_, folder);
+}
+
+int XSession::desktops() const
+{
+    const QString answer = run("xprop", {"-root", "_NET_NUMBER_OF_DESKTOPS"}, true);
+    return answer.contains('=') ? answer.section('=', 1).trimmed().toInt() : 0;
+}
+
+bool XSession::windowManagerCaughtUp()
+{
+    // A request for one desktop more or less, which openbox answers in the order of its
+    // events: once the count has changed, it has handled every input sent before. Asked
+    // again until answered, since a first asking during its start can go unheard.
+    const int wanted = desktops_ + (desktopAdded_ ? -1 : 1);
+    const bool answered = waitUntil([&] {
+        run("xdotool", {"set_num_desktops", QString::number(wanted)});
+        return desktops() == wanted;
+    });
+    if (answered) {
+        desktops_ = wanted;
+        desktopAdded_ = !desktopAdded_;
+    }
+    return answered;
 }
 
 XSession::~XSession()

@@ -58,17 +58,24 @@ public:
     void click(QPoint onScreen, const QStringList& modifiers = {}) const;
     void keys(const QStringList& keys) const;
 
+    // Returns once the window manager has handled every input sent before; false when it
+    // does not answer.
+    bool windowManagerCaughtUp();
+
     // A PNG of the whole screen; false (a test failure) when none could be taken.
     bool screenshot(const QString& file) const;
 
 private:
     void start(const QString& folder);
     void stop(QProcess& process);
+    int desktops() const;
 
     QString error_;
     QString display_;
     QString runtimeFolder_;
     QString configFolder_;
+    int desktops_ = 0;          // the window manager's count of desktops
+    bool desktopAdded_ = false; // by windowManagerCaughtUp(), which adds one and takes it again
     std::unique_ptr<QProcess> server_;
     std::unique_ptr<QProcess> windowManager_;
 };
