@@ -39,7 +39,8 @@ TEST_F(RealXGerman, MnemonicsFollowTheGermanKeyboardMap)
     ASSERT_TRUE(startDesktop(QStringLiteral("de")));
     const WindowId dialog = openVarnelByKeyboard();
     ASSERT_NE(dialog, 0u);
-    keysIn(dialog, {"alt+p", "k", "alt+b"});
+    ASSERT_TRUE(chooseByKeys(dialog, "alt+p", "k"));
+    keysIn(dialog, {"alt+b"});
     const WindowId box = waitForBox();
     ASSERT_NE(box, 0u) << "Alt+B did not press \"Ü&bernehmen\"";
     keysIn(box, {"j"});

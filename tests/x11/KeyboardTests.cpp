@@ -57,8 +57,9 @@ INSTANTIATE_TEST_SUITE_P(RealX, FocusedButton,
 // committed by Commit's mnemonic, Yes by Y.
 struct MnemonicRound {
     const char* name;
-    int clickedRow; // a row of the active list clicked first, or -1
-    QStringList moveKeys;
+    int clickedRow;      // a row of the active list clicked first, or -1
+    const char* menuKey; // the mnemonic of the menu the entry is in, or null for a button's
+    const char* key;     // the entry's or the button's mnemonic
     std::vector<QString> renamed;
 };
 
@@ -75,7 +76,10 @@ TEST_P(Mnemonics, MoveAndCommit)
     ASSERT_NE(dialog, 0u);
     if (round.clickedRow >= 0)
         clickRow("IDC_ACTIVE_LIST", round.clickedRow);
-    keysIn(dialog, round.moveKeys);
+    if (round.menuKey)
+        ASSERT_TRUE(chooseByKeys(dialog, round.menuKey, round.key));
+    else
+        keysIn(dialog, {round.key});
     keysIn(dialog, {"alt+c"});
     const WindowId box = waitForBox();
     ASSERT_NE(box, 0u) << "Alt+C did not press Commit";
@@ -95,12 +99,12 @@ INSTANTIATE_TEST_SUITE_P(
     RealX, Mnemonics,
     ::testing::Values(
         // Plug-ins > Deactivate All
-        MnemonicRound{"MenuEntry", -1, {"alt+p", "l"},
+        MnemonicRound{"MenuEntry", -1, "alt+p", "l",
                       {"startup/plugins/Bevel Kit/BevelKit.cdl64", "startup/plugins/Hello/Hello.cdl64",
                        "user/plugins/Hello2/Hello2.cdl64", "user/plugins/Light Rig/LightRig.cdl64",
                        "user/plugins/PyTools/pytools.pyp"}},
         // Light Rig, then Deactivate >>
-        MnemonicRound{"Button", 3, {"alt+d"}, {"user/plugins/Light Rig/LightRig.cdl64"}}),
+        MnemonicRound{"Button", 3, nullptr, "alt+d", {"user/plugins/Light Rig/LightRig.cdl64"}}),
     [](const ::testing::TestParamInfo<MnemonicRound>& info) { return info.param.name; });
 
 } // namespace

@@ -67,7 +67,7 @@ bool RealDesktop::startDesktop(const QString& language)
                       << session_->run("xwininfo", {"-root", "-tree"}, true).toStdString();
         return false;
     }
-    return waitForActive(hostWindow_);
+    return waitForActive(hostWindow_) && hostCaughtUp();
 }
 
 void RealDesktop::TearDown()
@@ -172,17 +172,34 @@ WindowId RealDesktop::openVarnelByMouse()
 WindowId RealDesktop::openVarnelByKeyboard()
 {
     // Alt and the title's mnemonic open a menu with its first entry current.
-    keysIn(hostWindow_, {"alt+p"});
-    if (!waitUntil([&] { return !session_->shownMenus(host_->pid()).empty(); })) {
-        ADD_FAILURE() << "Alt+P did not open the host's Plugins menu";
+    if (!openMenuByKeys(hostWindow_, QStringLiteral("alt+p")))
         return 0;
-    }
     QStringList keys;
     for (int down = twin_->pluginsEntryIndex(kVarnelEntry); down > 0; --down)
         keys << "Down";
     keys << "Return";
     session_->keys(keys);
     return dialogOpened();
+}
+
+bool RealDesktop::openMenuByKeys(WindowId window, const QString& menuKey)
+{
+    keysIn(window, {menuKey});
+    if (waitUntil([&] { return !session_->shownMenus(host_->pid()).empty(); }))
+        return true;
+    ADD_FAILURE() << menuKey.toStdString() << " opened no menu of \"" << session_->title(window).toStdString() << "\"";
+    return false;
+}
+
+bool RealDesktop::chooseByKeys(WindowId window, const QString& menuKey, const QString& entryKey)
+{
+    if (!openMenuByKeys(window, menuKey))
+        return false;
+    session_->keys({entryKey});
+    if (waitUntil([&] { return session_->shownMenus(host_->pid()).empty(); }))
+        return true;
+    ADD_FAILURE() << entryKey.toStdString() << " chose no entry of the menu " << menuKey.toStdString() << " opened";
+    return false;
 }
 
 WindowId RealDesktop::dialogOpened()
@@ -264,14 +281,30 @@ QString RealDesktop::keptScreenshot(const QString& name)
     return kept;
 }
 
+bool RealDesktop::hostCaughtUp()
+{
+    // A key that does nothing, pressed in the active window: once the host has taken note
+    // of it, it has handled every input and every event sent to it before.
+    const WindowId active = session_->activeWindow();
+    const unsigned long before = session_->userTime(active);
+    session_->keys({"shift"});
+    if (waitUntil([&] { return session_->userTime(active) != before; }))
+        return true;
+    ADD_FAILURE() << "r13host did not take note of a key in \"" << session_->title(active).toStdString() << "\"";
+    return false;
+}
+
 bool RealDesktop::waitForStillWindows()
 {
-    // The window manager's answer to the input first; then what the host does about it,
-    // which shows as the windows staying as they are for a while.
+    // The window manager's answer to the input first, and the host's to what it did (a busy
+    // host takes its time); then what the host does about it, which shows as the windows
+    // staying as they are for a while.
     if (!session_->windowManagerCaughtUp()) {
         ADD_FAILURE() << "the window manager does not answer";
         return false;
     }
+    if (!hostCaughtUp())
+        return false;
     constexpr qint64 kStillMs = 300;
     auto state = [&] { return std::make_pair(session_->stacking(), session_->activeWindow()); };
     auto last = state();

@@ -61,6 +61,9 @@ protected:
     WindowId openVarnelByKeyboard();
     // Clicks the host's Plugins menu title, then Varnel's entry in the menu that opens.
     bool chooseVarnelByMouse();
+    // Opens a menu of `window` by the keys `menuKey` (e.g. "alt+p"), then chooses an entry
+    // by `entryKey`; false, with a failure naming the key, when either did nothing.
+    bool chooseByKeys(WindowId window, const QString& menuKey, const QString& entryKey);
 
     // A point of the host's console, in the host's window, that none of these windows
     // covers (with their frames), for a click on the host's window itself.
@@ -82,6 +85,9 @@ protected:
     // the window manager has answered, then the stacking order and the active window stay
     // as they are for a while.
     bool waitForStillWindows();
+    // Returns once the host has handled every event sent to it before; false (a failure)
+    // when it does not show so.
+    bool hostCaughtUp();
     // Windows from the bottom of the stack to its top, named, for failure messages.
     QString describeStacking() const;
     // Whether `above` is higher in the stacking order than `below`.
@@ -89,6 +95,7 @@ protected:
 
 private:
     QString folder() const { return folder_->path(); }
+    bool openMenuByKeys(WindowId window, const QString& menuKey);
     // Varnel's dialog, once it is shown, active and in its place.
     WindowId dialogOpened();
 

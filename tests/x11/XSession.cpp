@@ -255,6 +255,12 @@ void XSession::keys(const QStringList& keys) const
     run("xdotool", QStringList{"key"} + keys);
 }
 
+unsigned long XSession::userTime(WindowId window) const
+{
+    const QString answer = run("xprop", {"-id", hexId(window), "_NET_WM_USER_TIME"}, true);
+    return answer.contains('=') ? answer.section('=', 1).trimmed().toULong() : 0;
+}
+
 bool XSession::screenshot(const QString& file) const
 {
     QProcess grab;

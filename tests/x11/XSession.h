@@ -62,6 +62,10 @@ public:
     // does not answer.
     bool windowManagerCaughtUp();
 
+    // The time of the last input the client of `window` has handled (_NET_WM_USER_TIME, which
+    // Qt sets as it handles a key or a button); 0 before the first.
+    unsigned long userTime(WindowId window) const;
+
     // A PNG of the whole screen; false (a test failure) when none could be taken.
     bool screenshot(const QString& file) const;
 
