@@ -286,6 +286,10 @@ bool RealDesktop::hostCaughtUp()
     // A key that does nothing, pressed in the active window: once the host has taken note
     // of it, it has handled every input and every event sent to it before.
     const WindowId active = session_->activeWindow();
+    if (!active) {
+        ADD_FAILURE() << "no window is active; the windows: " << describeStacking().toStdString();
+        return false;
+    }
     const unsigned long before = session_->userTime(active);
     session_->keys({"shift"});
     if (waitUntil([&] { return session_->userTime(active) != before; }))
