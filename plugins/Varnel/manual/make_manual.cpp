@@ -4,7 +4,9 @@
 //
 // The build runs it to make Varnel.pdf, the manual that Varnel's Help menu opens. The
 // document's title (the PDF's metadata and the left part of every footer) is its first
-// top-level heading. The output is written to a temporary file beside it and renamed into
+// top-level heading. A table of contents, with the page of every second- and third-level
+// heading, goes before the first second-level heading, which starts a new page. Pictures
+// are read relative to the input's folder. The output is written to a temporary file beside it and renamed into
 // place only when the whole PDF has been written, so a failed run never leaves a broken
 // manual behind, nor destroys the previous one.
 //
@@ -27,6 +29,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
+#include <QTextLayout>
+#include <QTextList>
 #include <QTextTable>
 
 #include <cstdio>
@@ -113,6 +117,186 @@ void styleForPrint(QTextDocument& document)
     }
 }
 
+// Where a laid-out line of a block sits in the document: the block's origin plus the line's
+// own offset. Lines never straddle a page boundary, so a line's top names its page.
+qreal lineTop(const QTextDocument& document, const QTextBlock& block, int line)
+{
+    const QTextLayout* layout = block.layout();
+    const QRectF box = document.documentLayout()->blockBoundingRect(block);
+    return box.top() - layout->boundingRect().top() + layout->lineAt(line).y();
+}
+
+// Lays the whole document out afresh. After an edit the layout redoes only the edited part
+// and what it moved, trusting the rest to be laid out already, which need not be so: the
+// layout works lazily, and blocks it had not reached yet were left without lines.
+void layOut(QTextDocument& document)
+{
+    document.markContentsDirty(0, document.characterCount());
+    document.pageCount();
+}
+
+int pageOf(qreal y, qreal pageHeight)
+{
+    return int(y / pageHeight);
+}
+
+// A paragraph that runs across a page break is made two paragraphs, split where the page
+// breaks. Each page is painted with the document clipped to it, and the layout paints one
+// line of a block beyond the clip's top edge: clipped away from the eye, but written into
+// the PDF's text layer all the same, so that line came twice in copied, searched and read
+// text. Split there, no block reaches back into the page before. The two parts keep the
+// look of the one: the first ends without its bottom margin, the second starts without top
+// margin or indent, and a list item's second part stands where the item's text stood,
+// without a second bullet. The lines wrap as before, since the second part begins where a
+// line began. Answers how many paragraphs were split.
+int splitAtPageBreaks(QTextDocument& document, qreal pageHeight)
+{
+    std::vector<int> splits; // document positions, ascending
+    layOut(document);
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QTextLayout* layout = block.layout();
+        if (!layout || layout->lineCount() < 2)
+            continue;
+        int page = pageOf(lineTop(document, block, 0), pageHeight);
+        for (int line = 1; line < layout->lineCount(); ++line) {
+            const int next = pageOf(lineTop(document, block, line), pageHeight);
+            if (next != page)
+                splits.push_back(block.position() + layout->lineAt(line).textStart());
+            page = next;
+        }
+    }
+    // From the end, so that the positions still to come stay where they were.
+    for (auto it = splits.rbegin(); it != splits.rend(); ++it) {
+        QTextCursor cursor(&document);
+        cursor.setPosition(*it);
+        const QTextBlock first = cursor.block();
+        QTextBlockFormat firstFormat = first.blockFormat();
+        QTextBlockFormat secondFormat = firstFormat;
+        firstFormat.setBottomMargin(0);
+        secondFormat.setTopMargin(0);
+        secondFormat.setTextIndent(0);
+        secondFormat.setHeadingLevel(0);
+        if (QTextList* list = first.textList()) {
+            secondFormat.setIndent(secondFormat.indent() + list->format().indent());
+            secondFormat.setObjectIndex(-1);
+        }
+        cursor.insertBlock(secondFormat, cursor.charFormat());
+        QTextCursor(first).setBlockFormat(firstFormat);
+    }
+    return int(splits.size());
+}
+
+// The table of contents: the second- and third-level headings (the latter indented) and
+// the page each starts on.
+struct Contents {
+    QTextTable* table = nullptr; // owned by the document
+    int entries = 0;
+};
+
+// The headings the contents list, in their order.
+std::vector<QTextBlock> contentsHeadings(const QTextDocument& document)
+{
+    std::vector<QTextBlock> headings;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const int level = block.blockFormat().headingLevel();
+        if ((level == 2 || level == 3) && !block.text().trimmed().isEmpty())
+            headings.push_back(block);
+    }
+    return headings;
+}
+
+// Places the contents, under a heading of their own, before the first second-level heading,
+// which is moved to a new page so that the manual proper starts there. The page numbers are
+// filled in by fillContents.
+Contents insertContents(QTextDocument& document)
+{
+    Contents contents;
+    const std::vector<QTextBlock> headings = contentsHeadings(document);
+    if (headings.empty() || !headings.front().previous().isValid())
+        return contents;
+    const QTextBlock first = headings.front();
+    // Read before the blocks around them change.
+    std::vector<std::pair<QString, bool>> entries; // text, whether a section
+    for (const QTextBlock& heading : headings)
+        entries.emplace_back(heading.text().trimmed(), heading.blockFormat().headingLevel() == 2);
+
+    QTextBlockFormat startsPage = first.blockFormat();
+    startsPage.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    QTextCursor(first).setBlockFormat(startsPage);
+
+    // The contents' own heading looks like a section's but is no entry of its own.
+    QTextCursor cursor(first.previous());
+    cursor.movePosition(QTextCursor::EndOfBlock);
+    QTextBlockFormat titleFormat = first.blockFormat();
+    titleFormat.setPageBreakPolicy(QTextFormat::PageBreak_Auto);
+    titleFormat.setHeadingLevel(0);
+    const QTextCharFormat titleText = first.begin().fragment().charFormat();
+    cursor.insertBlock(titleFormat, titleText);
+    cursor.insertText(QStringLiteral("Contents"), titleText);
+
+    QTextTableFormat tableFormat;
+    tableFormat.setBorder(0);
+    tableFormat.setBorderStyle(QTextFrameFormat::BorderStyle_None);
+    tableFormat.setCellSpacing(0);
+    tableFormat.setCellPadding(1.5);
+    tableFormat.setWidth(QTextLength(QTextLength::PercentageLength, 100));
+    tableFormat.setColumnWidthConstraints({QTextLength(QTextLength::PercentageLength, 90),
+                                           QTextLength(QTextLength::PercentageLength, 10)});
+    const int rows = int(entries.size());
+    contents.entries = rows;
+    contents.table = cursor.insertTable(rows, 2, tableFormat);
+
+    QTextCharFormat plain = document.begin().charFormat();
+    plain.setFontWeight(QFont::Normal);
+    plain.setFontPointSize(kBodyPointSize);
+    QTextCharFormat strong = plain;
+    strong.setFontWeight(QFont::Bold);
+    for (int row = 0; row < rows; ++row) {
+        const auto& [text, section] = entries[row];
+        QTextBlockFormat entryFormat;
+        entryFormat.setTopMargin(section && row > 0 ? 5 : 0);
+        entryFormat.setLeftMargin(section ? 0 : 16);
+        QTextCursor entry = contents.table->cellAt(row, 0).firstCursorPosition();
+        entry.setBlockFormat(entryFormat);
+        entry.insertText(text, section ? strong : plain);
+
+        QTextBlockFormat pageFormat = entryFormat;
+        pageFormat.setLeftMargin(0);
+        pageFormat.setAlignment(Qt::AlignRight);
+        QTextCursor page = contents.table->cellAt(row, 1).firstCursorPosition();
+        page.setBlockFormat(pageFormat);
+        page.insertText(QStringLiteral("0"), section ? strong : plain);
+    }
+    return contents;
+}
+
+// Writes each heading's page into the contents, from the current layout. Answers whether
+// any number changed, which may move what follows, so the caller lays out and asks again.
+bool fillContents(QTextDocument& document, const Contents& contents, qreal pageHeight)
+{
+    const std::vector<QTextBlock> headings = contentsHeadings(document);
+    if (!contents.table || int(headings.size()) != contents.entries)
+        return false;
+    // Read from one layout first: each change below starts the layout afresh.
+    layOut(document);
+    std::vector<QString> pages;
+    for (const QTextBlock& heading : headings)
+        pages.push_back(QString::number(pageOf(lineTop(document, heading, 0), pageHeight) + 1));
+    bool changed = false;
+    for (int row = 0; row < contents.entries; ++row) {
+        const QString& page = pages[row];
+        const QTextTableCell cell = contents.table->cellAt(row, 1);
+        QTextCursor cursor = cell.firstCursorPosition();
+        cursor.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+        if (cursor.selectedText() == page)
+            continue;
+        const QTextCharFormat format = cursor.charFormat();
+        cursor.insertText(page, format);
+        changed = true;
+    }
+    return changed;
+}
+
 // Lays the document out in pages of the writer's printable area less a footer, and paints
 // each page with its footer: the title on the left, "Page n of N" on the right, under a
 // thin rule. False when the PDF could not be produced.
@@ -121,6 +305,8 @@ bool paint(QTextDocument& document, QPdfWriter& writer, const QString& title)
     QPainter painter;
     if (!painter.begin(&writer))
         return false;
+    // Screenshots keep their exact pixels: no compression that blurs their text.
+    painter.setRenderHint(QPainter::LosslessImageRendering);
 
     // Fonts are measured on the writer, so that the layout matches what is painted.
     document.documentLayout()->setPaintDevice(&writer);
@@ -133,6 +319,16 @@ bool paint(QTextDocument& document, QPdfWriter& writer, const QString& title)
 
     const QSizeF body(area.width(), area.height() - footerHeight);
     document.setPageSize(body);
+
+    // The contents' page numbers and the split paragraphs settle in a pass or two; the
+    // bound only guards against a layout that never settles.
+    const Contents contents = insertContents(document);
+    for (int pass = 0; pass < 8; ++pass) {
+        const bool renumbered = fillContents(document, contents, body.height());
+        const int split = splitAtPageBreaks(document, body.height());
+        if (!renumbered && split == 0)
+            break;
+    }
     const int pages = document.pageCount();
 
     const qreal ruleY = body.height() + footerMetrics.height() * 1.2;
@@ -147,7 +343,10 @@ bool paint(QTextDocument& document, QPdfWriter& writer, const QString& title)
         const QRectF shown(0, page * body.height(), body.width(), body.height());
         painter.save();
         painter.translate(0, -shown.top());
-        document.drawContents(&painter, shown);
+        // The layout paints every line that starts at or above the clip's bottom edge, so
+        // the first line of the next page, starting exactly there, would go into this
+        // page's text layer as well; a pixel less leaves it to its own page.
+        document.drawContents(&painter, shown.adjusted(0, 0, 0, -1));
         painter.restore();
 
         painter.setPen(rule);
