@@ -6,12 +6,12 @@
 // document's title (the PDF's metadata and the left part of every footer) is its first
 // top-level heading. A table of contents, with the page of every second- and third-level
 // heading, goes before the first second-level heading, which starts a new page. Pictures
-// are read relative to the input's folder. The output is written to a temporary file beside it and renamed into
-// place only when the whole PDF has been written, so a failed run never leaves a broken
-// manual behind, nor destroys the previous one.
+// are named relative to the input's folder. The output is written to a temporary file
+// beside it and renamed into place only when the whole PDF has been written, so a failed
+// run never leaves a broken manual behind, nor destroys the previous one.
 //
-// Exit status: 0 written, 1 the input cannot be read or the output cannot be written,
-// 2 wrong arguments. Every failure is one line on standard error.
+// Exit status: 0 written, 1 the input or a picture it names cannot be read or the output
+// cannot be written, 2 wrong arguments. Every failure is one line on standard error.
 
 #include <QAbstractTextDocumentLayout>
 #include <QFile>
@@ -19,6 +19,7 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QImage>
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPageSize>
@@ -32,7 +33,9 @@
 #include <QTextLayout>
 #include <QTextList>
 #include <QTextTable>
+#include <QUrl>
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 #include <vector>
@@ -46,6 +49,9 @@ const QMarginsF kMargins(22, 20, 22, 14);
 constexpr qreal kBodyPointSize = 10.5;
 constexpr qreal kCodePointSize = 9;
 constexpr qreal kFooterPointSize = 8.5;
+// The printed width of a picture, in the layout's pixels (1/96 inch): about 66 mm, so that
+// a screenshot taken at twice the screen's scale prints sharp.
+constexpr qreal kPictureWidth = 250;
 
 void report(const QString& text)
 {
@@ -61,6 +67,55 @@ QString titleOf(const QTextDocument& document, const QString& fallback)
     return fallback;
 }
 
+// A picture is printed at a fixed width, or its own if smaller, keeping its proportions,
+// centred on a line of its own; a paragraph in italics right below it is its caption and
+// is centred too.
+void sizePicture(QTextDocument& document, int position)
+{
+    QTextCursor cursor(&document);
+    cursor.setPosition(position);
+    cursor.setPosition(position + 1, QTextCursor::KeepAnchor);
+    QTextImageFormat format = cursor.charFormat().toImageFormat();
+    const QImage picture = document.resource(QTextDocument::ImageResource, QUrl(format.name())).value<QImage>();
+    if (picture.isNull())
+        return;
+    const QSizeF natural = picture.deviceIndependentSize();
+    const qreal width = std::min(kPictureWidth, natural.width());
+    format.setWidth(width);
+    format.setHeight(width * natural.height() / natural.width());
+    cursor.setCharFormat(format);
+    QTextBlockFormat centred = cursor.blockFormat();
+    centred.setAlignment(Qt::AlignHCenter);
+    cursor.setBlockFormat(centred);
+
+    const QTextBlock below = cursor.block().next();
+    bool caption = below.isValid() && !below.text().trimmed().isEmpty();
+    for (QTextBlock::iterator it = below.begin(); caption && !it.atEnd(); ++it)
+        caption = it.fragment().charFormat().fontItalic();
+    if (caption) {
+        QTextBlockFormat centredCaption = below.blockFormat();
+        centredCaption.setAlignment(Qt::AlignHCenter);
+        QTextCursor(below).setBlockFormat(centredCaption);
+    }
+}
+
+// The pictures the document names that cannot be read: the names as written.
+QStringList missingPictures(const QTextDocument& document)
+{
+    QStringList missing;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            if (!format.isImageFormat())
+                continue;
+            const QString name = format.toImageFormat().name();
+            if (document.resource(QTextDocument::ImageResource, QUrl(name)).value<QImage>().isNull())
+                missing.push_back(name);
+        }
+    }
+    return missing;
+}
+
 // The Markdown importer's formats are made for a screen: headings close to the text above,
 // tables with doubled rules and no padding, code as large as the text. This gives
 // headings room above them, tables single thin rules and padded cells across the full
@@ -69,6 +124,7 @@ QString titleOf(const QTextDocument& document, const QString& fallback)
 void styleForPrint(QTextDocument& document)
 {
     std::vector<std::pair<int, int>> inlineCode; // start and length
+    std::vector<int> pictures; // positions
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         QTextBlockFormat format = block.blockFormat();
         QTextCursor cursor(block);
@@ -86,11 +142,15 @@ void styleForPrint(QTextDocument& document)
             cursor.mergeCharFormat(smaller);
         } else {
             for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
-                if (it.fragment().charFormat().fontFixedPitch())
+                if (it.fragment().charFormat().isImageFormat())
+                    pictures.push_back(it.fragment().position());
+                else if (it.fragment().charFormat().fontFixedPitch())
                     inlineCode.emplace_back(it.fragment().position(), it.fragment().length());
             }
         }
     }
+    for (const int position : pictures)
+        sizePicture(document, position);
     for (const auto& [start, length] : inlineCode) {
         QTextCursor cursor(&document);
         cursor.setPosition(start);
@@ -399,7 +459,13 @@ int main(int argc, char** argv)
     document.setDefaultFont(font);
     // The page margins frame the text; the document adds none of its own.
     document.setDocumentMargin(0);
+    // Pictures are named relative to the Markdown file.
+    document.setBaseUrl(QUrl::fromLocalFile(QFileInfo(inputPath).absolutePath() + QLatin1Char('/')));
     document.setMarkdown(QString::fromUtf8(markdown));
+    if (const QStringList missing = missingPictures(document); !missing.isEmpty()) {
+        report(QStringLiteral("cannot read the picture %1 named in %2").arg(missing.front(), inputPath));
+        return 1;
+    }
     styleForPrint(document);
     const QString title = titleOf(document, QFileInfo(inputPath).completeBaseName());
 
