@@ -177,13 +177,14 @@ void styleForPrint(QTextDocument& document)
     }
 }
 
-// Where a laid-out line of a block sits in the document: the block's origin plus the line's
-// own offset. Lines never straddle a page boundary, so a line's top names its page.
+// Where a laid-out line of a block sits in the document: the block's layout position plus
+// the line's own offset, which holds the move to the next page of a line that did not fit
+// on the page before. Lines never straddle a page boundary, so a line's top names its page.
 qreal lineTop(const QTextDocument& document, const QTextBlock& block, int line)
 {
-    const QTextLayout* layout = block.layout();
+    // The bounding rectangle's top is the layout's position, the frames' offsets added.
     const QRectF box = document.documentLayout()->blockBoundingRect(block);
-    return box.top() - layout->boundingRect().top() + layout->lineAt(line).y();
+    return box.top() + block.layout()->lineAt(line).y();
 }
 
 // Lays the whole document out afresh. After an edit the layout redoes only the edited part
