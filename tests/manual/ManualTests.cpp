@@ -440,6 +440,16 @@ TEST(VarnelManual, DocumentsEveryButtonAndMenuLabelByName)
         EXPECT_TRUE(manual.contains(shown)) << label.origin << ": " << shown.toStdString() << " is not in the manual";
     }
 
+    // The German labels, which the manual names beside the English ones.
+    const QMap<QString, QString> german = varnelStrings("de");
+    for (auto it = german.begin(); it != german.end(); ++it) {
+        if (!it.key().startsWith(QLatin1String("IDS_MENU_")))
+            continue;
+        const QString shown = withoutMnemonic(it.value());
+        EXPECT_TRUE(manual.contains(shown)) << "strings_de " << it.key().toStdString() << ": " << shown.toStdString()
+                                            << " is not in the manual";
+    }
+
     // The texts the manual quotes for the user to recognise.
     const QMap<QString, QString> strings = varnelStrings("en");
     for (const char* symbol : {"IDS_DIALOG_TITLE", "IDS_VRN_HELP"}) {
