@@ -6,8 +6,9 @@
 # build embeds them. Run it whenever the dialog's look changes, then look at the pictures
 # and commit them.
 #
-# The pictures are taken at twice the screen's scale (QT_SCALE_FACTOR=2), so that they stay
-# sharp on paper.
+# The pictures are taken on the off-screen screen that pictures-screen.json describes: two
+# device pixels to the point, so that they stay sharp on paper, and large enough that the
+# dialog opens at its own size.
 set -eu
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${R13_BUILD_DIR:-$here/build}
@@ -29,7 +30,7 @@ pictures() {
     cp -a "$build/stage" "$work/tree"
     mkdir "$work/shots"
     # Screenshots land in the folder the host runs in.
-    if ! (cd "$work/shots" && QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=2 \
+    if ! (cd "$work/shots" && QT_QPA_PLATFORM="offscreen:configfile=$manual/pictures-screen.json" \
             "$work/tree/startup/r13host" --startup "$work/tree/startup" --user "$work/tree/user" \
             "$@" --script "$manual/$script" >"$work/console.txt" 2>&1); then
         cat "$work/console.txt" >&2

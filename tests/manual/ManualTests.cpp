@@ -6,7 +6,6 @@
 // the contents with the right pages, the quick start first, the keyboard section, and the
 // pictures of the real dialog that scripts/manual-pictures.sh takes.
 
-#include "e2e/HostRun.h"
 #include "varnel/VarnelFixture.h"
 
 #include "core/DialogDescription.h"
@@ -571,9 +570,8 @@ TEST(VarnelManualPictures, TheScriptsTakeEveryPictureTheManualShowsAtItsSize)
     for (const QString& name : source.pictures)
         shown.insert(QFileInfo(name).fileName());
 
-    // The scale the script uses, for the pictures to print sharp.
-    const QByteArray scale = qgetenv("QT_SCALE_FACTOR");
-    qputenv("QT_SCALE_FACTOR", "2");
+    // The screen the script takes them on: two device pixels to the point, and large.
+    const QString screen = manualFolder.filePath(QStringLiteral("pictures-screen.json"));
     QSet<QString> taken;
     const std::vector<std::pair<const char*, QStringList>> runs = {
         {"pictures.r13script", {}},
@@ -594,9 +592,20 @@ TEST(VarnelManualPictures, TheScriptsTakeEveryPictureTheManualShowsAtItsSize)
         TestTree::copyFolder(joinPath(stageDir(), "startup/plugins"), tree.startupPlugins());
         TestTree::copyFolder(joinPath(stageDir(), "user/plugins"), tree.userPlugins());
         const QString shotFolder = QFile::decodeName(tree.base().c_str());
-        const HostRun run = runHostOn(FrontEndKind::Desktop, tree, QString(),
-                                      QStringList{QStringLiteral("--script"), path} + options, shotFolder);
-        EXPECT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
+        QProcess host;
+        host.setWorkingDirectory(shotFolder); // where the screenshots land
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + screen);
+        host.setProcessEnvironment(environment);
+        host.start(QFile::decodeName(hostExecutable().c_str()),
+                   QStringList{QStringLiteral("--startup"), QFile::decodeName(tree.startup().c_str()),
+                               QStringLiteral("--user"), QFile::decodeName(tree.user().c_str()),
+                               QStringLiteral("--script"), path}
+                       + options);
+        ASSERT_TRUE(host.waitForFinished(120000)) << "r13host did not finish";
+        EXPECT_EQ(host.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(host.exitCode(), 0) << host.readAllStandardOutput().toStdString()
+                                      << host.readAllStandardError().toStdString();
         for (const QString& shot : shots) {
             SCOPED_TRACE(shot.toStdString());
             taken.insert(shot);
@@ -608,10 +617,6 @@ TEST(VarnelManualPictures, TheScriptsTakeEveryPictureTheManualShowsAtItsSize)
                 << "the dialog's look has changed: run scripts/manual-pictures.sh and commit the pictures";
         }
     }
-    if (scale.isNull())
-        qunsetenv("QT_SCALE_FACTOR");
-    else
-        qputenv("QT_SCALE_FACTOR", scale);
     EXPECT_EQ(taken, shown) << "the pictures the scripts take are not those the manual shows";
 }
 
