@@ -50,7 +50,7 @@ constexpr qreal kBodyPointSize = 10.5;
 constexpr qreal kCodePointSize = 9;
 constexpr qreal kFooterPointSize = 8.5;
 // The printed width of a picture, in the layout's pixels (1/96 inch): about 66 mm, so that
-// a screenshot taken at twice the screen's scale prints sharp.
+// a screenshot taken at two device pixels to the point prints sharp.
 constexpr qreal kPictureWidth = 250;
 
 void report(const QString& text)
