@@ -2,9 +2,10 @@
 // menu opens it), the program that prints it from Markdown, and the rule that every label
 // the dialog shows is documented in the manual's source, so that a renamed or added button
 // or menu entry cannot go undocumented. The PDF is read as a reader's program reads it,
-// through its text layer (pdftotext) and its pictures (pdfimages): every paragraph once,
-// the contents with the right pages, the quick start first, the keyboard section, and the
-// pictures of the real dialog that scripts/manual-pictures.sh takes.
+// through its text layer (pdftotext), its links (pdftohtml) and its pictures (pdfimages):
+// every paragraph once, the contents with the right pages and links to them, the quick
+// start first, the keyboard section, and the pictures of the real dialog that
+// scripts/manual-pictures.sh takes.
 
 #include "varnel/VarnelFixture.h"
 
@@ -274,6 +275,21 @@ std::vector<int> expectContents(const Source& source, const QString& pdf)
     }
     EXPECT_EQ(entries.size(), source.headings.size()) << "entries in the contents:\n" << layout.front().toStdString();
 
+    // The links of the first page, as poppler resolves them: the text and the page each
+    // leads to.
+    std::vector<std::pair<QString, int>> links;
+    if (const std::optional<QString> xml = popplerOutput(
+            QStringLiteral("pdftohtml"), {QStringLiteral("-xml"), QStringLiteral("-stdout"), QStringLiteral("-i"),
+                                          QStringLiteral("-q"), QStringLiteral("-f"), QStringLiteral("1"),
+                                          QStringLiteral("-l"), QStringLiteral("1"), pdf})) {
+        static const QRegularExpression anchor(QStringLiteral("<a href=\"[^\"#]*#(\\d+)\">(.*?)</a>"));
+        static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
+        for (auto it = anchor.globalMatch(*xml); it.hasNext();) {
+            const QRegularExpressionMatch match = it.next();
+            links.emplace_back(match.captured(2).remove(tag), match.captured(1).toInt());
+        }
+    }
+
     int previous = 1;
     for (size_t i = 0; i < std::min(entries.size(), source.headings.size()); ++i) {
         const auto& [text, page] = entries[i];
@@ -281,6 +297,13 @@ std::vector<int> expectContents(const Source& source, const QString& pdf)
         SCOPED_TRACE(heading.text.toStdString());
         EXPECT_EQ(squeezed(text), squeezed(heading.text)) << "the contents' entry " << i + 1;
         EXPECT_GE(page, previous) << "the pages go back";
+        const auto link = std::find_if(links.begin(), links.end(), [&](const std::pair<QString, int>& candidate) {
+            return squeezed(candidate.first) == squeezed(heading.text);
+        });
+        if (link == links.end())
+            ADD_FAILURE() << "the entry links nowhere";
+        else
+            EXPECT_EQ(link->second, page) << "the entry links to another page than it names";
         previous = page;
         if (page < 1 || page > pages.size()) {
             ADD_FAILURE() << "the contents name page " << page << " of " << pages.size();
@@ -424,6 +447,14 @@ TEST(VarnelManual, IsStagedBesideTheModuleAsAPdfOfSeveralPages)
     const QString path = QFile::decodeName(stagedManual().c_str());
     ASSERT_TRUE(QFileInfo(path).isFile()) << path.toStdString() << " was not staged";
     expectPdfWithPages(readBytes(path), "the staged Varnel.pdf");
+
+    // A reader finds nothing amiss in the file's structure, the update that sets the
+    // contents' links included.
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {path});
+    ASSERT_TRUE(info.waitForFinished(60000)) << "pdfinfo did not run (scripts/install-deps.sh installs poppler-utils)";
+    EXPECT_EQ(info.exitCode(), 0);
+    EXPECT_EQ(QString::fromLocal8Bit(info.readAllStandardError()).trimmed().toStdString(), "");
 }
 
 TEST(VarnelManual, DocumentsEveryButtonAndMenuLabelByName)

@@ -5,7 +5,8 @@
 // The build runs it to make Varnel.pdf, the manual that Varnel's Help menu opens. The
 // document's title (the PDF's metadata and the left part of every footer) is its first
 // top-level heading. A table of contents, with the page of every second- and third-level
-// heading, goes before the first second-level heading, which starts a new page. Pictures
+// heading, goes before the first second-level heading, which starts a new page; each of
+// its rows links to its heading. Pictures
 // are named relative to the input's folder. The output is written to a temporary file
 // beside it and renamed into place only when the whole PDF has been written, so a failed
 // run never leaves a broken manual behind, nor destroys the previous one.
@@ -13,13 +14,17 @@
 // Exit status: 0 written, 1 the input or a picture it names cannot be read or the output
 // cannot be written, 2 wrong arguments. Every failure is one line on standard error.
 
+#include "InternalLinks.h"
+
 #include <QAbstractTextDocumentLayout>
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QImage>
+#include <QMap>
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPageSize>
@@ -37,6 +42,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -266,6 +272,12 @@ std::vector<QTextBlock> contentsHeadings(const QTextDocument& document)
     return headings;
 }
 
+// The name the contents' row links to.
+QString contentsAnchor(int row)
+{
+    return QStringLiteral("contents-%1").arg(row + 1);
+}
+
 // Places the contents, under a heading of their own, before the first second-level heading,
 // which is moved to a new page so that the manual proper starts there. The page numbers are
 // filled in by fillContents.
@@ -316,17 +328,21 @@ Contents insertContents(QTextDocument& document)
         const auto& [text, section] = entries[row];
         QTextBlockFormat entryFormat;
         entryFormat.setTopMargin(section && row > 0 ? 5 : 0);
-        entryFormat.setLeftMargin(section ? 0 : 16);
+        entryFormat.setLeftMargin(section ? 0 : 48);
+        // Both cells link to the heading (see InternalLinks.h).
+        QTextCharFormat entryText = section ? strong : plain;
+        entryText.setAnchor(true);
+        entryText.setAnchorHref(QLatin1Char('#') + contentsAnchor(row));
         QTextCursor entry = contents.table->cellAt(row, 0).firstCursorPosition();
         entry.setBlockFormat(entryFormat);
-        entry.insertText(text, section ? strong : plain);
+        entry.insertText(text, entryText);
 
         QTextBlockFormat pageFormat = entryFormat;
         pageFormat.setLeftMargin(0);
         pageFormat.setAlignment(Qt::AlignRight);
         QTextCursor page = contents.table->cellAt(row, 1).firstCursorPosition();
         page.setBlockFormat(pageFormat);
-        page.insertText(QStringLiteral("0"), section ? strong : plain);
+        page.insertText(QStringLiteral("0"), entryText);
     }
     return contents;
 }
@@ -358,10 +374,30 @@ bool fillContents(QTextDocument& document, const Contents& contents, qreal pageH
     return changed;
 }
 
+// Where each row of the contents leads: the page of its heading, and the height on it just
+// above the heading, in the PDF's points from the page's bottom.
+QMap<QString, LinkTarget> contentsTargets(QTextDocument& document, const QPdfWriter& writer, qreal pageHeight)
+{
+    QMap<QString, LinkTarget> targets;
+    layOut(document);
+    const QPageLayout page = writer.pageLayout();
+    const qreal pointsPerPixel = 72.0 / writer.resolution();
+    const std::vector<QTextBlock> headings = contentsHeadings(document);
+    for (int row = 0; row < int(headings.size()); ++row) {
+        const qreal top = lineTop(document, headings[row], 0);
+        const int index = pageOf(top, pageHeight);
+        const qreal onPage = top - index * pageHeight;
+        const qreal fromTop = page.paintRect(QPageLayout::Point).top() + onPage * pointsPerPixel;
+        targets.insert(contentsAnchor(row), {index, page.fullRect(QPageLayout::Point).height() - fromTop + 6});
+    }
+    return targets;
+}
+
 // Lays the document out in pages of the writer's printable area less a footer, and paints
 // each page with its footer: the title on the left, "Page n of N" on the right, under a
-// thin rule. False when the PDF could not be produced.
-bool paint(QTextDocument& document, QPdfWriter& writer, const QString& title)
+// thin rule; `targets` gets where the contents' rows lead. False when the PDF could not be
+// produced.
+bool paint(QTextDocument& document, QPdfWriter& writer, const QString& title, QMap<QString, LinkTarget>* targets)
 {
     QPainter painter;
     if (!painter.begin(&writer))
@@ -390,6 +426,7 @@ bool paint(QTextDocument& document, QPdfWriter& writer, const QString& title)
         if (!renumbered && split == 0)
             break;
     }
+    *targets = contentsTargets(document, writer, body.height());
     const int pages = document.pageCount();
 
     const qreal ruleY = body.height() + footerMetrics.height() * 1.2;
@@ -479,18 +516,37 @@ int main(int argc, char** argv)
         report(QStringLiteral("cannot write %1: %2").arg(outputPath, output.errorString()));
         return 1;
     }
+    // The PDF is made in memory first: its links within the document are set afterwards.
+    QByteArray pdf;
+    QMap<QString, LinkTarget> targets;
     {
-        QPdfWriter writer(&output);
+        QBuffer buffer(&pdf);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
         writer.setResolution(kResolution);
         writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, kMargins,
                                          QPageLayout::Millimeter));
         writer.setTitle(title);
         writer.setCreator(QStringLiteral("make_manual"));
-        if (!paint(document, writer, title)) {
+        if (!paint(document, writer, title, &targets)) {
             output.cancelWriting();
             report(QStringLiteral("cannot write %1: the PDF could not be produced").arg(outputPath));
             return 1;
         }
+    }
+    int turned = 0;
+    QString error;
+    const std::optional<QByteArray> linked = withInternalLinks(pdf, targets, &turned, &error);
+    if (!linked || turned < targets.size()) {
+        output.cancelWriting();
+        report(QStringLiteral("cannot write %1: the contents' links could not be set: %2")
+                   .arg(outputPath, linked ? QStringLiteral("%1 of %2 found").arg(turned).arg(targets.size()) : error));
+        return 1;
+    }
+    if (output.write(*linked) != linked->size()) {
+        output.cancelWriting();
+        report(QStringLiteral("cannot write %1: %2").arg(outputPath, output.errorString()));
+        return 1;
     }
     if (!output.commit()) {
         report(QStringLiteral("cannot write %1: %2").arg(outputPath, output.errorString()));
