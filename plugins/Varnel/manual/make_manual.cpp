@@ -6,10 +6,10 @@
 // document's title (the PDF's metadata and the left part of every footer) is its first
 // top-level heading. A table of contents, with the page of every second- and third-level
 // heading, goes before the first second-level heading, which starts a new page; each of
-// its rows links to its heading. Pictures
-// are named relative to the input's folder. The output is written to a temporary file
-// beside it and renamed into place only when the whole PDF has been written, so a failed
-// run never leaves a broken manual behind, nor destroys the previous one.
+// its rows links to its heading. Pictures are named relative to the input's folder. The
+// output is made in memory, then written to a temporary file beside its place and renamed
+// into place only when the whole PDF has been written, so a failed run never leaves a
+// broken manual behind, nor destroys the previous one.
 //
 // Exit status: 0 written, 1 the input or a picture it names cannot be read or the output
 // cannot be written, 2 wrong arguments. Every failure is one line on standard error.
@@ -58,6 +58,8 @@ constexpr qreal kFooterPointSize = 8.5;
 // The printed width of a picture, in the layout's pixels (1/96 inch): about 66 mm, so that
 // a screenshot taken at two device pixels to the point prints sharp.
 constexpr qreal kPictureWidth = 250;
+// How much a link within the manual shows above the heading it leads to, in points.
+constexpr qreal kAboveTarget = 6;
 
 void report(const QString& text)
 {
@@ -248,7 +250,8 @@ int splitAtPageBreaks(QTextDocument& document, qreal pageHeight)
             secondFormat.setObjectIndex(-1);
         }
         cursor.insertBlock(secondFormat, cursor.charFormat());
-        QTextCursor(first).setBlockFormat(firstFormat);
+        // The cursor stands in the second part now.
+        QTextCursor(cursor.block().previous()).setBlockFormat(firstFormat);
     }
     return int(splits.size());
 }
@@ -388,7 +391,7 @@ QMap<QString, LinkTarget> contentsTargets(QTextDocument& document, const QPdfWri
         const int index = pageOf(top, pageHeight);
         const qreal onPage = top - index * pageHeight;
         const qreal fromTop = page.paintRect(QPageLayout::Point).top() + onPage * pointsPerPixel;
-        targets.insert(contentsAnchor(row), {index, page.fullRect(QPageLayout::Point).height() - fromTop + 6});
+        targets.insert(contentsAnchor(row), {index, page.fullRect(QPageLayout::Point).height() - fromTop + kAboveTarget});
     }
     return targets;
 }
