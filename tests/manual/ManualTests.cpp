@@ -175,7 +175,8 @@ struct Heading {
 
 struct Source {
     QString title;
-    QStringList paragraphs; // the blocks outside tables that are no heading, as plain text
+    QStringList paragraphs; // the blocks outside tables that are no heading, as plain text;
+                            // a code line in the parts a reader sees as columns
     QString plain;          // the whole text, squeezed
     std::vector<Heading> headings;
     QStringList pictures;   // the names the pictures are given by, in order
@@ -470,10 +471,10 @@ TEST(VarnelManual, DocumentsEveryButtonAndMenuLabelByName)
         EXPECT_TRUE(manual.contains(shown)) << label.origin << ": " << shown.toStdString() << " is not in the manual";
     }
 
-    // The German labels, which the manual names beside the English ones.
+    // The German labels and title, which the manual names beside the English ones.
     const QMap<QString, QString> german = varnelStrings("de");
     for (auto it = german.begin(); it != german.end(); ++it) {
-        if (!it.key().startsWith(QLatin1String("IDS_MENU_")))
+        if (!it.key().startsWith(QLatin1String("IDS_MENU_")) && it.key() != QLatin1String("IDS_DIALOG_TITLE"))
             continue;
         const QString shown = withoutMnemonic(it.value());
         EXPECT_TRUE(manual.contains(shown)) << "strings_de " << it.key().toStdString() << ": " << shown.toStdString()
