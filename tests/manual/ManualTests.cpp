@@ -90,13 +90,14 @@ void expectPdfWithPages(const QByteArray& pdf, const char* what)
 
 // -- reading a PDF as a reader's program does: its text layer and its pictures --
 
-// The standard output of a poppler tool; nothing (and a failure) when it cannot run.
-std::optional<QString> popplerOutput(const QString& tool, const QStringList& arguments)
+// The standard output of one of poppler's programs; nothing (and a failure) when it cannot
+// run.
+std::optional<QString> popplerOutput(const QString& program, const QStringList& arguments)
 {
     QProcess process;
-    process.start(tool, arguments);
+    process.start(program, arguments);
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        ADD_FAILURE() << tool.toStdString() << " " << arguments.join(' ').toStdString()
+        ADD_FAILURE() << program.toStdString() << " " << arguments.join(' ').toStdString()
                       << " did not run (scripts/install-deps.sh installs poppler-utils): "
                       << process.errorString().toStdString() << " "
                       << QString::fromLocal8Bit(process.readAllStandardError()).toStdString();
