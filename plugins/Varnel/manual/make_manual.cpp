@@ -256,6 +256,49 @@ int splitAtPageBreaks(QTextDocument& document, qreal pageHeight)
     return int(splits.size());
 }
 
+// A table row whose cells start on different pages is torn apart: the layout moves each
+// cell's lines to the next page on their own, so where a cell's first line no longer fits
+// but its neighbour's smaller one does (code beside text), the row's name is left on one
+// page and its value on the next. Such cells get more padding above, until they start on
+// the page where the row's last cell starts. Answers how many cells were moved.
+int keepRowsTogether(QTextDocument& document, qreal pageHeight)
+{
+    layOut(document);
+    // Paddings are given in the layout's pixels (1/96 inch) and laid out in the device's.
+    const qreal devicePerLayoutPixel = document.documentLayout()->paintDevice()->logicalDpiY() / 96.0;
+    int moved = 0;
+    for (QTextFrame* frame : document.rootFrame()->childFrames()) {
+        QTextTable* table = qobject_cast<QTextTable*>(frame);
+        if (!table)
+            continue;
+        for (int row = 0; row < table->rows(); ++row) {
+            // Each cell, and the bottom of its first line.
+            std::vector<std::pair<QTextTableCell, qreal>> starts;
+            int last = -1;
+            for (int column = 0; column < table->columns(); ++column) {
+                const QTextTableCell cell = table->cellAt(row, column);
+                const QTextBlock first = cell.firstCursorPosition().block();
+                if (!first.layout() || first.layout()->lineCount() == 0)
+                    continue;
+                const qreal top = lineTop(document, first, 0);
+                starts.emplace_back(cell, top + first.layout()->lineAt(0).height());
+                last = std::max(last, pageOf(top, pageHeight));
+            }
+            for (auto& [cell, bottom] : starts) {
+                if (pageOf(bottom, pageHeight) >= last)
+                    continue;
+                // Just enough that the line no longer fits, so that the layout moves it to
+                // the next page's top, where its neighbours start.
+                QTextTableCellFormat format = cell.format().toTableCellFormat();
+                format.setTopPadding(format.topPadding() + (last * pageHeight - bottom) / devicePerLayoutPixel + 1);
+                cell.setFormat(format);
+                ++moved;
+            }
+        }
+    }
+    return moved;
+}
+
 // The table of contents: the second- and third-level headings (the latter indented) and
 // the page each starts on.
 struct Contents {
@@ -420,13 +463,14 @@ bool paint(QTextDocument& document, QPdfWriter& writer, const QString& title, QM
     const QSizeF body(area.width(), area.height() - footerHeight);
     document.setPageSize(body);
 
-    // The contents' page numbers and the split paragraphs settle in a pass or two; the
-    // bound only guards against a layout that never settles.
+    // The contents' page numbers, the rows kept together and the split paragraphs settle in
+    // a pass or two; the bound only guards against a layout that never settles.
     const Contents contents = insertContents(document);
     for (int pass = 0; pass < 8; ++pass) {
         const bool renumbered = fillContents(document, contents, body.height());
+        const int pushed = keepRowsTogether(document, body.height());
         const int split = splitAtPageBreaks(document, body.height());
-        if (!renumbered && split == 0)
+        if (!renumbered && pushed == 0 && split == 0)
             break;
     }
     *targets = contentsTargets(document, writer, body.height());
