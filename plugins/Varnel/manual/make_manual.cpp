@@ -260,7 +260,8 @@ int splitAtPageBreaks(QTextDocument& document, qreal pageHeight)
 // cell's lines to the next page on their own, so where a cell's first line no longer fits
 // but its neighbour's smaller one does (code beside text), the row's name is left on one
 // page and its value on the next. Such cells get more padding above, until they start on
-// the page where the row's last cell starts. Answers how many cells were moved.
+// the page where the row's last cell starts; and a table whose heading row is left alone
+// at the bottom of a page starts on the next. Answers how many cells and tables were moved.
 int keepRowsTogether(QTextDocument& document, qreal pageHeight)
 {
     layOut(document);
@@ -271,19 +272,36 @@ int keepRowsTogether(QTextDocument& document, qreal pageHeight)
         QTextTable* table = qobject_cast<QTextTable*>(frame);
         if (!table)
             continue;
+        // The page each row's cells start on at the latest.
+        const auto rowPage = [&](int row) {
+            int page = -1;
+            for (int column = 0; column < table->columns(); ++column) {
+                const QTextBlock first = table->cellAt(row, column).firstCursorPosition().block();
+                if (first.layout() && first.layout()->lineCount() > 0)
+                    page = std::max(page, pageOf(lineTop(document, first, 0), pageHeight));
+            }
+            return page;
+        };
+        // A heading row left alone at the bottom of a page: the table starts on the next.
+        if (table->rows() > 1 && rowPage(0) < rowPage(1)
+            && table->format().pageBreakPolicy() != QTextFormat::PageBreak_AlwaysBefore) {
+            QTextTableFormat format = table->format();
+            format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+            table->setFormat(format);
+            ++moved;
+            continue;
+        }
         for (int row = 0; row < table->rows(); ++row) {
             // Each cell, and the bottom of its first line.
             std::vector<std::pair<QTextTableCell, qreal>> starts;
-            int last = -1;
             for (int column = 0; column < table->columns(); ++column) {
                 const QTextTableCell cell = table->cellAt(row, column);
                 const QTextBlock first = cell.firstCursorPosition().block();
                 if (!first.layout() || first.layout()->lineCount() == 0)
                     continue;
-                const qreal top = lineTop(document, first, 0);
-                starts.emplace_back(cell, top + first.layout()->lineAt(0).height());
-                last = std::max(last, pageOf(top, pageHeight));
+                starts.emplace_back(cell, lineTop(document, first, 0) + first.layout()->lineAt(0).height());
             }
+            const int last = rowPage(row);
             for (auto& [cell, bottom] : starts) {
                 if (pageOf(bottom, pageHeight) >= last)
                     continue;
