@@ -1,7 +1,11 @@
 // Varnel's manual: the Varnel.pdf that the build stages beside the module (where the Help
 // menu opens it), the program that prints it from Markdown, and the rule that every label
 // the dialog shows is documented in the manual's source, so that a renamed or added button
-// or menu entry cannot go undocumented.
+// or menu entry cannot go undocumented. The PDF is read as a reader's program reads it,
+// through its text layer (pdftotext), its links (pdftohtml) and its pictures (pdfimages):
+// every paragraph once, the contents with the right pages and links to them, the quick
+// start first, the keyboard section, and the pictures of the real dialog that
+// scripts/manual-pictures.sh takes.
 
 #include "varnel/VarnelFixture.h"
 
@@ -14,15 +18,22 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFrame>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace r13::test {
@@ -76,6 +87,284 @@ void expectPdfWithPages(const QByteArray& pdf, const char* what)
     ASSERT_TRUE(announced.has_value()) << "no page tree";
     EXPECT_EQ(*announced, pageObjects(pdf)) << "the page tree disagrees with the page objects";
     EXPECT_GT(pageObjects(pdf), 1);
+}
+
+// -- reading a PDF as a reader's program does: its text layer and its pictures --
+
+// The standard output of one of poppler's programs; nothing (and a failure) when it cannot
+// run.
+std::optional<QString> popplerOutput(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        ADD_FAILURE() << program.toStdString() << " " << arguments.join(' ').toStdString()
+                      << " did not run (scripts/install-deps.sh installs poppler-utils): "
+                      << process.errorString().toStdString() << " "
+                      << QString::fromLocal8Bit(process.readAllStandardError()).toStdString();
+        return std::nullopt;
+    }
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// The text layer, page by page (pdftotext ends every page with a form feed).
+QStringList pdfPages(const QString& pdf, bool layout = false)
+{
+    QStringList arguments;
+    if (layout)
+        arguments << QStringLiteral("-layout");
+    arguments << pdf << QStringLiteral("-");
+    const std::optional<QString> text = popplerOutput(QStringLiteral("pdftotext"), arguments);
+    if (!text)
+        return {};
+    QStringList pages = text->split(QLatin1Char('\f'));
+    if (!pages.isEmpty() && pages.back().trimmed().isEmpty())
+        pages.removeLast();
+    return pages;
+}
+
+// Text as it compares across line breaks and fonts: ligatures as their letters (the
+// layer holds "fi" as one character), and no white space and no hyphens, since a line
+// break may fall where a blank was or after a hyphen, which pdftotext then drops.
+QString squeezed(const QString& text)
+{
+    QString out;
+    for (const QChar c : text.normalized(QString::NormalizationForm_KC)) {
+        if (!c.isSpace() && c != QLatin1Char('-'))
+            out += c;
+    }
+    return out;
+}
+
+// A page's text without its footer: the title line and "Page n of N".
+QString bodyOf(const QString& page, const QString& title)
+{
+    static const QRegularExpression pageNumber(QStringLiteral("^Page \\d+ of \\d+$"));
+    QStringList kept;
+    for (const QString& line : page.split(QLatin1Char('\n'))) {
+        const QString trimmed = line.trimmed();
+        if (trimmed != title && !pageNumber.match(trimmed).hasMatch())
+            kept << line;
+    }
+    return kept.join(QLatin1Char('\n'));
+}
+
+// The lines of a page's text, trimmed, without blank ones.
+QStringList linesOf(const QString& page)
+{
+    QStringList lines;
+    for (const QString& line : page.split(QLatin1Char('\n'))) {
+        if (!line.trimmed().isEmpty())
+            lines << line.trimmed();
+    }
+    return lines;
+}
+
+int occurrences(const QString& haystack, const QString& needle)
+{
+    int count = 0;
+    for (qsizetype at = haystack.indexOf(needle); at >= 0; at = haystack.indexOf(needle, at + 1))
+        ++count;
+    return count;
+}
+
+// -- the Markdown source as the builder reads it --
+
+struct Heading {
+    int level;
+    QString text;
+};
+
+struct Source {
+    QString title;
+    QStringList paragraphs; // the blocks outside tables that are no heading, as plain text;
+                            // a code line in the parts a reader sees as columns
+    QString plain;          // the whole text, squeezed
+    std::vector<Heading> headings;
+    QStringList pictures;   // the names the pictures are given by, in order
+};
+
+Source readSource(const QString& markdown)
+{
+    QTextDocument document;
+    document.setMarkdown(markdown);
+    Source source;
+    source.plain = squeezed(document.toPlainText());
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const int level = block.blockFormat().headingLevel();
+        if (level == 1 && source.title.isEmpty())
+            source.title = block.text().trimmed();
+        else if (level > 1)
+            source.headings.push_back({level, block.text().trimmed()});
+        else if (document.frameAt(block.position()) != document.rootFrame())
+            continue; // a table's cell: its lines are read across the row, not one after another
+        else if (block.blockFormat().hasProperty(QTextFormat::BlockCodeFence))
+            // A reader sees a code line's parts set apart by runs of blanks as columns.
+            source.paragraphs << block.text().split(QRegularExpression(QStringLiteral("\\s{2,}")), Qt::SkipEmptyParts);
+        else
+            source.paragraphs << block.text();
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+            if (it.fragment().charFormat().isImageFormat())
+                source.pictures << it.fragment().charFormat().toImageFormat().name();
+        }
+    }
+    return source;
+}
+
+Source manualSourceText()
+{
+    return readSource(QString::fromUtf8(readBytes(QFile::decodeName(manualSource().c_str()))));
+}
+
+// Long enough to be found only where it belongs: shorter blocks ("Close") are words that
+// the text holds in many places.
+constexpr int kDistinctLength = 24;
+
+// Every paragraph of the source is in the PDF's text layer exactly as often as in the
+// source: never twice because it ran across a page break, never missing or torn apart
+// by a line from elsewhere. Answers how many paragraphs ran across a page break.
+int expectEachParagraphOnce(const Source& source, const QString& pdf)
+{
+    const QStringList pages = pdfPages(pdf);
+    if (pages.isEmpty())
+        return 0;
+    QString whole;
+    QStringList squeezedPages;
+    for (const QString& page : pages) {
+        squeezedPages << squeezed(bodyOf(page, source.title));
+        whole += squeezedPages.back();
+    }
+    int checked = 0;
+    int acrossPages = 0;
+    for (const QString& paragraph : source.paragraphs) {
+        const QString text = squeezed(paragraph);
+        if (text.size() < kDistinctLength)
+            continue;
+        ++checked;
+        const int expected = occurrences(source.plain, text);
+        EXPECT_EQ(occurrences(whole, text), expected)
+            << "the text layer holds this paragraph " << occurrences(whole, text) << " times, the source "
+            << expected << ":\n" << paragraph.toStdString();
+        const bool onOnePage = std::any_of(squeezedPages.begin(), squeezedPages.end(),
+                                           [&](const QString& page) { return page.contains(text); });
+        if (!onOnePage)
+            ++acrossPages;
+    }
+    EXPECT_GT(checked, 0) << "no paragraph was checked";
+    return acrossPages;
+}
+
+// The contents on the first page: every second- and third-level heading in the source's
+// order with the page it is printed on, the pages in order. Answers each heading's page.
+std::vector<int> expectContents(const Source& source, const QString& pdf)
+{
+    std::vector<int> pagesOfHeadings;
+    const QStringList pages = pdfPages(pdf);
+    const QStringList layout = pdfPages(pdf, true);
+    if (pages.isEmpty() || layout.isEmpty())
+        return pagesOfHeadings;
+
+    const QStringList front = linesOf(layout.front());
+    const qsizetype title = front.indexOf(QStringLiteral("Contents"));
+    EXPECT_GE(title, 0) << "no contents on the first page:\n" << layout.front().toStdString();
+    if (title < 0)
+        return pagesOfHeadings;
+    static const QRegularExpression entry(QStringLiteral("^(.+?)\\s{2,}(\\d+)$"));
+    std::vector<std::pair<QString, int>> entries;
+    for (qsizetype i = title + 1; i < front.size(); ++i) {
+        const QRegularExpressionMatch match = entry.match(front[i]);
+        if (match.hasMatch())
+            entries.emplace_back(match.captured(1), match.captured(2).toInt());
+    }
+    EXPECT_EQ(entries.size(), source.headings.size()) << "entries in the contents:\n" << layout.front().toStdString();
+
+    // The links of the first page, as poppler resolves them: the text and the page each
+    // leads to.
+    std::vector<std::pair<QString, int>> links;
+    if (const std::optional<QString> xml = popplerOutput(
+            QStringLiteral("pdftohtml"), {QStringLiteral("-xml"), QStringLiteral("-stdout"), QStringLiteral("-i"),
+                                          QStringLiteral("-q"), QStringLiteral("-f"), QStringLiteral("1"),
+                                          QStringLiteral("-l"), QStringLiteral("1"), pdf})) {
+        static const QRegularExpression anchor(QStringLiteral("<a href=\"[^\"#]*#(\\d+)\">(.*?)</a>"));
+        static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
+        for (auto it = anchor.globalMatch(*xml); it.hasNext();) {
+            const QRegularExpressionMatch match = it.next();
+            links.emplace_back(match.captured(2).remove(tag), match.captured(1).toInt());
+        }
+    }
+
+    int previous = 1;
+    for (size_t i = 0; i < std::min(entries.size(), source.headings.size()); ++i) {
+        const auto& [text, page] = entries[i];
+        const Heading& heading = source.headings[i];
+        SCOPED_TRACE(heading.text.toStdString());
+        EXPECT_EQ(squeezed(text), squeezed(heading.text)) << "the contents' entry " << i + 1;
+        EXPECT_GE(page, previous) << "the pages go back";
+        const auto link = std::find_if(links.begin(), links.end(), [&](const std::pair<QString, int>& candidate) {
+            return squeezed(candidate.first) == squeezed(heading.text);
+        });
+        if (link == links.end())
+            ADD_FAILURE() << "the entry links nowhere";
+        else
+            EXPECT_EQ(link->second, page) << "the entry links to another page than it names";
+        previous = page;
+        if (page < 1 || page > pages.size()) {
+            ADD_FAILURE() << "the contents name page " << page << " of " << pages.size();
+            continue;
+        }
+        const QStringList lines = linesOf(pages[page - 1]);
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                                [&](const QString& line) { return squeezed(line) == squeezed(heading.text); }))
+            << "the heading is not on page " << page << ", as the contents say";
+        pagesOfHeadings.push_back(page);
+    }
+    return pagesOfHeadings;
+}
+
+struct PdfPicture {
+    int page;
+    int width;
+    int height;
+    QString encoding;
+};
+
+// The pictures embedded in a PDF, as pdfimages lists them.
+std::vector<PdfPicture> pdfPictures(const QString& pdf)
+{
+    std::vector<PdfPicture> pictures;
+    const std::optional<QString> list = popplerOutput(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
+    if (!list)
+        return pictures;
+    // page num type width height color comp bpc enc ...
+    for (const QString& line : list->split(QLatin1Char('\n')).mid(2)) {
+        const QStringList words = line.simplified().split(QLatin1Char(' '));
+        if (words.size() >= 9 && words[2] == QLatin1String("image"))
+            pictures.push_back({words[0].toInt(), words[3].toInt(), words[4].toInt(), words[8]});
+    }
+    return pictures;
+}
+
+// The label a mnemonic marks ("&File"): without its marker, "&&" standing for "&". The
+// letter marked, upper case; nothing when no letter is.
+QString withoutMnemonic(const QString& label)
+{
+    QString out = label;
+    out.replace(QRegularExpression(QStringLiteral("&(?!&)")), QString());
+    return out.replace(QLatin1String("&&"), QLatin1String("&"));
+}
+
+std::optional<QChar> mnemonicOf(const QString& label)
+{
+    for (qsizetype i = 0; i + 1 < label.size(); ++i) {
+        if (label[i] == QLatin1Char('&')) {
+            if (label[i + 1] == QLatin1Char('&')) {
+                ++i;
+                continue;
+            }
+            return label[i + 1].toUpper();
+        }
+    }
+    return std::nullopt;
 }
 
 // -- running the builder --
@@ -159,6 +448,14 @@ TEST(VarnelManual, IsStagedBesideTheModuleAsAPdfOfSeveralPages)
     const QString path = QFile::decodeName(stagedManual().c_str());
     ASSERT_TRUE(QFileInfo(path).isFile()) << path.toStdString() << " was not staged";
     expectPdfWithPages(readBytes(path), "the staged Varnel.pdf");
+
+    // A reader finds nothing amiss in the file's structure, the update that sets the
+    // contents' links included.
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {path});
+    ASSERT_TRUE(info.waitForFinished(60000)) << "pdfinfo did not run (scripts/install-deps.sh installs poppler-utils)";
+    EXPECT_EQ(info.exitCode(), 0);
+    EXPECT_EQ(QString::fromLocal8Bit(info.readAllStandardError()).trimmed().toStdString(), "");
 }
 
 TEST(VarnelManual, DocumentsEveryButtonAndMenuLabelByName)
@@ -170,8 +467,18 @@ TEST(VarnelManual, DocumentsEveryButtonAndMenuLabelByName)
     ASSERT_FALSE(labels.empty());
     for (const Label& label : labels) {
         // Labels are set in bold, as the reader sees them on screen.
-        const QString shown = QStringLiteral("**%1**").arg(label.text);
+        const QString shown = QStringLiteral("**%1**").arg(withoutMnemonic(label.text));
         EXPECT_TRUE(manual.contains(shown)) << label.origin << ": " << shown.toStdString() << " is not in the manual";
+    }
+
+    // The German labels and title, which the manual names beside the English ones.
+    const QMap<QString, QString> german = varnelStrings("de");
+    for (auto it = german.begin(); it != german.end(); ++it) {
+        if (!it.key().startsWith(QLatin1String("IDS_MENU_")) && it.key() != QLatin1String("IDS_DIALOG_TITLE"))
+            continue;
+        const QString shown = withoutMnemonic(it.value());
+        EXPECT_TRUE(manual.contains(shown)) << "strings_de " << it.key().toStdString() << ": " << shown.toStdString()
+                                            << " is not in the manual";
     }
 
     // The texts the manual quotes for the user to recognise.
@@ -180,6 +487,169 @@ TEST(VarnelManual, DocumentsEveryButtonAndMenuLabelByName)
         const QString quoted = QStringLiteral("\"%1\"").arg(strings.value(QLatin1String(symbol)));
         EXPECT_TRUE(manual.contains(quoted)) << symbol << ": " << quoted.toStdString() << " is not in the manual";
     }
+}
+
+TEST(VarnelManual, HoldsEachParagraphOnceInItsTextLayer)
+{
+    const QString pdf = QFile::decodeName(stagedManual().c_str());
+    const int acrossPages = expectEachParagraphOnce(manualSourceText(), pdf);
+    // The manual is long enough that some paragraphs run across a page break.
+    EXPECT_GT(acrossPages, 0);
+}
+
+// The contents come first, then the quick start on the next page, then the reference.
+TEST(VarnelManual, OpensWithTheContentsThenTheQuickStart)
+{
+    const Source source = manualSourceText();
+    const QString pdf = QFile::decodeName(stagedManual().c_str());
+    const std::vector<int> pages = expectContents(source, pdf);
+    ASSERT_FALSE(pages.empty());
+
+    ASSERT_EQ(source.headings.front().level, 2);
+    EXPECT_TRUE(source.headings.front().text.contains(QLatin1String("Quick start")))
+        << "the first section is " << source.headings.front().text.toStdString();
+    EXPECT_EQ(pages.front(), 2) << "the quick start does not start the page after the contents";
+    const QStringList text = pdfPages(pdf);
+    ASSERT_GE(text.size(), 2);
+    const QStringList second = linesOf(text[1]);
+    ASSERT_FALSE(second.isEmpty());
+    EXPECT_EQ(squeezed(second.front()), squeezed(source.headings.front().text));
+    for (size_t i = 1; i < source.headings.size(); ++i) {
+        if (source.headings[i].level == 2)
+            EXPECT_GT(pages[i], pages.front()) << source.headings[i].text.toStdString() << " is not after the quick start";
+    }
+}
+
+// The keyboard section holds the keys that work everywhere, and every letter a label of
+// the dialog marks, in English and in German.
+TEST(VarnelManual, HasAKeyboardSectionWithEveryLetterTheLabelsMark)
+{
+    const Source source = manualSourceText();
+    const auto keyboard = std::find_if(source.headings.begin(), source.headings.end(), [](const Heading& heading) {
+        return heading.level == 2 && heading.text.contains(QLatin1String("keyboard"));
+    });
+    ASSERT_NE(keyboard, source.headings.end()) << "no section on the keyboard";
+    const auto next = std::find_if(keyboard + 1, source.headings.end(), [](const Heading& h) { return h.level == 2; });
+    ASSERT_NE(next, source.headings.end());
+
+    // In the PDF: the section's text, from its heading to the next section's.
+    const QString pdf = QFile::decodeName(stagedManual().c_str());
+    QString whole;
+    for (const QString& page : pdfPages(pdf))
+        whole += squeezed(bodyOf(page, source.title));
+    const qsizetype from = whole.lastIndexOf(squeezed(keyboard->text));
+    const qsizetype to = whole.lastIndexOf(squeezed(next->text));
+    ASSERT_GE(from, 0);
+    ASSERT_GT(to, from);
+    const QString section = whole.mid(from, to - from);
+    for (const char* keys : {"Tab, Shift+Tab", "Space or Return", "Alt+letter", "Alt alone", "Escape", "Shift+arrow",
+                             "Ctrl+arrow", "Ctrl+Space", "Ctrl+A", "Return takes No", "Escape answers No"}) {
+        EXPECT_TRUE(section.contains(squeezed(QLatin1String(keys)))) << "the keyboard section says nothing of " << keys;
+    }
+
+    // In the source: each marked letter beside its label, "**Label** X" for a menu's
+    // entry, "**Label** Alt+X" or "**Label** | Alt+X" for a menu or a button.
+    const QString markdown = QString::fromUtf8(readBytes(QFile::decodeName(manualSource().c_str())));
+    const qsizetype start = markdown.indexOf(keyboard->text);
+    const QString keys = markdown.mid(start, markdown.indexOf(next->text, start) - start);
+    ASSERT_FALSE(keys.isEmpty());
+    std::vector<Label> labels = dialogLabels();
+    const QMap<QString, QString> german = varnelStrings("de");
+    for (auto it = german.begin(); it != german.end(); ++it) {
+        if (it.key().startsWith(QLatin1String("IDS_MENU_")))
+            labels.push_back({"strings_de " + it.key().toStdString(), it.value()});
+    }
+    for (const Label& label : labels) {
+        const std::optional<QChar> letter = mnemonicOf(label.text);
+        if (!letter)
+            continue;
+        const QString shown = QStringLiteral("**%1**").arg(withoutMnemonic(label.text));
+        const QStringList forms{shown + QLatin1Char(' ') + *letter, shown + QStringLiteral(" Alt+") + *letter,
+                                shown + QStringLiteral(" | Alt+") + *letter};
+        EXPECT_TRUE(std::any_of(forms.begin(), forms.end(), [&](const QString& form) { return keys.contains(form); }))
+            << label.origin << ": the keyboard section does not give " << shown.toStdString() << " its letter "
+            << QString(*letter).toStdString();
+    }
+}
+
+// The pictures the manual names are in the PDF, pixel for pixel: the size of the files in
+// the source tree, and not turned into JPEG, which blurs a screenshot's text.
+TEST(VarnelManual, EmbedsThePicturesOfTheDialogUnchanged)
+{
+    const Source source = manualSourceText();
+    ASSERT_GE(source.pictures.size(), 3u) << "the manual shows too few pictures of the dialog";
+    const std::vector<PdfPicture> embedded = pdfPictures(QFile::decodeName(stagedManual().c_str()));
+    ASSERT_EQ(embedded.size(), size_t(source.pictures.size()));
+    const QDir folder(QFile::decodeName(parentPath(manualSource()).c_str()));
+    for (qsizetype i = 0; i < source.pictures.size(); ++i) {
+        SCOPED_TRACE(source.pictures[i].toStdString());
+        const QImage picture(folder.filePath(source.pictures[i]));
+        ASSERT_FALSE(picture.isNull()) << "not in the source tree";
+        EXPECT_EQ(embedded[i].width, picture.width());
+        EXPECT_EQ(embedded[i].height, picture.height());
+        EXPECT_NE(embedded[i].encoding, QLatin1String("jpeg"));
+    }
+}
+
+// The scripts scripts/manual-pictures.sh runs still run against the real dialog, and take
+// every picture the manual shows and no other, at the size of the pictures in the source
+// tree: a dialog that has changed its size asks for the pictures to be taken again.
+TEST(VarnelManualPictures, TheScriptsTakeEveryPictureTheManualShowsAtItsSize)
+{
+    const Source source = manualSourceText();
+    const QDir manualFolder(QFile::decodeName(parentPath(manualSource()).c_str()));
+    QSet<QString> shown;
+    for (const QString& name : source.pictures)
+        shown.insert(QFileInfo(name).fileName());
+
+    // The screen the script takes them on: two device pixels to the point, and large.
+    const QString screen = manualFolder.filePath(QStringLiteral("pictures-screen.json"));
+    QSet<QString> taken;
+    const std::vector<std::pair<const char*, QStringList>> runs = {
+        {"pictures.r13script", {}},
+        {"pictures-de.r13script", {QStringLiteral("--lang"), QStringLiteral("de")}},
+    };
+    for (const auto& [script, options] : runs) {
+        SCOPED_TRACE(script);
+        const QString path = manualFolder.filePath(QLatin1String(script));
+        QStringList shots;
+        static const QRegularExpression screenshot(QStringLiteral("^screenshot\\s+(\\S+)\\s*$"));
+        for (const QString& line : QString::fromUtf8(readBytes(path)).split(QLatin1Char('\n'))) {
+            if (const QRegularExpressionMatch match = screenshot.match(line); match.hasMatch())
+                shots << match.captured(1);
+        }
+        ASSERT_FALSE(shots.isEmpty()) << "no screenshot in " << path.toStdString();
+
+        TestTree tree;
+        TestTree::copyFolder(joinPath(stageDir(), "startup/plugins"), tree.startupPlugins());
+        TestTree::copyFolder(joinPath(stageDir(), "user/plugins"), tree.userPlugins());
+        const QString shotFolder = QFile::decodeName(tree.base().c_str());
+        QProcess host;
+        host.setWorkingDirectory(shotFolder); // where the screenshots land
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + screen);
+        host.setProcessEnvironment(environment);
+        host.start(QFile::decodeName(hostExecutable().c_str()),
+                   QStringList{QStringLiteral("--startup"), QFile::decodeName(tree.startup().c_str()),
+                               QStringLiteral("--user"), QFile::decodeName(tree.user().c_str()),
+                               QStringLiteral("--script"), path}
+                       + options);
+        ASSERT_TRUE(host.waitForFinished(120000)) << "r13host did not finish";
+        EXPECT_EQ(host.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(host.exitCode(), 0) << host.readAllStandardOutput().toStdString()
+                                      << host.readAllStandardError().toStdString();
+        for (const QString& shot : shots) {
+            SCOPED_TRACE(shot.toStdString());
+            taken.insert(shot);
+            const QImage now(QDir(shotFolder).filePath(shot));
+            const QImage kept(manualFolder.filePath(QStringLiteral("images/") + shot));
+            ASSERT_FALSE(now.isNull()) << "the script took no such picture";
+            ASSERT_FALSE(kept.isNull()) << "not in plugins/Varnel/manual/images: run scripts/manual-pictures.sh";
+            EXPECT_EQ(now.size(), kept.size())
+                << "the dialog's look has changed: run scripts/manual-pictures.sh and commit the pictures";
+        }
+    }
+    EXPECT_EQ(taken, shown) << "the pictures the scripts take are not those the manual shows";
 }
 
 TEST(VarnelManualBuilder, PrintsMarkdownAsAPdfTitledByItsFirstHeading)
@@ -214,6 +684,49 @@ TEST(VarnelManualBuilder, PrintsMarkdownAsAPdfTitledByItsFirstHeading)
     EXPECT_EQ(entries(dir.path()), QStringList({"check.md", "check.pdf"})) << "a temporary file was left behind";
 }
 
+// Many paragraphs, list items and pictures across many page breaks: each once in the
+// text layer, and the contents right.
+TEST(VarnelManualBuilder, PrintsEachParagraphOnceAcrossPageBreaks)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QImage picture(400, 300, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    ASSERT_TRUE(picture.save(dir.filePath(QStringLiteral("picture.png"))));
+
+    // Paragraphs of many lengths, so that page breaks fall inside them at many places.
+    const auto sentences = [](int number, int count) {
+        QByteArray text = "Paragraph " + QByteArray::number(number) + " begins here.";
+        for (int i = 0; i < count; ++i)
+            text += " Sentence " + QByteArray::number(i) + " of paragraph " + QByteArray::number(number)
+                    + " makes it longer by a line or so of an A4 page.";
+        return text;
+    };
+    QByteArray markdown = "# Paragraph Check\n\nWhat this checks.\n";
+    int number = 0;
+    for (int section = 1; section <= 14; ++section) {
+        markdown += "\n## " + QByteArray::number(section) + "  Section " + QByteArray::number(section) + "\n\n";
+        for (int paragraph = 0; paragraph < 5; ++paragraph, ++number)
+            markdown += sentences(number, 1 + number % 9) + "\n\n";
+        markdown += "### Items of section " + QByteArray::number(section) + "\n\n";
+        for (int item = 0; item < 3; ++item, ++number)
+            markdown += (section % 2 ? "- " : "1. ") + sentences(number, 2 + number % 5) + "\n";
+        if (section % 3 == 0)
+            markdown += "\n![a picture](picture.png)\n\n*A caption long enough to be checked as a paragraph of its own.*\n";
+    }
+    const QString input = dir.filePath(QStringLiteral("check.md"));
+    const QString output = dir.filePath(QStringLiteral("check.pdf"));
+    ASSERT_TRUE(writeText(input, markdown));
+
+    const BuilderRun run = runBuilder({input, output});
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    const Source source = readSource(QString::fromUtf8(markdown));
+    // Enough breaks inside paragraphs for the check to mean something.
+    EXPECT_GE(expectEachParagraphOnce(source, output), 5);
+    expectContents(source, output);
+    EXPECT_EQ(pdfPictures(output).size(), size_t(source.pictures.size()));
+}
+
 // Every way the builder can fail: a clear line naming the file, a non-zero status, and no
 // file written or destroyed.
 TEST(VarnelManualBuilder, FailsClearlyAndWritesNothing)
@@ -237,6 +750,8 @@ TEST(VarnelManualBuilder, FailsClearlyAndWritesNothing)
          [&](const QString& d) { return "cannot write " + in(d, "none/Varnel.pdf"); }, 1},
         {"output is a folder", [&](const QString& d) { return QStringList{in(d, "manual.md"), in(d, "folder")}; },
          [&](const QString& d) { return "cannot write " + in(d, "folder"); }, 1},
+        {"picture missing", [&](const QString& d) { return QStringList{in(d, "pictured.md"), in(d, "old.pdf")}; },
+         [&](const QString&) { return QStringLiteral("cannot read the picture gone.png"); }, 1},
         {"no arguments", [](const QString&) { return QStringList(); },
          [](const QString&) { return QStringLiteral("usage: make_manual INPUT.md OUTPUT.pdf"); }, 2},
         {"output not given", [&](const QString& d) { return QStringList{in(d, "manual.md")}; },
@@ -247,6 +762,7 @@ TEST(VarnelManualBuilder, FailsClearlyAndWritesNothing)
         QTemporaryDir dir;
         ASSERT_TRUE(dir.isValid());
         ASSERT_TRUE(writeText(in(dir.path(), "manual.md"), "# Manual\n\nText.\n"));
+        ASSERT_TRUE(writeText(in(dir.path(), "pictured.md"), "# Manual\n\n![missing](gone.png)\n"));
         ASSERT_TRUE(writeText(in(dir.path(), "old.pdf"), "the previous manual"));
         ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder")));
         const QStringList before = entries(dir.path());

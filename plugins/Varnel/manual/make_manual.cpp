@@ -4,19 +4,27 @@
 //
 // The build runs it to make Varnel.pdf, the manual that Varnel's Help menu opens. The
 // document's title (the PDF's metadata and the left part of every footer) is its first
-// top-level heading. The output is written to a temporary file beside it and renamed into
-// place only when the whole PDF has been written, so a failed run never leaves a broken
-// manual behind, nor destroys the previous one.
+// top-level heading. A table of contents, with the page of every second- and third-level
+// heading, goes before the first second-level heading, which starts a new page; each of
+// its rows links to its heading. Pictures are named relative to the input's folder. The
+// output is made in memory, then written to a temporary file beside its place and renamed
+// into place only when the whole PDF has been written, so a failed run never leaves a
+// broken manual behind, nor destroys the previous one.
 //
-// Exit status: 0 written, 1 the input cannot be read or the output cannot be written,
-// 2 wrong arguments. Every failure is one line on standard error.
+// Exit status: 0 written, 1 the input or a picture it names cannot be read or the output
+// cannot be written, 2 wrong arguments. Every failure is one line on standard error.
+
+#include "InternalLinks.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QImage>
+#include <QMap>
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPageSize>
@@ -27,9 +35,14 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
+#include <QTextLayout>
+#include <QTextList>
 #include <QTextTable>
+#include <QUrl>
 
+#include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -42,6 +55,11 @@ const QMarginsF kMargins(22, 20, 22, 14);
 constexpr qreal kBodyPointSize = 10.5;
 constexpr qreal kCodePointSize = 9;
 constexpr qreal kFooterPointSize = 8.5;
+// The printed width of a picture, in the layout's pixels (1/96 inch): about 66 mm, so that
+// a screenshot taken at two device pixels to the point prints sharp.
+constexpr qreal kPictureWidth = 250;
+// How much a link within the manual shows above the heading it leads to, in points.
+constexpr qreal kAboveTarget = 6;
 
 void report(const QString& text)
 {
@@ -57,6 +75,55 @@ QString titleOf(const QTextDocument& document, const QString& fallback)
     return fallback;
 }
 
+// A picture is printed at a fixed width, or its own if smaller, keeping its proportions,
+// centred on a line of its own; a paragraph in italics right below it is its caption and
+// is centred too.
+void sizePicture(QTextDocument& document, int position)
+{
+    QTextCursor cursor(&document);
+    cursor.setPosition(position);
+    cursor.setPosition(position + 1, QTextCursor::KeepAnchor);
+    QTextImageFormat format = cursor.charFormat().toImageFormat();
+    const QImage picture = document.resource(QTextDocument::ImageResource, QUrl(format.name())).value<QImage>();
+    if (picture.isNull())
+        return;
+    const QSizeF natural = picture.deviceIndependentSize();
+    const qreal width = std::min(kPictureWidth, natural.width());
+    format.setWidth(width);
+    format.setHeight(width * natural.height() / natural.width());
+    cursor.setCharFormat(format);
+    QTextBlockFormat centred = cursor.blockFormat();
+    centred.setAlignment(Qt::AlignHCenter);
+    cursor.setBlockFormat(centred);
+
+    const QTextBlock below = cursor.block().next();
+    bool caption = below.isValid() && !below.text().trimmed().isEmpty();
+    for (QTextBlock::iterator it = below.begin(); caption && !it.atEnd(); ++it)
+        caption = it.fragment().charFormat().fontItalic();
+    if (caption) {
+        QTextBlockFormat centredCaption = below.blockFormat();
+        centredCaption.setAlignment(Qt::AlignHCenter);
+        QTextCursor(below).setBlockFormat(centredCaption);
+    }
+}
+
+// The pictures the document names that cannot be read: the names as written.
+QStringList missingPictures(const QTextDocument& document)
+{
+    QStringList missing;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            if (!format.isImageFormat())
+                continue;
+            const QString name = format.toImageFormat().name();
+            if (document.resource(QTextDocument::ImageResource, QUrl(name)).value<QImage>().isNull())
+                missing.push_back(name);
+        }
+    }
+    return missing;
+}
+
 // The Markdown importer's formats are made for a screen: headings close to the text above,
 // tables with doubled rules and no padding, code as large as the text. This gives
 // headings room above them, tables single thin rules and padded cells across the full
@@ -65,6 +132,7 @@ QString titleOf(const QTextDocument& document, const QString& fallback)
 void styleForPrint(QTextDocument& document)
 {
     std::vector<std::pair<int, int>> inlineCode; // start and length
+    std::vector<int> pictures; // positions
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         QTextBlockFormat format = block.blockFormat();
         QTextCursor cursor(block);
@@ -82,11 +150,15 @@ void styleForPrint(QTextDocument& document)
             cursor.mergeCharFormat(smaller);
         } else {
             for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
-                if (it.fragment().charFormat().fontFixedPitch())
+                if (it.fragment().charFormat().isImageFormat())
+                    pictures.push_back(it.fragment().position());
+                else if (it.fragment().charFormat().fontFixedPitch())
                     inlineCode.emplace_back(it.fragment().position(), it.fragment().length());
             }
         }
     }
+    for (const int position : pictures)
+        sizePicture(document, position);
     for (const auto& [start, length] : inlineCode) {
         QTextCursor cursor(&document);
         cursor.setPosition(start);
@@ -113,14 +185,289 @@ void styleForPrint(QTextDocument& document)
     }
 }
 
+// Where a laid-out line of a block sits in the document: the block's layout position plus
+// the line's own offset, which holds the move to the next page of a line that did not fit
+// on the page before. Lines never straddle a page boundary, so a line's top names its page.
+qreal lineTop(const QTextDocument& document, const QTextBlock& block, int line)
+{
+    // The bounding rectangle's top is the layout's position, the frames' offsets added.
+    const QRectF box = document.documentLayout()->blockBoundingRect(block);
+    return box.top() + block.layout()->lineAt(line).y();
+}
+
+// Lays the whole document out afresh. After an edit the layout redoes only the edited part
+// and what it moved, trusting the rest to be laid out already, which need not be so: the
+// layout works lazily, and blocks it had not reached yet were left without lines.
+void layOut(QTextDocument& document)
+{
+    document.markContentsDirty(0, document.characterCount());
+    document.pageCount();
+}
+
+int pageOf(qreal y, qreal pageHeight)
+{
+    return int(y / pageHeight);
+}
+
+// A paragraph that runs across a page break is made two paragraphs, split where the page
+// breaks. Each page is painted with the document clipped to it, and the layout paints one
+// line of a block beyond the clip's top edge: clipped away from the eye, but written into
+// the PDF's text layer all the same, so that line came twice in copied, searched and read
+// text. Split there, no block reaches back into the page before. The two parts keep the
+// look of the one: the first ends without its bottom margin, the second starts without top
+// margin or indent, and a list item's second part stands where the item's text stood,
+// without a second bullet. The lines wrap as before, since the second part begins where a
+// line began. Answers how many paragraphs were split.
+int splitAtPageBreaks(QTextDocument& document, qreal pageHeight)
+{
+    std::vector<int> splits; // document positions, ascending
+    layOut(document);
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QTextLayout* layout = block.layout();
+        if (!layout || layout->lineCount() < 2)
+            continue;
+        int page = pageOf(lineTop(document, block, 0), pageHeight);
+        for (int line = 1; line < layout->lineCount(); ++line) {
+            const int next = pageOf(lineTop(document, block, line), pageHeight);
+            if (next != page)
+                splits.push_back(block.position() + layout->lineAt(line).textStart());
+            page = next;
+        }
+    }
+    // From the end, so that the positions still to come stay where they were.
+    for (auto it = splits.rbegin(); it != splits.rend(); ++it) {
+        QTextCursor cursor(&document);
+        cursor.setPosition(*it);
+        const QTextBlock first = cursor.block();
+        QTextBlockFormat firstFormat = first.blockFormat();
+        QTextBlockFormat secondFormat = firstFormat;
+        firstFormat.setBottomMargin(0);
+        secondFormat.setTopMargin(0);
+        secondFormat.setTextIndent(0);
+        secondFormat.setHeadingLevel(0);
+        if (QTextList* list = first.textList()) {
+            secondFormat.setIndent(secondFormat.indent() + list->format().indent());
+            secondFormat.setObjectIndex(-1);
+        }
+        cursor.insertBlock(secondFormat, cursor.charFormat());
+        // The cursor stands in the second part now.
+        QTextCursor(cursor.block().previous()).setBlockFormat(firstFormat);
+    }
+    return int(splits.size());
+}
+
+// A table row whose cells start on different pages is torn apart: the layout moves each
+// cell's lines to the next page on their own, so where a cell's first line no longer fits
+// but its neighbour's smaller one does (code beside text), the row's name is left on one
+// page and its value on the next. Such cells get more padding above, until they start on
+// the page where the row's last cell starts; and a table whose heading row is left alone
+// at the bottom of a page starts on the next. Answers how many cells and tables were moved.
+int keepRowsTogether(QTextDocument& document, qreal pageHeight)
+{
+    layOut(document);
+    // Paddings are given in the layout's pixels (1/96 inch) and laid out in the device's.
+    const qreal devicePerLayoutPixel = document.documentLayout()->paintDevice()->logicalDpiY() / 96.0;
+    int moved = 0;
+    for (QTextFrame* frame : document.rootFrame()->childFrames()) {
+        QTextTable* table = qobject_cast<QTextTable*>(frame);
+        if (!table)
+            continue;
+        // The page each row's cells start on at the latest.
+        const auto rowPage = [&](int row) {
+            int page = -1;
+            for (int column = 0; column < table->columns(); ++column) {
+                const QTextBlock first = table->cellAt(row, column).firstCursorPosition().block();
+                if (first.layout() && first.layout()->lineCount() > 0)
+                    page = std::max(page, pageOf(lineTop(document, first, 0), pageHeight));
+            }
+            return page;
+        };
+        // A heading row left alone at the bottom of a page: the table starts on the next.
+        if (table->rows() > 1 && rowPage(0) < rowPage(1)
+            && table->format().pageBreakPolicy() != QTextFormat::PageBreak_AlwaysBefore) {
+            QTextTableFormat format = table->format();
+            format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+            table->setFormat(format);
+            ++moved;
+            continue;
+        }
+        for (int row = 0; row < table->rows(); ++row) {
+            // Each cell, and the bottom of its first line.
+            std::vector<std::pair<QTextTableCell, qreal>> starts;
+            for (int column = 0; column < table->columns(); ++column) {
+                const QTextTableCell cell = table->cellAt(row, column);
+                const QTextBlock first = cell.firstCursorPosition().block();
+                if (!first.layout() || first.layout()->lineCount() == 0)
+                    continue;
+                starts.emplace_back(cell, lineTop(document, first, 0) + first.layout()->lineAt(0).height());
+            }
+            const int last = rowPage(row);
+            for (auto& [cell, bottom] : starts) {
+                if (pageOf(bottom, pageHeight) >= last)
+                    continue;
+                // Just enough that the line no longer fits, so that the layout moves it to
+                // the next page's top, where its neighbours start.
+                QTextTableCellFormat format = cell.format().toTableCellFormat();
+                format.setTopPadding(format.topPadding() + (last * pageHeight - bottom) / devicePerLayoutPixel + 1);
+                cell.setFormat(format);
+                ++moved;
+            }
+        }
+    }
+    return moved;
+}
+
+// The table of contents: the second- and third-level headings (the latter indented) and
+// the page each starts on.
+struct Contents {
+    QTextTable* table = nullptr; // owned by the document
+    int entries = 0;
+};
+
+// The headings the contents list, in their order.
+std::vector<QTextBlock> contentsHeadings(const QTextDocument& document)
+{
+    std::vector<QTextBlock> headings;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const int level = block.blockFormat().headingLevel();
+        if ((level == 2 || level == 3) && !block.text().trimmed().isEmpty())
+            headings.push_back(block);
+    }
+    return headings;
+}
+
+// The name the contents' row links to.
+QString contentsAnchor(int row)
+{
+    return QStringLiteral("contents-%1").arg(row + 1);
+}
+
+// Places the contents, under a heading of their own, before the first second-level heading,
+// which is moved to a new page so that the manual proper starts there. The page numbers are
+// filled in by fillContents.
+Contents insertContents(QTextDocument& document)
+{
+    Contents contents;
+    const std::vector<QTextBlock> headings = contentsHeadings(document);
+    if (headings.empty() || !headings.front().previous().isValid())
+        return contents;
+    const QTextBlock first = headings.front();
+    // Read before the blocks around them change.
+    std::vector<std::pair<QString, bool>> entries; // text, whether a section
+    for (const QTextBlock& heading : headings)
+        entries.emplace_back(heading.text().trimmed(), heading.blockFormat().headingLevel() == 2);
+
+    QTextBlockFormat startsPage = first.blockFormat();
+    startsPage.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    QTextCursor(first).setBlockFormat(startsPage);
+
+    // The contents' own heading looks like a section's but is no entry of its own.
+    QTextCursor cursor(first.previous());
+    cursor.movePosition(QTextCursor::EndOfBlock);
+    QTextBlockFormat titleFormat = first.blockFormat();
+    titleFormat.setPageBreakPolicy(QTextFormat::PageBreak_Auto);
+    titleFormat.setHeadingLevel(0);
+    const QTextCharFormat titleText = first.begin().fragment().charFormat();
+    cursor.insertBlock(titleFormat, titleText);
+    cursor.insertText(QStringLiteral("Contents"), titleText);
+
+    QTextTableFormat tableFormat;
+    tableFormat.setBorder(0);
+    tableFormat.setBorderStyle(QTextFrameFormat::BorderStyle_None);
+    tableFormat.setCellSpacing(0);
+    tableFormat.setCellPadding(1.5);
+    tableFormat.setWidth(QTextLength(QTextLength::PercentageLength, 100));
+    tableFormat.setColumnWidthConstraints({QTextLength(QTextLength::PercentageLength, 90),
+                                           QTextLength(QTextLength::PercentageLength, 10)});
+    const int rows = int(entries.size());
+    contents.entries = rows;
+    contents.table = cursor.insertTable(rows, 2, tableFormat);
+
+    QTextCharFormat plain = document.begin().charFormat();
+    plain.setFontWeight(QFont::Normal);
+    plain.setFontPointSize(kBodyPointSize);
+    QTextCharFormat strong = plain;
+    strong.setFontWeight(QFont::Bold);
+    for (int row = 0; row < rows; ++row) {
+        const auto& [text, section] = entries[row];
+        QTextBlockFormat entryFormat;
+        entryFormat.setTopMargin(section && row > 0 ? 5 : 0);
+        entryFormat.setLeftMargin(section ? 0 : 48);
+        // Both cells link to the heading (see InternalLinks.h).
+        QTextCharFormat entryText = section ? strong : plain;
+        entryText.setAnchor(true);
+        entryText.setAnchorHref(QLatin1Char('#') + contentsAnchor(row));
+        QTextCursor entry = contents.table->cellAt(row, 0).firstCursorPosition();
+        entry.setBlockFormat(entryFormat);
+        entry.insertText(text, entryText);
+
+        QTextBlockFormat pageFormat = entryFormat;
+        pageFormat.setLeftMargin(0);
+        pageFormat.setAlignment(Qt::AlignRight);
+        QTextCursor page = contents.table->cellAt(row, 1).firstCursorPosition();
+        page.setBlockFormat(pageFormat);
+        page.insertText(QStringLiteral("0"), entryText);
+    }
+    return contents;
+}
+
+// Writes each heading's page into the contents, from the current layout. Answers whether
+// any number changed, which may move what follows, so the caller lays out and asks again.
+bool fillContents(QTextDocument& document, const Contents& contents, qreal pageHeight)
+{
+    const std::vector<QTextBlock> headings = contentsHeadings(document);
+    if (!contents.table || int(headings.size()) != contents.entries)
+        return false;
+    // Read from one layout first: each change below starts the layout afresh.
+    layOut(document);
+    std::vector<QString> pages;
+    for (const QTextBlock& heading : headings)
+        pages.push_back(QString::number(pageOf(lineTop(document, heading, 0), pageHeight) + 1));
+    bool changed = false;
+    for (int row = 0; row < contents.entries; ++row) {
+        const QString& page = pages[row];
+        const QTextTableCell cell = contents.table->cellAt(row, 1);
+        QTextCursor cursor = cell.firstCursorPosition();
+        cursor.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+        if (cursor.selectedText() == page)
+            continue;
+        const QTextCharFormat format = cursor.charFormat();
+        cursor.insertText(page, format);
+        changed = true;
+    }
+    return changed;
+}
+
+// Where each row of the contents leads: the page of its heading, and the height on it just
+// above the heading, in the PDF's points from the page's bottom.
+QMap<QString, LinkTarget> contentsTargets(QTextDocument& document, const QPdfWriter& writer, qreal pageHeight)
+{
+    QMap<QString, LinkTarget> targets;
+    layOut(document);
+    const QPageLayout page = writer.pageLayout();
+    const qreal pointsPerPixel = 72.0 / writer.resolution();
+    const std::vector<QTextBlock> headings = contentsHeadings(document);
+    for (int row = 0; row < int(headings.size()); ++row) {
+        const qreal top = lineTop(document, headings[row], 0);
+        const int index = pageOf(top, pageHeight);
+        const qreal onPage = top - index * pageHeight;
+        const qreal fromTop = page.paintRect(QPageLayout::Point).top() + onPage * pointsPerPixel;
+        targets.insert(contentsAnchor(row), {index, page.fullRect(QPageLayout::Point).height() - fromTop + kAboveTarget});
+    }
+    return targets;
+}
+
 // Lays the document out in pages of the writer's printable area less a footer, and paints
 // each page with its footer: the title on the left, "Page n of N" on the right, under a
-// thin rule. False when the PDF could not be produced.
-bool paint(QTextDocument& document, QPdfWriter& writer, const QString& title)
+// thin rule; `targets` gets where the contents' rows lead. False when the PDF could not be
+// produced.
+bool paint(QTextDocument& document, QPdfWriter& writer, const QString& title, QMap<QString, LinkTarget>* targets)
 {
     QPainter painter;
     if (!painter.begin(&writer))
         return false;
+    // Screenshots keep their exact pixels: no compression that blurs their text.
+    painter.setRenderHint(QPainter::LosslessImageRendering);
 
     // Fonts are measured on the writer, so that the layout matches what is painted.
     document.documentLayout()->setPaintDevice(&writer);
@@ -133,6 +480,18 @@ bool paint(QTextDocument& document, QPdfWriter& writer, const QString& title)
 
     const QSizeF body(area.width(), area.height() - footerHeight);
     document.setPageSize(body);
+
+    // The contents' page numbers, the rows kept together and the split paragraphs settle in
+    // a pass or two; the bound only guards against a layout that never settles.
+    const Contents contents = insertContents(document);
+    for (int pass = 0; pass < 8; ++pass) {
+        const bool renumbered = fillContents(document, contents, body.height());
+        const int pushed = keepRowsTogether(document, body.height());
+        const int split = splitAtPageBreaks(document, body.height());
+        if (!renumbered && pushed == 0 && split == 0)
+            break;
+    }
+    *targets = contentsTargets(document, writer, body.height());
     const int pages = document.pageCount();
 
     const qreal ruleY = body.height() + footerMetrics.height() * 1.2;
@@ -147,7 +506,10 @@ bool paint(QTextDocument& document, QPdfWriter& writer, const QString& title)
         const QRectF shown(0, page * body.height(), body.width(), body.height());
         painter.save();
         painter.translate(0, -shown.top());
-        document.drawContents(&painter, shown);
+        // The layout paints every line that starts at or above the clip's bottom edge, so
+        // the first line of the next page, starting exactly there, would go into this
+        // page's text layer as well; a pixel less leaves it to its own page.
+        document.drawContents(&painter, shown.adjusted(0, 0, 0, -1));
         painter.restore();
 
         painter.setPen(rule);
@@ -200,7 +562,13 @@ int main(int argc, char** argv)
     document.setDefaultFont(font);
     // The page margins frame the text; the document adds none of its own.
     document.setDocumentMargin(0);
+    // Pictures are named relative to the Markdown file.
+    document.setBaseUrl(QUrl::fromLocalFile(QFileInfo(inputPath).absolutePath() + QLatin1Char('/')));
     document.setMarkdown(QString::fromUtf8(markdown));
+    if (const QStringList missing = missingPictures(document); !missing.isEmpty()) {
+        report(QStringLiteral("cannot read the picture %1 named in %2").arg(missing.front(), inputPath));
+        return 1;
+    }
     styleForPrint(document);
     const QString title = titleOf(document, QFileInfo(inputPath).completeBaseName());
 
@@ -213,18 +581,37 @@ int main(int argc, char** argv)
         report(QStringLiteral("cannot write %1: %2").arg(outputPath, output.errorString()));
         return 1;
     }
+    // The PDF is made in memory first: its links within the document are set afterwards.
+    QByteArray pdf;
+    QMap<QString, LinkTarget> targets;
     {
-        QPdfWriter writer(&output);
+        QBuffer buffer(&pdf);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
         writer.setResolution(kResolution);
         writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, kMargins,
                                          QPageLayout::Millimeter));
         writer.setTitle(title);
         writer.setCreator(QStringLiteral("make_manual"));
-        if (!paint(document, writer, title)) {
+        if (!paint(document, writer, title, &targets)) {
             output.cancelWriting();
             report(QStringLiteral("cannot write %1: the PDF could not be produced").arg(outputPath));
             return 1;
         }
+    }
+    int turned = 0;
+    QString error;
+    const std::optional<QByteArray> linked = withInternalLinks(pdf, targets, &turned, &error);
+    if (!linked || turned < targets.size()) {
+        output.cancelWriting();
+        report(QStringLiteral("cannot write %1: the contents' links could not be set: %2")
+                   .arg(outputPath, linked ? QStringLiteral("%1 of %2 found").arg(turned).arg(targets.size()) : error));
+        return 1;
+    }
+    if (output.write(*linked) != linked->size()) {
+        output.cancelWriting();
+        report(QStringLiteral("cannot write %1: %2").arg(outputPath, output.errorString()));
+        return 1;
     }
     if (!output.commit()) {
         report(QStringLiteral("cannot write %1: %2").arg(outputPath, output.errorString()));
