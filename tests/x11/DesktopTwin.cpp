@@ -28,7 +28,8 @@ void settle()
 } // namespace
 
 DesktopTwin::DesktopTwin(const NativePath& startup, const NativePath& user, const QString& language)
-    : frontEnd_([](const NativePath&) { return true; }) // a twin opens no file
+    : translations_(language)
+    , frontEnd_([](const NativePath&, DesktopFrontEnd::OpenFailed) { return true; }) // a twin opens no file
 {
     HostOptions options;
     options.headless = false;

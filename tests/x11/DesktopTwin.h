@@ -8,6 +8,7 @@
 #include "core/Host.h"
 #include "core/NativePath.h"
 #include "desktop/DesktopFrontEnd.h"
+#include "desktop/DesktopTranslations.h"
 
 #include <QMessageBox>
 #include <QPoint>
@@ -55,6 +56,8 @@ public:
 private:
     QWidget* gadgetWidget(const char* symbol) const;
 
+    // The host's texts in the twin's language, as the real host installs them at start.
+    DesktopTranslations translations_;
     DesktopFrontEnd frontEnd_;
     std::unique_ptr<Host> host_;
     std::unique_ptr<MainWindow> window_;
