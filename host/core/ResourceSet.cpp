@@ -85,6 +85,12 @@ NativePath stringsFile(const NativePath& res, const QString& language)
     return joinPath(joinPath(res, "strings_" + textToPath(language)), "strings.txt");
 }
 
+NativePath dialogTextsFile(const NativePath& res, const QString& language, const QString& dialogSymbol)
+{
+    const NativePath folder = joinPath(joinPath(res, "strings_" + textToPath(language)), "dialogs");
+    return joinPath(folder, textToPath(dialogSymbol) + ".txt");
+}
+
 // The string table of one language: a table, nothing with an empty *error when the file is
 // missing, or nothing with *error set when it is there but cannot be used.
 std::optional<StringTable> loadStrings(const NativePath& path, const SymbolTable& symbols, QString* error)
@@ -212,9 +218,7 @@ std::shared_ptr<const DialogDescription> ResourceSet::dialog(int id, QString* er
     if (textLanguage_ != languages.front())
         languages << textLanguage_;
     for (const QString& language : languages) {
-        const NativePath textsPath = joinPath(joinPath(joinPath(joinPath(folder_, "res"), "strings_" + textToPath(language)),
-                                                       "dialogs"),
-                                              textToPath(symbol) + ".txt");
+        const NativePath textsPath = dialogTextsFile(joinPath(folder_, "res"), language, symbol);
         QByteArray textsFile;
         switch (readFile(textsPath, DialogTexts::kMaxFileSize, &textsFile, &why)) {
         case ReadResult::Missing:

@@ -41,10 +41,6 @@ QWidget* GadgetLoader::createWidget(const QString& className, QWidget* parent, c
     return QUiLoader::createWidget(className, parent, name);
 }
 
-} // namespace r13
-
-namespace r13 {
-
 void GadgetLoader::applyTexts(QWidget* top) const
 {
     if (!dialog_.description || !top)
