@@ -1,4 +1,5 @@
 #include "core/EntryLines.h"
+#include "core/MessageCharacters.h"
 
 #include <QList>
 
@@ -7,19 +8,6 @@
 namespace r13 {
 
 namespace {
-
-// Whether a message can show the character as itself and stay one readable line.
-bool showsAsItself(char32_t c)
-{
-    const QChar::Category category = QChar::category(c);
-    return QChar::isPrint(c) && category != QChar::Separator_Line && category != QChar::Separator_Paragraph;
-}
-
-// A character a message cannot show as itself, by its code.
-QString codeOf(char32_t c)
-{
-    return QStringLiteral("U+") + QString::number(static_cast<uint>(c), 16).toUpper().rightJustified(4, u'0');
-}
 
 bool isIdentifierStart(QChar c)
 {

@@ -1,4 +1,5 @@
 #include "core/SymbolTable.h"
+#include "core/MessageCharacters.h"
 
 #include <algorithm>
 #include <limits>
@@ -7,19 +8,12 @@ namespace r13 {
 
 namespace {
 
-// Whether a message can show the character as itself and stay one readable line.
-bool showsAsItself(char32_t c)
-{
-    const QChar::Category category = QChar::category(c);
-    return QChar::isPrint(c) && category != QChar::Separator_Line && category != QChar::Separator_Paragraph;
-}
-
 // A character as an error message shows it: 'itself', or else its code.
 QString shownCharacter(char32_t c)
 {
     if (showsAsItself(c))
         return QLatin1Char('\'') + QString::fromUcs4(&c, 1) + QLatin1Char('\'');
-    return QStringLiteral("U+") + QString::number(static_cast<uint>(c), 16).toUpper().rightJustified(4, u'0');
+    return codeOf(c);
 }
 
 bool isIdentifierStart(char c)

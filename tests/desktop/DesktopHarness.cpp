@@ -1,6 +1,6 @@
 #include "desktop/DesktopHarness.h"
 
-#include "imaging/QtImageDecoder.h"
+#include "support/DesktopStart.h"
 #include "support/HostHarness.h"
 #include "varnel/VarnelFixture.h"
 
@@ -33,16 +33,10 @@ DesktopHarness::DesktopHarness(TestTree& tree, const QString& language,
     if (prepare)
         prepare(varnel);
     HostOptions options = HostHarness::optionsFor(tree);
-    options.headless = false;
-    options.echoConsole = false;
     options.language = language;
-    host_ = std::make_unique<Host>(options, frontEnd_, makeQtImageDecoder());
-    frontEnd_.attach(*host_);
-    window_ = std::make_unique<MainWindow>(*host_);
-    frontEnd_.setHostWindow(window_.get());
-    host_->start();
-    window_->showCommands();
-    window_->show();
+    StartedDesktop started = startDesktop(options, frontEnd_);
+    host_ = std::move(started.host);
+    window_ = std::move(started.window);
     settle();
 }
 

@@ -1,8 +1,9 @@
 #include "x11/DesktopTwin.h"
 
+#include "support/DesktopStart.h"
+
 #include "desktop/DialogWindow.h"
 #include "desktop/MainWindow.h"
-#include "imaging/QtImageDecoder.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -32,18 +33,12 @@ DesktopTwin::DesktopTwin(const NativePath& startup, const NativePath& user, cons
     , frontEnd_([](const NativePath&, DesktopFrontEnd::OpenFailed) { return true; }) // a twin opens no file
 {
     HostOptions options;
-    options.headless = false;
     options.startupFolder = startup;
     options.userFolder = user;
     options.language = language;
-    options.echoConsole = false;
-    host_ = std::make_unique<Host>(options, frontEnd_, makeQtImageDecoder());
-    frontEnd_.attach(*host_);
-    window_ = std::make_unique<MainWindow>(*host_);
-    frontEnd_.setHostWindow(window_.get());
-    host_->start();
-    window_->showCommands();
-    window_->show();
+    StartedDesktop started = startDesktop(options, frontEnd_);
+    host_ = std::move(started.host);
+    window_ = std::move(started.window);
     settle();
 }
 
