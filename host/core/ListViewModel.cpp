@@ -34,14 +34,21 @@ void ListViewModel::erasePosition(int32_t id)
         sparsePositions_.erase(id);
 }
 
-void ListViewModel::setItem(int32_t id, const QString& text)
+void ListViewModel::setItem(int32_t id, QString text)
 {
     if (const size_t* position = positionOf(id)) {
-        rows_[*position - 1].text = text;
+        rows_[*position - 1].text = std::move(text);
         return;
     }
-    setPosition(id, rows_.size());
-    rows_.push_back(Row{id, text});
+    // A batch of changes stops at the first that fails for want of memory, so each one
+    // either happens whole or not at all: the row goes only with its position.
+    rows_.push_back(Row{id, std::move(text)});
+    try {
+        setPosition(id, rows_.size() - 1);
+    } catch (...) {
+        rows_.pop_back();
+        throw;
+    }
 }
 
 bool ListViewModel::removeItem(int32_t id)

@@ -25,8 +25,9 @@ public:
     const std::vector<Row>& rows() const { return rows_; }
     int rowCount() const { return static_cast<int>(rows_.size()); }
 
-    // Adds the row at the end, or replaces the text of the row with that id.
-    void setItem(int32_t id, const QString& text);
+    // Adds the row at the end, or replaces the text of the row with that id. Without
+    // memory it throws and leaves the rows as they were.
+    void setItem(int32_t id, QString text);
     // Removes the row with that id (and its selection); false when there is none.
     bool removeItem(int32_t id);
     void clear();

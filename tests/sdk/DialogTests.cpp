@@ -138,6 +138,7 @@ TEST_F(SdkDialog, GetSelectionFillsASelectionSetWithTheSelectedIds)
     ASSERT_NE(view, nullptr);
     for (LONG id = 0; id < 4; ++id)
         SetRow(dialog.list, id, "row");
+    dialog.list.DataChanged(); // the rows are the host's from here on
     view->setSelectedIds({0, 2});
     const long long before = harness.host().allocator().liveBlocks();
 
