@@ -178,21 +178,33 @@ void pathSetSuffix(const char* bytes, int32_t length, const uint16_t* suffix, in
 }
 
 // Lists convert every name they show: a name of ordinary length is decoded on the stack,
-// as pathToText would decode it, and handed over without a QString in between.
+// as pathToText would decode it, and handed over without a QString in between. Every
+// system encoding agrees with ASCII on its 128 characters, so a name of those alone is
+// widened byte by byte.
 void pathToTextEntry(const char* bytes, int32_t length, R13TextSink out)
 {
     const std::string_view source = view(bytes, length);
-    QChar units[512]; // UTF-8 never takes more units than bytes
+    char16_t units[512]; // UTF-8 never takes more units than bytes
     if (source.size() > sizeof units / sizeof units[0]) {
         give(out, pathToText(source));
         return;
     }
-    // Made once: finding the system's converter costs more than decoding a short name.
-    // Stateless, so no call leaves anything behind for the next.
-    static QStringDecoder decoder(QStringDecoder::System, QStringDecoder::Flag::Stateless);
-    QChar* end = decoder.appendToBuffer(units, QByteArrayView(source.data(), static_cast<qsizetype>(source.size())));
+    size_t ascii = 0;
+    while (ascii < source.size() && static_cast<unsigned char>(source[ascii]) < 0x80) {
+        units[ascii] = static_cast<char16_t>(source[ascii]);
+        ++ascii;
+    }
+    size_t count = ascii;
+    if (ascii < source.size()) {
+        // Made once: finding the system's converter costs more than decoding a short name.
+        // Stateless, so no call leaves anything behind for the next.
+        static QStringDecoder decoder(QStringDecoder::System, QStringDecoder::Flag::Stateless);
+        QChar* start = reinterpret_cast<QChar*>(units);
+        count = static_cast<size_t>(decoder.appendToBuffer(start, QByteArrayView(source.data(), static_cast<qsizetype>(source.size())))
+                                    - start);
+    }
     if (out.assign)
-        out.assign(out.context, reinterpret_cast<const uint16_t*>(units), static_cast<int32_t>(end - units));
+        out.assign(out.context, reinterpret_cast<const uint16_t*>(units), static_cast<int32_t>(count));
 }
 
 void textToPathEntry(const uint16_t* units, int32_t length, R13PathSink out)
