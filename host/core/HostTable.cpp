@@ -547,12 +547,21 @@ int32_t listViewApply(R13Dialog* handle, int32_t gadget, const R13RowChange* cha
     if (!view || count < 0 || (count > 0 && !changes))
         return 0;
     int32_t applied = 0;
+    bool reserved = false;
     try {
         for (; applied < count; ++applied) {
             const R13RowChange& change = changes[applied];
             if (change.kind == R13_ROW_SET) {
+                if (!reserved) {
+                    // The rows set from here on, once: a refill grows the list only once.
+                    size_t sets = 0;
+                    for (int32_t i = applied; i < count; ++i)
+                        sets += changes[i].kind == R13_ROW_SET ? 1 : 0;
+                    view->reserveMore(sets);
+                    reserved = true;
+                }
                 const bool shown = !view->columns.empty() && change.column == view->columns.front();
-                view->setItem(change.id, shown ? text(change.units, change.length) : QString());
+                view->setItem(change.id, shown ? textView(change.units, change.length) : QStringView());
             } else if (change.kind == R13_ROW_REMOVE) {
                 view->removeItem(change.id);
             } else {

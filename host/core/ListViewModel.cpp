@@ -51,9 +51,11 @@ void ListViewModel::applyCut() const
     if (cut_ == 0)
         return;
     const auto kept = rows_->end() - static_cast<std::ptrdiff_t>(cut_);
-    if (rows_.use_count() > 1)
-        rows_ = std::make_shared<Rows>(rows_->begin(), kept);
-    else
+    if (rows_.use_count() > 1) {
+        auto shown = std::make_shared<Rows>(rows_->begin(), kept);
+        previous_ = std::move(rows_);
+        rows_ = std::move(shown);
+    } else
         rows_->erase(kept, rows_->end());
     cut_ = 0;
 }
@@ -84,6 +86,23 @@ void ListViewModel::setItem(int32_t id, QString text)
     }
 }
 
+void ListViewModel::setItem(int32_t id, QStringView text)
+{
+    const size_t position = rows_->size() - cut_;
+    if (!positionOf(id) && previous_ && position < previous_->size() && cut_ == 0
+        && (*previous_)[position].text == text) {
+        setItem(id, (*previous_)[position].text);
+        return;
+    }
+    setItem(id, text.toString());
+}
+
+void ListViewModel::reserveMore(size_t more)
+{
+    Rows& rows = ownRows();
+    rows.reserve(rows.size() + more);
+}
+
 bool ListViewModel::removeItem(int32_t id)
 {
     const size_t* found = positionOf(id);
@@ -111,6 +130,7 @@ void ListViewModel::clear()
 {
     rows_ = std::make_shared<Rows>();
     cut_ = 0;
+    previous_.reset();
     densePositions_.clear();
     sparsePositions_.clear();
     selected_.clear();
