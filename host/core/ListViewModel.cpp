@@ -100,7 +100,10 @@ void ListViewModel::setItem(int32_t id, QStringView text)
 void ListViewModel::reserveMore(size_t more)
 {
     Rows& rows = ownRows();
-    rows.reserve(rows.size() + more);
+    // Geometric, as push_back grows: a refill handed over in several calls grows the rows
+    // a few times, not once per call.
+    if (rows.capacity() - rows.size() < more)
+        rows.reserve(std::max(rows.size() + more, 2 * rows.capacity()));
 }
 
 bool ListViewModel::removeItem(int32_t id)
