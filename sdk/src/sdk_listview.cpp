@@ -3,7 +3,6 @@
 #include <stdint.h>
 #include <string.h>
 
-#include <new>
 
 #include "sdk_internal.h"
 #include "sdk_memory.h"
@@ -92,7 +91,8 @@ struct RowBatch
         RowBatch* batch = static_cast<RowBatch*>(context);
         if (count < 0 || (count > 0 && !ids) || !batch->ids.Reserve(count))
             return;
-        memcpy(batch->ids.data, ids, static_cast<size_t>(count) * sizeof(int32_t));
+        if (count > 0)
+            memcpy(batch->ids.data, ids, static_cast<size_t>(count) * sizeof(int32_t));
         batch->ids.count = count;
         batch->above = NO_ID;
         for (int32_t i = 0; i < count; ++i)
@@ -135,6 +135,8 @@ struct RowBatch
     {
         if (changes.count == 0)
             return TRUE;
+        if (!t_C4DOS)
+            return FALSE; // no host left to take them
         // The texts lie one after another in the order of the rows set.
         const uint16_t* text = units.data;
         for (int32_t i = 0; i < changes.count; ++i)
