@@ -123,8 +123,8 @@ bool TableReporter::printTable(std::FILE* out) const
         const double qt = varnel->counters.at("qt_ms");
         const double ratio = varnel->milliseconds / qt;
         Row row{"refresh", grouped(n) + " rows", ms(varnel->milliseconds), ms(qt) + " QStringListModel",
-                format("%.2f", ratio), "≤ 2"};
-        row.met = ratio <= 2;
+                format("%.2f", ratio), "≤ 1.5"};
+        row.met = ratio <= 1.5;
         rows.push_back(row);
     }
     // A block of half the rows moved: linear when the time per row moved stays about flat

@@ -9,7 +9,9 @@
 #include <QStringDecoder>
 
 #include <exception>
+#include <new>
 #include <type_traits>
+#include <vector>
 
 // The host objects behind the opaque handles of the table.
 struct R13Lister {
@@ -176,19 +178,33 @@ void pathSetSuffix(const char* bytes, int32_t length, const uint16_t* suffix, in
 }
 
 // Lists convert every name they show: a name of ordinary length is decoded on the stack,
-// as pathToText would decode it, and handed over without a QString in between.
+// as pathToText would decode it, and handed over without a QString in between. Every
+// system encoding agrees with ASCII on its 128 characters, so a name of those alone is
+// widened byte by byte.
 void pathToTextEntry(const char* bytes, int32_t length, R13TextSink out)
 {
     const std::string_view source = view(bytes, length);
-    QChar units[512]; // UTF-8 never takes more units than bytes
+    char16_t units[512]; // UTF-8 never takes more units than bytes
     if (source.size() > sizeof units / sizeof units[0]) {
         give(out, pathToText(source));
         return;
     }
-    QStringDecoder decoder(QStringDecoder::System, QStringDecoder::Flag::Stateless);
-    QChar* end = decoder.appendToBuffer(units, QByteArrayView(source.data(), static_cast<qsizetype>(source.size())));
+    size_t ascii = 0;
+    while (ascii < source.size() && static_cast<unsigned char>(source[ascii]) < 0x80) {
+        units[ascii] = static_cast<char16_t>(source[ascii]);
+        ++ascii;
+    }
+    size_t count = ascii;
+    if (ascii < source.size()) {
+        // Made once: finding the system's converter costs more than decoding a short name.
+        // Stateless, so no call leaves anything behind for the next.
+        static QStringDecoder decoder(QStringDecoder::System, QStringDecoder::Flag::Stateless);
+        QChar* start = reinterpret_cast<QChar*>(units);
+        count = static_cast<size_t>(decoder.appendToBuffer(start, QByteArrayView(source.data(), static_cast<qsizetype>(source.size())))
+                                    - start);
+    }
     if (out.assign)
-        out.assign(out.context, reinterpret_cast<const uint16_t*>(units), static_cast<int32_t>(end - units));
+        out.assign(out.context, reinterpret_cast<const uint16_t*>(units), static_cast<int32_t>(count));
 }
 
 void textToPathEntry(const uint16_t* units, int32_t length, R13PathSink out)
@@ -522,6 +538,53 @@ r13_bool listViewDataChanged(R13Dialog* handle, int32_t gadget)
     return 1;
 }
 
+// A plug-in that empties and refills a list of many rows hands them over in one call:
+// each change is one the row entries above would make, applied in order.
+int32_t listViewApply(R13Dialog* handle, int32_t gadget, const R13RowChange* changes, int32_t count,
+                      R13IdSink out)
+{
+    ListViewModel* view = listViewOf(handle, gadget);
+    if (!view || count < 0 || (count > 0 && !changes))
+        return 0;
+    int32_t applied = 0;
+    bool reserved = false;
+    try {
+        for (; applied < count; ++applied) {
+            const R13RowChange& change = changes[applied];
+            if (change.kind == R13_ROW_SET) {
+                if (!reserved) {
+                    // The rows set from here on, once: a refill grows the list only once.
+                    size_t sets = 0;
+                    for (int32_t i = applied; i < count; ++i)
+                        sets += changes[i].kind == R13_ROW_SET ? 1 : 0;
+                    view->reserveMore(sets);
+                    reserved = true;
+                }
+                const bool shown = !view->columns.empty() && change.column == view->columns.front();
+                view->setItem(change.id, shown ? textView(change.units, change.length) : QStringView());
+            } else if (change.kind == R13_ROW_REMOVE) {
+                view->removeItem(change.id);
+            } else {
+                break; // a kind this host does not know: the module applies the rest itself
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        // The changes from `applied` on did not happen; the module learns it from the answer.
+    }
+    if (applied == count && out.assign) {
+        try {
+            std::vector<int32_t> ids;
+            ids.reserve(view->rows().size());
+            for (const ListViewModel::Row& row : view->rows())
+                ids.push_back(row.id);
+            out.assign(out.context, ids.data(), static_cast<int32_t>(ids.size()));
+        } catch (const std::bad_alloc&) {
+            // No ids: the changes stand, and the module knows the ids did not come.
+        }
+    }
+    return applied;
+}
+
 // ------------------------------------------------------------------------- user areas
 
 r13_bool userAreaAttach(R13Dialog* handle, int32_t gadget, void* object,
@@ -733,6 +796,7 @@ R13HostTable makeHostTable()
     table.restart_application = Guarded<restartApplication>::call;
     table.event_add = Guarded<eventAdd>::call;
     table.crash_hook = nullptr;
+    table.list_view_apply = Guarded<listViewApply>::call;
     return table;
 }
 

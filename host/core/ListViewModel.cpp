@@ -34,14 +34,76 @@ void ListViewModel::erasePosition(int32_t id)
         sparsePositions_.erase(id);
 }
 
-void ListViewModel::setItem(int32_t id, const QString& text)
+const ListViewModel::Rows& ListViewModel::rows() const
 {
+    applyCut();
+    return *rows_;
+}
+
+std::shared_ptr<const ListViewModel::Rows> ListViewModel::shownRows() const
+{
+    applyCut();
+    return rows_;
+}
+
+void ListViewModel::applyCut() const
+{
+    if (cut_ == 0)
+        return;
+    const auto kept = rows_->end() - static_cast<std::ptrdiff_t>(cut_);
+    if (rows_.use_count() > 1) {
+        auto shown = std::make_shared<Rows>(rows_->begin(), kept);
+        previous_ = std::move(rows_);
+        rows_ = std::move(shown);
+    } else
+        rows_->erase(kept, rows_->end());
+    cut_ = 0;
+}
+
+ListViewModel::Rows& ListViewModel::ownRows()
+{
+    applyCut();
+    if (rows_.use_count() > 1)
+        rows_ = std::make_shared<Rows>(*rows_);
+    return *rows_;
+}
+
+void ListViewModel::setItem(int32_t id, QString text)
+{
+    Rows& rows = ownRows();
     if (const size_t* position = positionOf(id)) {
-        rows_[*position - 1].text = text;
+        rows[*position - 1].text = std::move(text);
         return;
     }
-    setPosition(id, rows_.size());
-    rows_.push_back(Row{id, text});
+    // A batch of changes stops at the first that fails for want of memory, so each one
+    // either happens whole or not at all: the row goes only with its position.
+    rows.push_back(Row{id, std::move(text)});
+    try {
+        setPosition(id, rows.size() - 1);
+    } catch (...) {
+        rows.pop_back();
+        throw;
+    }
+}
+
+void ListViewModel::setItem(int32_t id, QStringView text)
+{
+    const size_t position = rows_->size() - cut_;
+    if (!positionOf(id) && previous_ && position < previous_->size() && cut_ == 0
+        && (*previous_)[position].text == text) {
+        setItem(id, (*previous_)[position].text);
+        return;
+    }
+    setItem(id, text.toString());
+}
+
+void ListViewModel::reserveMore(size_t more)
+{
+    Rows& rows = ownRows();
+    // Geometric, as push_back grows: a refill handed over in several calls grows the rows
+    // a few times, not once per call.
+    if (rows.capacity() - rows.size() < more)
+        rows.reserve(std::max(rows.size() + more, 2 * rows.capacity()));
 }
 
 bool ListViewModel::removeItem(int32_t id)
@@ -50,11 +112,18 @@ bool ListViewModel::removeItem(int32_t id)
     if (!found)
         return false;
     const size_t position = *found - 1;
-    erasePosition(id);
-    rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(position));
-    // Only the rows after it move; views are emptied from the last row, where none do.
-    for (size_t i = position; i < rows_.size(); ++i)
-        setPosition(rows_[i].id, i);
+    if (position + 1 == rows_->size() - cut_) {
+        // The last row: views are emptied from there, and nothing moves.
+        erasePosition(id);
+        ++cut_;
+    } else {
+        Rows& rows = ownRows();
+        erasePosition(id);
+        rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(position));
+        // Only the rows after it move.
+        for (size_t i = position; i < rows.size(); ++i)
+            setPosition(rows[i].id, i);
+    }
     if (!selected_.empty())
         selected_.erase(id);
     return true;
@@ -62,7 +131,9 @@ bool ListViewModel::removeItem(int32_t id)
 
 void ListViewModel::clear()
 {
-    rows_.clear();
+    rows_ = std::make_shared<Rows>();
+    cut_ = 0;
+    previous_.reset();
     densePositions_.clear();
     sparsePositions_.clear();
     selected_.clear();
@@ -71,7 +142,7 @@ void ListViewModel::clear()
 std::vector<int32_t> ListViewModel::selectionInRowOrder() const
 {
     std::vector<int32_t> ids;
-    for (const Row& row : rows_) {
+    for (const Row& row : rows()) {
         if (selected_.count(row.id) != 0)
             ids.push_back(row.id);
     }

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <unordered_map>
 #include <vector>
@@ -22,11 +23,23 @@ public:
     bool multipleSelection = false;
     std::vector<int32_t> columns; // column ids in layout order; the first is shown
 
-    const std::vector<Row>& rows() const { return rows_; }
-    int rowCount() const { return static_cast<int>(rows_.size()); }
+    using Rows = std::vector<Row>;
 
-    // Adds the row at the end, or replaces the text of the row with that id.
-    void setItem(int32_t id, const QString& text);
+    const Rows& rows() const;
+    int rowCount() const { return static_cast<int>(rows_->size() - cut_); }
+    // The rows as they are now, for a view to show while they change: they stay as they
+    // are, and cost no copy until the next change.
+    std::shared_ptr<const Rows> shownRows() const;
+
+    // Adds the row at the end, or replaces the text of the row with that id. Without
+    // memory it throws and leaves the rows as they were.
+    void setItem(int32_t id, QString text);
+    // The same for a text the caller lends. A new row whose text is the one the row at its
+    // position had before the list was emptied shares that text: a refill that shows the
+    // same names allocates nothing for them.
+    void setItem(int32_t id, QStringView text);
+    // Room for `more` rows added after the ones kept, so that a refill grows the rows once.
+    void reserveMore(size_t more);
     // Removes the row with that id (and its selection); false when there is none.
     bool removeItem(int32_t id);
     void clear();
@@ -39,7 +52,11 @@ public:
 
     // Bumped at DataChanged, so a front-end knows when to show the rows anew.
     uint64_t generation() const { return generation_; }
-    void markChanged() { ++generation_; }
+    void markChanged()
+    {
+        ++generation_;
+        previous_.reset();
+    }
 
 private:
     // The row position of an id, or none.
@@ -47,7 +64,17 @@ private:
     void setPosition(int32_t id, size_t position);
     void erasePosition(int32_t id);
 
-    std::vector<Row> rows_;
+    // Rows the view may share (rows_.use_count() > 1) are copied before they change, but
+    // the last rows removed from them are only counted (cut_): emptying a list that a view
+    // shows, from its last row, copies nothing and touches none of the texts.
+    Rows& ownRows();
+    void applyCut() const;
+
+    mutable std::shared_ptr<Rows> rows_ = std::make_shared<Rows>();
+    mutable size_t cut_ = 0;
+    // The rows a view shared when they were cut away, until the next DataChanged: their
+    // texts serve a refill.
+    mutable std::shared_ptr<const Rows> previous_;
     // Row position by item id: filling a view is one lookup per row, not a search. Ids are
     // nearly always an array's indices, 0 to n - 1, so those below kDenseIds index a plain
     // vector (position + 1; 0 for none) and cost no allocation per row; others go to a map.

@@ -282,7 +282,7 @@ void DialogWindow::syncListView(int32_t gadget, ListGadget& list)
     list.view->setSelectionMode(rows->multipleSelection ? QAbstractItemView::ExtendedSelection
                                                         : QAbstractItemView::SingleSelection);
     if (list.shownGeneration != rows->generation()) {
-        list.model->replaceRows(rows->rows());
+        list.model->replaceRows(rows->shownRows());
         list.shownGeneration = rows->generation();
     }
     // The selection the plug-in's rows carry, as one change of the view's selection.

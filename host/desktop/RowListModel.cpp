@@ -7,29 +7,32 @@ RowListModel::RowListModel(QObject* parent)
 {
 }
 
-void RowListModel::replaceRows(const std::vector<ListViewModel::Row>& rows)
+void RowListModel::replaceRows(std::shared_ptr<const ListViewModel::Rows> rows)
 {
+    if (!rows)
+        rows = std::make_shared<const ListViewModel::Rows>();
     beginResetModel();
-    rows_ = rows; // the texts are shared with the plug-in's rows, not copied
+    rows_.swap(rows);
     endResetModel();
+    // The rows shown before go here, after the reset, when nothing refers to them.
 }
 
 int32_t RowListModel::idAt(int row) const
 {
-    return row >= 0 && row < static_cast<int>(rows_.size()) ? rows_[static_cast<size_t>(row)].id : -1;
+    return row >= 0 && row < static_cast<int>(rows_->size()) ? (*rows_)[static_cast<size_t>(row)].id : -1;
 }
 
 int RowListModel::rowCount(const QModelIndex& parent) const
 {
     // A list: only the invisible root has rows.
-    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+    return parent.isValid() ? 0 : static_cast<int>(rows_->size());
 }
 
 QVariant RowListModel::data(const QModelIndex& index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    const ListViewModel::Row& row = rows_[static_cast<size_t>(index.row())];
+    const ListViewModel::Row& row = (*rows_)[static_cast<size_t>(index.row())];
     switch (role) {
     case Qt::DisplayRole:
     case Qt::ToolTipRole:

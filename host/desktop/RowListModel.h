@@ -2,12 +2,14 @@
 // The rows of one list-view gadget as a Qt model: the first column's text of each row,
 // with its item id under IdRole. The model holds the rows it was last given; the dialog
 // hands it the plug-in's rows when the plug-in says its data changed, so that emptying
-// and refilling a whole list costs one reset, not a signal per row.
+// and refilling a whole list costs one reset, not a signal per row. The rows are shared
+// with the dialog's model, which copies them only if it changes them while shown.
 
 #include "core/ListViewModel.h"
 
 #include <QAbstractListModel>
 
+#include <memory>
 #include <vector>
 
 namespace r13 {
@@ -20,18 +22,22 @@ public:
     explicit RowListModel(QObject* parent = nullptr);
 
     // Shows these rows in place of the ones shown (one model reset).
-    void replaceRows(const std::vector<ListViewModel::Row>& rows);
+    void replaceRows(std::shared_ptr<const ListViewModel::Rows> rows);
+    void replaceRows(const ListViewModel::Rows& rows)
+    {
+        replaceRows(std::make_shared<const ListViewModel::Rows>(rows));
+    }
 
     // The item id of a row; -1 when the row does not exist.
     int32_t idAt(int row) const;
-    const std::vector<ListViewModel::Row>& rows() const { return rows_; }
+    const ListViewModel::Rows& rows() const { return *rows_; }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QHash<int, QByteArray> roleNames() const override;
 
 private:
-    std::vector<ListViewModel::Row> rows_;
+    std::shared_ptr<const ListViewModel::Rows> rows_ = std::make_shared<const ListViewModel::Rows>();
 };
 
 } // namespace r13

@@ -132,6 +132,26 @@ enum {
 /* List-view property: 1 switches multiple selection on, 0 off. */
 #define R13_LISTVIEW_MULTIPLE_SELECTION 1
 
+/* One change of a list view's rows, for list_view_apply. */
+enum {
+    R13_ROW_SET = 1,   /* as list_view_set_item with a container holding only `units`
+                        * under `column` */
+    R13_ROW_REMOVE = 2 /* as list_view_remove_item; column, units and length unused */
+};
+typedef struct R13RowChange {
+    int32_t kind;          /* R13_ROW_* */
+    int32_t id;            /* the row's item id */
+    int32_t column;        /* R13_ROW_SET: the column id the text belongs to */
+    int32_t length;        /* R13_ROW_SET: the text's length in units */
+    const uint16_t* units; /* R13_ROW_SET: the text (borrowed; may be null for none) */
+} R13RowChange;
+
+/* Receives item ids; see the rules for sinks at the top. */
+typedef struct R13IdSink {
+    void* context;
+    void (*assign)(void* context, const int32_t* ids, int32_t count);
+} R13IdSink;
+
 /* Dialog types for dialog_open. */
 enum {
     R13_DIALOG_MODAL = 10,
@@ -392,7 +412,25 @@ typedef struct R13HostTable {
      * Called once with a text when the host meets a fatal fault. A module may read
      * it and replace it with its own handler, which should call the one it found. */
     R13CrashHandler crash_hook;
+
+    /* ---- entries appended after the first table; a module looks at `size` before it
+     * calls one, and a host whose table ends earlier does not have it ---- */
+
+    /* Applies `count` changes to the rows of a list view in one call, in order, each as
+     * its own entry (list_view_set_item, list_view_remove_item) would. Then, when
+     * out.assign is set, passes the item ids of all rows, in row order, to `out`.
+     * Answers how many changes were applied, from the first: `count` when all were;
+     * fewer (0 for an unknown gadget) when the host ran out of memory, and the changes
+     * from that number on were not applied. Does not tell the view that its data changed. */
+    int32_t (*list_view_apply)(R13Dialog* dialog, int32_t gadget, const R13RowChange* changes,
+                               int32_t count, R13IdSink out);
 } R13HostTable;
+
+/* The size of the first table, which ends with crash_hook: the smallest a module accepts. */
+#define R13_HOST_TABLE_FIRST_SIZE offsetof(R13HostTable, list_view_apply)
+/* Whether a table holds `entry` (an entry appended after the first table). */
+#define R13_HOST_TABLE_HAS(table, entry) \
+    ((table)->size >= offsetof(R13HostTable, entry) + sizeof((table)->entry))
 
 #ifdef __cplusplus
 }

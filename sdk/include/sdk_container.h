@@ -4,6 +4,10 @@
  * Value semantics: a copy is a new host container with the same values
  * (container_copy). When the host cannot create the container, the object holds no
  * handle: every Set answers FALSE and every Get gives its fallback.
+ *
+ * A new container that is given one text (the row of a list view, set again for every
+ * row) keeps that text on the SDK's side until the host needs it: a list view takes it
+ * from there without a host call, and any other use writes it to the host first.
  */
 #ifndef SDK_CONTAINER_H
 #define SDK_CONTAINER_H
@@ -30,11 +34,32 @@ public:
     /* The text with this id, or `fallback` when there is none. */
     String GetString(LONG id, const String& fallback = String()) const;
 
-    /* The host handle (null when the host could not create the container). */
+    /* The host handle (null when the host could not create the container), holding
+     * every value set so far. */
     R13Container* GetHandle() const;
 
 private:
+    friend class SimpleListView;
+
+    /* The handle for a host call that only reads the values. */
+    const R13Container* ReadHandle() const;
+    /* Writes a text kept back to the host container. */
+    void Send() const;
+    /* Forgets what the SDK knows of the values (the host may change them). */
+    void Forget() const;
+    /* The only value the container holds, when the SDK knows it to be one text: the
+     * text, and its id in *id. Null otherwise. */
+    const String* OnlyText(LONG* id) const;
+
     R13Container* handle;
+    /* What the SDK knows of the host container's values. `known`: they are none, or
+     * only `text` under `textId` when `hasText`. `unsent`: that text is not yet in the
+     * host container. */
+    mutable String text;
+    mutable LONG textId;
+    mutable Bool known;
+    mutable Bool hasText;
+    mutable Bool unsent;
 };
 
 #endif

@@ -3,6 +3,12 @@
  *
  * A list view remembers the dialog and the gadget ID it was attached to and names both
  * to the host on every call. Before AttachListView every call fails harmlessly.
+ *
+ * Where the host has list_view_apply, a list view gathers the rows it is given and the
+ * rows it removes, and hands them to the host in one call: at DataChanged, before any
+ * call that needs the host's rows, and before control goes back to the host. Until then
+ * it answers GetItemCount and GetItemLine from the rows as they stand after those
+ * changes, so every read sees every change made before it.
  */
 #ifndef SDK_LISTVIEW_H
 #define SDK_LISTVIEW_H
@@ -12,10 +18,19 @@
 #include "sdk_dialog.h"
 #include "sdk_types.h"
 
+namespace sdk_detail {
+struct RowBatch;
+}
+
 class GeListView
 {
 public:
     GeListView();
+    /* A copy names the same gadget; changes gathered by `other` go to the host first. */
+    GeListView(const GeListView& other);
+    GeListView& operator=(const GeListView& other);
+    /* Hands gathered changes to the host. */
+    ~GeListView();
 
     /* Binds this object to list-view gadget `id` of `dlg`'s current layout. */
     Bool AttachListView(GeDialog* dlg, LONG id);
@@ -26,9 +41,21 @@ protected:
     R13Dialog* Dialog() const;
     LONG Gadget() const;
 
+    /* The changes gathered so far, or null; StartBatch begins gathering (FALSE when the
+     * host cannot take changes in one call, or there is no memory). */
+    sdk_detail::RowBatch* Batch() const;
+    Bool StartBatch();
+    /* Hands the gathered changes to the host and stops gathering. With `oneByOne` the
+     * calls that follow go to the host one at a time until the next DataChanged. */
+    void Flush(Bool thenOneByOne = FALSE) const;
+
 private:
+    friend struct sdk_detail::RowBatch;
+
     GeDialog* dialog;
     LONG gadget;
+    mutable sdk_detail::RowBatch* batch;
+    mutable Bool oneByOne;
 };
 
 class SimpleListView : public GeListView

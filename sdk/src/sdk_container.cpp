@@ -32,29 +32,45 @@ R13Container* CopyOf(const R13Container* from)
 
 } // namespace
 
-BaseContainer::BaseContainer() : handle(NewContainer()) {}
+BaseContainer::BaseContainer()
+    : handle(NewContainer()), textId(0), known(handle ? TRUE : FALSE), hasText(FALSE), unsent(FALSE)
+{
+}
 
-BaseContainer::BaseContainer(const R13Container* borrowed) : handle(CopyOf(borrowed)) {}
+BaseContainer::BaseContainer(const R13Container* borrowed)
+    : handle(CopyOf(borrowed)), textId(0), known(FALSE), hasText(FALSE), unsent(FALSE)
+{
+}
 
-BaseContainer::BaseContainer(const BaseContainer& other) : handle(CopyOf(other.handle)) {}
+BaseContainer::BaseContainer(const BaseContainer& other)
+    : handle(CopyOf(other.ReadHandle())), textId(0), known(FALSE), hasText(FALSE), unsent(FALSE)
+{
+}
 
-BaseContainer::BaseContainer(BaseContainer&& other) noexcept : handle(other.handle)
+BaseContainer::BaseContainer(BaseContainer&& other) noexcept
+    : handle(other.handle), text(std::move(other.text)), textId(other.textId), known(other.known),
+      hasText(other.hasText), unsent(other.unsent)
 {
     other.handle = nullptr;
+    other.unsent = FALSE;
+    other.Forget();
 }
 
 BaseContainer& BaseContainer::operator=(const BaseContainer& other)
 {
     if (this == &other)
         return *this;
+    // Copying replaces every value, the one kept back too.
+    unsent = FALSE;
+    Forget();
     if (!handle)
         handle = NewContainer();
     auto fill = HostFn(&R13HostTable::container_copy);
     if (handle && fill)
     {
-        if (other.handle)
+        if (const R13Container* from = other.ReadHandle())
         {
-            fill(handle, other.handle);
+            fill(handle, from);
         }
         else
         {
@@ -74,7 +90,14 @@ BaseContainer& BaseContainer::operator=(BaseContainer&& other) noexcept
     {
         FreeContainer(handle);
         handle = other.handle;
+        text = std::move(other.text);
+        textId = other.textId;
+        known = other.known;
+        hasText = other.hasText;
+        unsent = other.unsent;
         other.handle = nullptr;
+        other.unsent = FALSE;
+        other.Forget();
     }
     return *this;
 }
@@ -89,6 +112,8 @@ Bool BaseContainer::SetLong(LONG id, LONG value)
     auto set = HostFn(&R13HostTable::container_set_long);
     if (!handle || !set)
         return FALSE;
+    Send();
+    Forget();
     return set(handle, id, value) ? TRUE : FALSE;
 }
 
@@ -97,29 +122,83 @@ Bool BaseContainer::SetString(LONG id, const String& value)
     auto set = HostFn(&R13HostTable::container_set_string);
     if (!handle || !set)
         return FALSE;
+    if (known && (!hasText || textId == id))
+    {
+        // The container's one text: kept here until the host needs it.
+        try
+        {
+            text = value;
+            textId = id;
+            hasText = TRUE;
+            unsent = TRUE;
+            return TRUE;
+        }
+        catch (...)
+        {
+            // No memory for the copy here: the value goes to the host at once.
+            Send();
+            Forget();
+        }
+    }
+    Send();
+    Forget();
     return set(handle, id, sdk_detail::UnitsOf(value), value.GetLength()) ? TRUE : FALSE;
 }
 
 LONG BaseContainer::GetLong(LONG id, LONG fallback) const
 {
     auto get = HostFn(&R13HostTable::container_get_long);
-    if (!handle || !get)
+    const R13Container* from = ReadHandle();
+    if (!from || !get)
         return fallback;
-    return get(handle, id, fallback);
+    return get(from, id, fallback);
 }
 
 String BaseContainer::GetString(LONG id, const String& fallback) const
 {
     auto get = HostFn(&R13HostTable::container_get_string);
-    if (!handle || !get)
+    const R13Container* from = ReadHandle();
+    if (!from || !get)
         return fallback;
     sdk_detail::TextResult result;
-    if (!get(handle, id, result.Sink()) || !result.assigned)
+    if (!get(from, id, result.Sink()) || !result.assigned)
         return fallback;
     return result.text;
 }
 
 R13Container* BaseContainer::GetHandle() const
 {
+    Send();
+    Forget();
     return handle;
+}
+
+const R13Container* BaseContainer::ReadHandle() const
+{
+    Send();
+    return handle;
+}
+
+void BaseContainer::Send() const
+{
+    if (!unsent)
+        return;
+    unsent = FALSE;
+    auto set = HostFn(&R13HostTable::container_set_string);
+    if (!handle || !set || !set(handle, textId, sdk_detail::UnitsOf(text), text.GetLength()))
+        Forget(); // the host container lacks the text the SDK took for it
+}
+
+void BaseContainer::Forget() const
+{
+    known = FALSE;
+    hasText = FALSE;
+}
+
+const String* BaseContainer::OnlyText(LONG* id) const
+{
+    if (!handle || !known || !hasText)
+        return nullptr;
+    *id = textId;
+    return &text;
 }

@@ -56,19 +56,25 @@ struct PathResult
 /* The byte length of a path or a unit count, for the table's int32_t lengths. */
 int32_t Length(const std::string& bytes);
 
+/* Hands every list view's gathered row changes to the host. */
+void FlushRowBatches() noexcept;
+
 /* Runs a plug-in's override for the host. No exception may unwind into the host: one
- * that leaves the override ends here, and the host gets `failure`. */
+ * that leaves the override ends here, and the host gets `failure`. Row changes the
+ * override gathered reach the host before it has control again. */
 template <class Result, class Call>
 Result Guarded(Result failure, Call&& call) noexcept
 {
+    Result result = failure;
     try
     {
-        return call();
+        result = call();
     }
     catch (...)
     {
-        return failure;
     }
+    FlushRowBatches();
+    return result;
 }
 
 template <class Call>
@@ -81,6 +87,7 @@ void Guarded(Call&& call) noexcept
     catch (...)
     {
     }
+    FlushRowBatches();
 }
 
 /* The user-area callbacks, for GeDialog::AttachUserArea. */

@@ -23,8 +23,9 @@ int32_t StartSdk(void* p1, void* p2, void* p3)
 {
     R13HostTable* table = static_cast<R13HostTable*>(p1);
     const R13PathArg* path = static_cast<const R13PathArg*>(p2);
-    // A table older than this SDK's, or shorter, lacks entries the SDK calls.
-    if (!table || table->version < R13_API_VERSION_MIN || table->size < sizeof(R13HostTable))
+    // A table older than the first, or shorter, lacks entries the SDK calls. Entries
+    // appended since are looked up by the table's size before each use.
+    if (!table || table->version < R13_API_VERSION_MIN || table->size < R13_HOST_TABLE_FIRST_SIZE)
         return R13_RESULT_REFUSED;
     // Without its own path the module cannot find its resources.
     if (!path || !path->bytes || path->length <= 0)
@@ -103,10 +104,13 @@ extern "C" int32_t c4d_main(int32_t request, void* p1, void* p2, void* p3)
 {
     try
     {
-        return Dispatch(request, p1, p2, p3);
+        const int32_t answer = Dispatch(request, p1, p2, p3);
+        sdk_detail::FlushRowBatches();
+        return answer;
     }
     catch (...)
     {
+        sdk_detail::FlushRowBatches();
         // What a failing request answers: start-up refused, start failed, message not
         // handled; an end request has ended all the same.
         switch (request)

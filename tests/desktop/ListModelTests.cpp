@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace r13::test {
 namespace {
 
@@ -71,6 +73,44 @@ TEST(DesktopListModel, ARescanOfManyFoldersIsOneResetPerListAndNoRowSignals)
     EXPECT_EQ(resets.count(), 1);
     EXPECT_EQ(inserted.count() + removed.count() + changed.count(), 0);
     EXPECT_EQ(desktop.shownRows(IDC_ACTIVE_LIST).size(), 300);
+}
+
+// A refill of many rows crosses to the host in one call: what the views show, the ids
+// behind the rows and what a Shift-click selects are the rows of the plug-in's arrays.
+TEST(DesktopListModel, ManyRowsRefilledInOneCallShowTheirNamesIdsAndSelection)
+{
+    TestTree tree;
+    QStringList names;
+    for (int i = 0; i < 1500; ++i) {
+        const std::string name = "Folder" + std::to_string(10000 + i);
+        TestTree::write(joinPath(tree.userPlugins(), name + "/tool.cdl64"));
+        names << QString::fromStdString(name);
+    }
+    DesktopHarness desktop(tree);
+    ASSERT_NE(desktop.openVarnel(), nullptr);
+    ASSERT_EQ(desktop.shownRows(IDC_ACTIVE_LIST), names);
+    auto* model = qobject_cast<RowListModel*>(desktop.top()->listView(IDC_ACTIVE_LIST)->model());
+    ASSERT_NE(model, nullptr);
+    QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    for (int row = 0; row < names.size(); ++row)
+        ASSERT_EQ(model->idAt(row), row);
+
+    // Rows 3 to 6 by a click and a Shift-click, then moved: both lists are filled again.
+    desktop.clickRow(IDC_ACTIVE_LIST, 3);
+    desktop.clickRow(IDC_ACTIVE_LIST, 6, Qt::ShiftModifier);
+    EXPECT_EQ(desktop.host().topDialog()->listView(IDC_ACTIVE_LIST)->selectedIds(), (std::set<int32_t>{3, 4, 5, 6}));
+    desktop.clickButton(IDC_DEACTIVATE_SELECTED);
+    DesktopHarness::settle();
+
+    QStringList kept = names;
+    const QStringList moved = names.mid(3, 4);
+    kept.remove(3, 4);
+    EXPECT_EQ(desktop.shownRows(IDC_ACTIVE_LIST), kept);
+    EXPECT_EQ(desktop.shownRows(IDC_INACTIVE_LIST), moved);
+    for (int row = 0; row < kept.size(); ++row)
+        ASSERT_EQ(model->idAt(row), row);
+    EXPECT_TRUE(desktop.top()->listView(IDC_ACTIVE_LIST)->selectionModel()->selectedIndexes().isEmpty())
+        << "a refill selects nothing";
 }
 
 } // namespace

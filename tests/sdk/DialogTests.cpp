@@ -130,6 +130,194 @@ TEST_F(SdkDialog, ListViewRowsFollowSetItemRemoveItemAndDataChanged)
     EXPECT_TRUE(view->rows().empty());
 }
 
+// ------------------------------------------------- rows gathered for one hand-over
+
+// The host's row entries, wrapped to count the calls that reach them one row at a time.
+decltype(R13HostTable::list_view_set_item) g_setItem = nullptr;
+decltype(R13HostTable::list_view_remove_item) g_removeItem = nullptr;
+decltype(R13HostTable::list_view_apply) g_apply = nullptr;
+int g_rowCalls = 0;
+int g_applyCalls = 0;
+int32_t g_applyAtMost = -1; // the host "runs out of memory" after this many changes; -1: never
+
+r13_bool CountedSetItem(R13Dialog* dialog, int32_t gadget, int32_t id, const R13Container* data)
+{
+    ++g_rowCalls;
+    return g_setItem(dialog, gadget, id, data);
+}
+
+r13_bool CountedRemoveItem(R13Dialog* dialog, int32_t gadget, int32_t id)
+{
+    ++g_rowCalls;
+    return g_removeItem(dialog, gadget, id);
+}
+
+int32_t ShortApply(R13Dialog* dialog, int32_t gadget, const R13RowChange* changes, int32_t count, R13IdSink out)
+{
+    ++g_applyCalls;
+    if (g_applyAtMost >= 0 && count > g_applyAtMost)
+        return g_apply(dialog, gadget, changes, g_applyAtMost, R13IdSink{nullptr, nullptr});
+    return g_apply(dialog, gadget, changes, count, out);
+}
+
+enum class HostKind { WithApply, BeforeApply, ApplyStopsShort };
+
+struct GatherCase {
+    const char* name;
+    HostKind host;
+};
+
+class SdkRowHandOver : public SdkDialog, public ::testing::WithParamInterface<GatherCase> {
+protected:
+    void WrapTable()
+    {
+        R13HostTable& table = harness.table();
+        g_setItem = table.list_view_set_item;
+        g_removeItem = table.list_view_remove_item;
+        g_apply = table.list_view_apply;
+        g_rowCalls = g_applyCalls = 0;
+        g_applyAtMost = GetParam().host == HostKind::ApplyStopsShort ? 3 : -1;
+        table.list_view_set_item = CountedSetItem;
+        table.list_view_remove_item = CountedRemoveItem;
+        table.list_view_apply = ShortApply;
+        if (GetParam().host == HostKind::BeforeApply)
+            table.size = R13_HOST_TABLE_FIRST_SIZE; // a host built before the entry
+    }
+    void TearDown() override
+    {
+        R13HostTable& table = harness.table();
+        table.size = sizeof(R13HostTable);
+        table.list_view_set_item = g_setItem;
+        table.list_view_remove_item = g_removeItem;
+        table.list_view_apply = g_apply;
+        SdkDialog::TearDown();
+    }
+};
+
+// Every read sees every change made before it, whether the changes went to the host at
+// once, in one call later, or partly in one call and the rest one by one; and the host's
+// rows end as the reads said.
+TEST_P(SdkRowHandOver, ReadsSeeEveryEarlierChangeAndTheHostEndsWithTheSameRows)
+{
+    ManagerDialog dialog;
+    ASSERT_TRUE(dialog.Open());
+    ListViewModel* view = harness.host().topDialog()->listView(IDC_ACTIVE_LIST);
+    ASSERT_NE(view, nullptr);
+    SimpleListView& list = dialog.list;
+    WrapTable();
+
+    for (LONG id = 0; id < 5; ++id)
+        SetRow(list, id, std::string(1, static_cast<char>('a' + id)).c_str());
+    EXPECT_EQ(list.GetItemCount(), 5) << "rows set and not yet said to have changed";
+    LONG id = -1;
+    EXPECT_TRUE(list.GetItemLine(4, &id, nullptr));
+    EXPECT_EQ(id, 4);
+    EXPECT_FALSE(list.GetItemLine(5, &id, nullptr));
+    list.DataChanged();
+    EXPECT_EQ(Rows(*view), (RowList{{0, "a"}, {1, "b"}, {2, "c"}, {3, "d"}, {4, "e"}}));
+    view->setSelectedIds({1, 3, 4});
+    const long long live = harness.host().allocator().liveBlocks();
+
+    EXPECT_TRUE(list.RemoveItem(4));
+    EXPECT_FALSE(list.RemoveItem(4)) << "a row removed is gone for the next call";
+    EXPECT_EQ(list.GetItemCount(), 4);
+    {
+        AutoAlloc<BaseSelect> selection;
+        ASSERT_NE(selection.Get(), nullptr);
+        EXPECT_EQ(list.GetSelection(selection), 2) << "the removed row is no longer selected";
+        EXPECT_TRUE(selection->IsSelected(1));
+        EXPECT_TRUE(selection->IsSelected(3));
+    }
+    SetRow(list, 7, "h"); // a new row at the end
+    SetRow(list, 2, "Q"); // an id that has a row: replaced in place
+    BaseContainer data;
+    EXPECT_TRUE(list.GetItemLine(2, &id, &data));
+    EXPECT_EQ(id, 2);
+    EXPECT_EQ(data.GetString(kColumnName), String("Q"));
+    EXPECT_TRUE(list.RemoveItem(0)); // not the last row
+    EXPECT_EQ(list.GetItemCount(), 4);
+    std::vector<LONG> ids;
+    for (LONG line = 0; line < list.GetItemCount(); ++line) {
+        ASSERT_TRUE(list.GetItemLine(line, &id, nullptr));
+        ids.push_back(id);
+    }
+    EXPECT_EQ(ids, (std::vector<LONG>{1, 2, 3, 7}));
+    list.DataChanged();
+    EXPECT_EQ(Rows(*view), (RowList{{1, "b"}, {2, "Q"}, {3, "d"}, {7, "h"}}));
+
+    // A refill as the manager makes it: every row removed from the last, every row set.
+    const uint64_t generation = view->generation();
+    g_rowCalls = g_applyCalls = 0;
+    for (LONG line = list.GetItemCount() - 1; line >= 0; --line) {
+        LONG rowId = -1;
+        ASSERT_TRUE(list.GetItemLine(line, &rowId, nullptr));
+        EXPECT_TRUE(list.RemoveItem(rowId));
+    }
+    EXPECT_EQ(list.GetItemCount(), 0);
+    RowList expected;
+    for (LONG row = 0; row < 40; ++row) {
+        const std::string name = "folder " + std::to_string(row);
+        SetRow(list, row, name.c_str());
+        expected.emplace_back(row, name);
+    }
+    EXPECT_EQ(list.GetItemCount(), 40);
+    EXPECT_EQ(view->generation(), generation) << "the view is told only at DataChanged";
+    list.DataChanged();
+    EXPECT_EQ(Rows(*view), expected);
+    EXPECT_GT(view->generation(), generation);
+    switch (GetParam().host) {
+    case HostKind::WithApply:
+        EXPECT_EQ(g_rowCalls, 0) << "no row crossed on its own";
+        EXPECT_LE(g_applyCalls, 2) << "the rows as the host held them, then every change";
+        break;
+    case HostKind::BeforeApply:
+        EXPECT_EQ(g_applyCalls, 0) << "an entry beyond the table's size is never called";
+        EXPECT_EQ(g_rowCalls, 4 + 40);
+        break;
+    case HostKind::ApplyStopsShort:
+        EXPECT_EQ(g_rowCalls, 4 + 40 - 3) << "what the host did not take goes over row by row";
+        break;
+    }
+    EXPECT_EQ(harness.host().allocator().liveBlocks(), live) << "nothing gathered is left";
+}
+
+INSTANTIATE_TEST_SUITE_P(Hosts, SdkRowHandOver,
+                         ::testing::Values(GatherCase{"WithTheEntry", HostKind::WithApply},
+                                           GatherCase{"TableEndingBeforeTheEntry", HostKind::BeforeApply},
+                                           GatherCase{"HostTakingOnlyThreeChanges", HostKind::ApplyStopsShort}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Memory for the gathered rows that cannot be had, at any one of its allocations: the rows
+// go to the host one by one, and the host ends with every row.
+TEST_F(SdkDialog, ARefillWhoseGatheringRunsOutOfMemoryStillSetsEveryRow)
+{
+    for (long long failing = 1; failing <= 12; ++failing) {
+        SCOPED_TRACE(failing);
+        ManagerDialog dialog;
+        ASSERT_TRUE(dialog.Open());
+        ListViewModel* view = harness.host().topDialog()->listView(IDC_ACTIVE_LIST);
+        ASSERT_NE(view, nullptr);
+        for (LONG id = 0; id < 3; ++id)
+            SetRow(dialog.list, id, "old");
+        dialog.list.DataChanged();
+        harness.host().allocator().failAt(failing);
+        for (LONG line = dialog.list.GetItemCount() - 1; line >= 0; --line) {
+            LONG id = -1;
+            if (dialog.list.GetItemLine(line, &id, nullptr))
+                dialog.list.RemoveItem(id);
+        }
+        RowList expected;
+        for (LONG id = 0; id < 300; ++id) {
+            SetRow(dialog.list, id, std::to_string(id).c_str());
+            expected.emplace_back(id, std::to_string(id));
+        }
+        dialog.list.DataChanged();
+        harness.host().allocator().failAt(0);
+        EXPECT_EQ(Rows(*view), expected);
+        EXPECT_EQ(dialog.list.GetItemCount(), 300);
+    }
+}
+
 TEST_F(SdkDialog, GetSelectionFillsASelectionSetWithTheSelectedIds)
 {
     ManagerDialog dialog;
@@ -138,6 +326,7 @@ TEST_F(SdkDialog, GetSelectionFillsASelectionSetWithTheSelectedIds)
     ASSERT_NE(view, nullptr);
     for (LONG id = 0; id < 4; ++id)
         SetRow(dialog.list, id, "row");
+    dialog.list.DataChanged(); // the rows are the host's from here on
     view->setSelectedIds({0, 2});
     const long long before = harness.host().allocator().liveBlocks();
 
