@@ -11,6 +11,34 @@ namespace {
 
 using Outcome = ModuleRecord::Outcome;
 
+// The demo tree's samples name their command by its plug-in's own name and describe it in
+// the host's language, from their string tables.
+TEST(Loading, TheSamplesDescribeTheirCommandsInTheHostsLanguage)
+{
+    struct Case {
+        const char* language;
+        int32_t id;
+        const char* help;
+    };
+    const Case cases[] = {
+        {"en", 1057101, "Rounds the edges of the selected objects."},
+        {"de", 1057101, "Rundet die Kanten der ausgewählten Objekte ab."},
+        {"en", 1057102, "Sets up a three-point light rig around the selection."},
+        {"de", 1057102, "Stellt eine Drei-Punkt-Beleuchtung um die Auswahl auf."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.language) + " " + std::to_string(c.id));
+        TestTree tree;
+        TestTree::copyFolder(joinPath(stageDir(), "startup/plugins"), tree.startupPlugins());
+        TestTree::copyFolder(joinPath(stageDir(), "user/plugins"), tree.userPlugins());
+        HostHarness harness(tree, {}, QString::fromLatin1(c.language));
+        harness.start();
+        const RegisteredCommand* command = harness.host().commands().find(c.id);
+        ASSERT_NE(command, nullptr);
+        EXPECT_EQ(command->help, QString::fromUtf8(c.help));
+    }
+}
+
 TEST(Loading, HelloLoadsStartsAndRegistersItsCommand)
 {
     TestTree tree;

@@ -2,11 +2,13 @@
  * sample.cpp - a sample command plug-in for the demo tree.
  *
  * One source, several modules: each is built with its own SAMPLE_NAME (the command's
- * name and the prefix of its console lines), SAMPLE_ID (its plug-in ID) and SAMPLE_HELP.
- * A sample needs no resources; it prints when it starts and when its command runs, so
- * the console shows which samples the host loaded.
+ * name and the prefix of its console lines), SAMPLE_ID (its plug-in ID) and SAMPLE_HELP
+ * (the symbol of its help text in the samples' string tables, one per language). It
+ * prints when it starts and when its command runs, so the console shows which samples
+ * the host loaded.
  */
 #include "r13sdk.h"
+#include "c4d_symbols.h"
 
 namespace
 {
@@ -31,7 +33,7 @@ public:
 Bool PluginStart()
 {
     // Handed over with the call, refused or not.
-    if (!RegisterCommandPlugin(SAMPLE_ID, String(SAMPLE_NAME), 0, nullptr, String(SAMPLE_HELP),
+    if (!RegisterCommandPlugin(SAMPLE_ID, String(SAMPLE_NAME), 0, nullptr, GeLoadString(SAMPLE_HELP),
                                SDK_NEW SampleCommand))
     {
         GePrint(SampleLine("could not register its command."));
@@ -43,7 +45,20 @@ Bool PluginStart()
 
 Bool PluginMessage(LONG id, void*)
 {
-    return id == R13_MESSAGE_NONE || id == R13_MESSAGE_LOAD_RESOURCES;
+    switch (id)
+    {
+    case R13_MESSAGE_NONE:
+        return TRUE;
+    case R13_MESSAGE_LOAD_RESOURCES:
+        if (!resource.Init())
+        {
+            GePrint(SampleLine("failed to load resource file."));
+            return FALSE;
+        }
+        return TRUE;
+    default:
+        return FALSE;
+    }
 }
 
 void PluginEnd() {}
