@@ -72,6 +72,13 @@ Filename Filename::FromNative(const std::string& bytes)
     return name;
 }
 
+Filename Filename::FromNative(std::string&& bytes)
+{
+    Filename name;
+    name.native = std::move(bytes);
+    return name;
+}
+
 const std::string& Filename::GetNative() const
 {
     return native;
@@ -114,11 +121,67 @@ String Filename::GetString() const
     return PathText(native.data(), native.size());
 }
 
+namespace {
+
+/* Where the suffix of the last element starts (after its '.'), or npos when it has none. */
+size_t SuffixStart(const std::string& path)
+{
+    const size_t slash = path.rfind(SEPARATOR);
+    const size_t dot = path.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return std::string::npos;
+    return dot + 1;
+}
+
+char FoldAscii(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+/* The host's own answer where both sides are ASCII: letters without regard to case, every
+ * other character as itself. -1 when a side is not ASCII, and only the host can answer. */
+int AsciiSuffixMatch(const std::string& path, const String& suffix)
+{
+    const char16_t* units = suffix.GetUnits();
+    const size_t length = static_cast<size_t>(suffix.GetLength());
+    for (size_t i = 0; i < length; ++i)
+    {
+        if (units[i] >= 0x80)
+            return -1;
+    }
+    const size_t start = SuffixStart(path);
+    if (start == std::string::npos)
+        return 0;
+    const size_t own = path.size() - start;
+    for (size_t i = 0; i < own; ++i)
+    {
+        if (static_cast<unsigned char>(path[start + i]) >= 0x80)
+            return -1;
+    }
+    if (own != length)
+        return 0;
+    for (size_t i = 0; i < own; ++i)
+    {
+        if (FoldAscii(path[start + i]) != FoldAscii(static_cast<char>(units[i])))
+            return 0;
+    }
+    return 1;
+}
+
+} // namespace
+
+/* A scan tests every file name against sixteen suffixes, and nearly every name and every
+ * suffix is ASCII: those are compared here, by the rule the host applies to ASCII, without
+ * a call through the table. Anything else is the host's, whose case folding reaches beyond
+ * ASCII (the Kelvin sign folds to "k"). */
 Bool Filename::CheckSuffix(const String& suffix) const
 {
     auto check = HostFn(&R13HostTable::path_check_suffix);
     if (!check)
         return FALSE;
+    const int local = AsciiSuffixMatch(native, suffix);
+    if (local >= 0)
+        return local ? TRUE : FALSE;
     return check(native.data(), Length(native), UnitsOf(suffix), suffix.GetLength()) ? TRUE
                                                                                       : FALSE;
 }
