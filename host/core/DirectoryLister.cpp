@@ -201,10 +201,10 @@ void DirectoryLister::clear()
 
 bool DirectoryLister::init(const NativePath& dir)
 {
-    clear();
     position_ = 0;
     current_.clear();
     if (dir.empty() || dir.find('\0') != NativePath::npos) {
+        clear();
         releaseFolder();
         return false;
     }
@@ -219,6 +219,7 @@ bool DirectoryLister::init(const NativePath& dir)
     const NativePath& path = slashed ? trimmed : dir;
     if (readAgain(path))
         return true;
+    clear();
     releaseFolder();
 
     bool followed = false;
