@@ -101,8 +101,6 @@ DirectoryLister::DirectoryLister(DirectoryLister&& other) noexcept
     : names_(std::move(other.names_))
     , entries_(std::move(other.entries_))
     , order_(std::move(other.order_))
-    , previousNames_(std::move(other.previousNames_))
-    , previousEntries_(std::move(other.previousEntries_))
     , folded_(std::move(other.folded_))
     , current_(std::move(other.current_))
     , position_(other.position_)
@@ -117,8 +115,6 @@ DirectoryLister& DirectoryLister::operator=(DirectoryLister&& other) noexcept
         names_ = std::move(other.names_);
         entries_ = std::move(other.entries_);
         order_ = std::move(other.order_);
-        previousNames_ = std::move(other.previousNames_);
-        previousEntries_ = std::move(other.previousEntries_);
         folded_ = std::move(other.folded_);
         current_ = std::move(other.current_);
         position_ = other.position_;
@@ -234,9 +230,9 @@ bool DirectoryLister::init(const NativePath& dir)
     ino_t self = 0;
     if (!read(fd, &self)) {
         ::close(fd);
-        clear();
         return false; // a folder read halfway is not a listing
     }
+    take(Reading::ofThisThread());
     // A folder reached through a link is not kept: its path does not name it alone.
     if (!followed && self != 0)
         held_ = held.hold(path, fd, self);
@@ -254,21 +250,27 @@ bool DirectoryLister::readAgain(const NativePath& path)
     const int fd = HeldFolders::ofThisThread().descriptor(held_, path, &inode);
     if (fd < 0 || !stillNamed(path, inode) || ::lseek(fd, 0, SEEK_SET) != 0)
         return false;
-    previousNames_.swap(names_);
-    previousEntries_.swap(entries_);
-    std::vector<uint32_t> order;
-    order.swap(order_);
-    clear();
     ino_t self = 0;
-    if (!read(fd, &self) || self != inode) {
-        clear();
+    Reading& reading = Reading::ofThisThread();
+    if (!read(fd, &self) || self != inode)
         return false; // opened anew, as a first reading is
-    }
-    if (names_ == previousNames_ && entries_ == previousEntries_ && order.size() == entries_.size())
-        order_.swap(order);
-    else
-        sort();
+    if (reading.names == names_ && reading.entries == entries_)
+        return true;
+    take(reading);
+    sort();
     return true;
+}
+
+void DirectoryLister::take(const Reading& reading)
+{
+    names_.assign(reading.names);
+    entries_.assign(reading.entries.begin(), reading.entries.end());
+}
+
+DirectoryLister::Reading& DirectoryLister::Reading::ofThisThread()
+{
+    thread_local Reading reading;
+    return reading;
 }
 
 // Sorted by the folded names, compared with memcmp: the same order as nameLess, without
@@ -293,10 +295,15 @@ void DirectoryLister::sort()
     });
 }
 
-// The entries are read with getdents64 straight into a buffer on the stack. The folder's
-// own entry "." gives its inode, by which a later reading knows it again.
+// The entries are read with getdents64 straight into a buffer on the stack, and collected in
+// the thread's Reading, whose storage serves every folder: the lister then takes a copy of
+// just the size it needs, one block of names and one of entries. The folder's own entry "."
+// gives its inode, by which a later reading knows it again.
 bool DirectoryLister::read(int folder, ino_t* self)
 {
+    Reading& reading = Reading::ofThisThread();
+    reading.names.clear();
+    reading.entries.clear();
     alignas(struct dirent64) char buffer[16384];
     for (;;) {
         const ssize_t got = ::getdents64(folder, buffer, sizeof buffer);
@@ -314,7 +321,7 @@ bool DirectoryLister::read(int folder, ino_t* self)
                 continue;
             }
             Entry item;
-            item.offset = static_cast<uint32_t>(names_.size());
+            item.offset = static_cast<uint32_t>(reading.names.size());
             item.length = static_cast<uint32_t>(std::strlen(name));
             if (entry->d_type == DT_DIR) {
                 item.isDir = true;
@@ -323,8 +330,8 @@ bool DirectoryLister::read(int folder, ino_t* self)
                 struct stat st;
                 item.isDir = ::fstatat(folder, name, &st, 0) == 0 && S_ISDIR(st.st_mode);
             }
-            names_.append(name, item.length);
-            entries_.push_back(item);
+            reading.names.append(name, item.length);
+            reading.entries.push_back(item);
         }
     }
 }

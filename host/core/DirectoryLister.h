@@ -45,7 +45,8 @@ public:
 private:
     // The names of one listing lie end to end in names_, in the order the folder gave
     // them: one block for the folder, not one allocation per entry. order_ holds the
-    // entries' indices in name order. The current name is copied out into current_, whose
+    // entries' indices in name order; a folder read again unchanged keeps it, without
+    // sorting again. The current name is copied out into current_, whose
     // storage is reused from entry to entry.
     struct Entry {
         uint32_t offset = 0;
@@ -56,8 +57,16 @@ private:
             return offset == other.offset && length == other.length && isDir == other.isDir;
         }
     };
+    // A folder's entries as read, before a lister takes them: one per thread, so that its
+    // storage, grown once, serves every folder.
+    struct Reading {
+        NativePath names;
+        std::vector<Entry> entries;
+        static Reading& ofThisThread();
+    };
     std::string_view nameOf(const Entry& entry) const { return {names_.data() + entry.offset, entry.length}; }
     void clear();
+    void take(const Reading& reading);
     bool read(int folder, ino_t* self);
     bool readAgain(const NativePath& path);
     void sort();
@@ -66,10 +75,6 @@ private:
     NativePath names_;
     std::vector<Entry> entries_;
     std::vector<uint32_t> order_;
-    // The reading before, to tell whether the folder changed: an unchanged folder keeps
-    // its order without sorting again.
-    NativePath previousNames_;
-    std::vector<Entry> previousEntries_;
     NativePath folded_; // names_ with ASCII letters in lower case, for sorting
     NativePath current_;
     size_t position_ = 0; // 1-based index of the current entry; 0 = before the first
