@@ -217,6 +217,39 @@ TEST_F(SdkFilename, CheckSuffixAnswersAsTheHostDoes)
     EXPECT_GT(matched, 100);
 }
 
+// Paths and texts of ASCII convert in the SDK; every conversion must be the host's own,
+// ASCII or not, short or longer than any buffer, valid UTF-8 or not.
+TEST_F(SdkFilename, PathsAndTextsConvertAsTheHostConvertsThem)
+{
+    std::vector<std::string> paths = {
+        "", "tool.cdl64", "/a/Plugin 00002 Fracture", "tab\there", "nul\x01ctl\x1f", "\x7f",
+        "Gr\xC3\xBC\xC3\x9F" "e", "bad\xFF\xFE", "half\xC3", "\xE2\x84\xAA.cof"};
+    paths.push_back(std::string(600, 'a'));                  // beyond the SDK's own buffer
+    paths.push_back(std::string(600, 'a') + "\xC3\xA9");  // and not ASCII
+    const R13HostTable& table = harness.table();
+    for (const std::string& bytes : paths) {
+        SCOPED_TRACE(bytes);
+        String host;
+        R13TextSink text{&host, [](void* context, const uint16_t* units, int32_t length) {
+                             *static_cast<String*>(context) =
+                                 String(reinterpret_cast<const char16_t*>(units), length);
+                         }};
+        table.path_to_text(bytes.data(), static_cast<int32_t>(bytes.size()), text);
+        const Filename path = Native(bytes);
+        EXPECT_EQ(path.GetString(), host);
+        if (bytes.find('/') == std::string::npos)
+            EXPECT_EQ(Native("/folder/" + bytes).GetFileString(), host);
+
+        // And back: the text as a path, as the host writes it.
+        std::string back;
+        R13PathSink sink{&back, [](void* context, const char* data, int32_t length) {
+                             static_cast<std::string*>(context)->assign(data, static_cast<size_t>(length));
+                         }};
+        table.text_to_path(reinterpret_cast<const uint16_t*>(host.GetUnits()), host.GetLength(), sink);
+        EXPECT_EQ(Filename(host).GetNative(), back);
+    }
+}
+
 TEST_F(SdkFilename, DeactivationAndReactivationFormTheNameThePluginExpects)
 {
     struct Case {
