@@ -101,7 +101,6 @@ DirectoryLister::DirectoryLister(DirectoryLister&& other) noexcept
     : names_(std::move(other.names_))
     , entries_(std::move(other.entries_))
     , order_(std::move(other.order_))
-    , folded_(std::move(other.folded_))
     , current_(std::move(other.current_))
     , position_(other.position_)
     , held_(std::exchange(other.held_, 0))
@@ -115,7 +114,6 @@ DirectoryLister& DirectoryLister::operator=(DirectoryLister&& other) noexcept
         names_ = std::move(other.names_);
         entries_ = std::move(other.entries_);
         order_ = std::move(other.order_);
-        folded_ = std::move(other.folded_);
         current_ = std::move(other.current_);
         position_ = other.position_;
         held_ = std::exchange(other.held_, 0);
@@ -277,18 +275,19 @@ DirectoryLister::Reading& DirectoryLister::Reading::ofThisThread()
 // folding each byte again in every comparison.
 void DirectoryLister::sort()
 {
-    folded_.resize(names_.size());
-    std::transform(names_.begin(), names_.end(), folded_.begin(),
+    NativePath& folded = Reading::ofThisThread().folded;
+    folded.resize(names_.size());
+    std::transform(names_.begin(), names_.end(), folded.begin(),
                    [](char c) { return static_cast<char>(foldAscii(static_cast<unsigned char>(c))); });
     order_.resize(entries_.size());
     for (size_t i = 0; i < order_.size(); ++i)
         order_[i] = static_cast<uint32_t>(i);
-    std::sort(order_.begin(), order_.end(), [this](uint32_t left, uint32_t right) {
+    std::sort(order_.begin(), order_.end(), [this, &folded](uint32_t left, uint32_t right) {
         const Entry& a = entries_[left];
         const Entry& b = entries_[right];
-        const int folded = std::memcmp(folded_.data() + a.offset, folded_.data() + b.offset, std::min(a.length, b.length));
-        if (folded != 0)
-            return folded < 0;
+        const int order = std::memcmp(folded.data() + a.offset, folded.data() + b.offset, std::min(a.length, b.length));
+        if (order != 0)
+            return order < 0;
         if (a.length != b.length)
             return a.length < b.length;
         return std::memcmp(names_.data() + a.offset, names_.data() + b.offset, a.length) < 0;
@@ -341,13 +340,7 @@ bool DirectoryLister::next()
     if (position_ > entries_.size())
         return false;
     ++position_;
-    if (position_ > entries_.size()) {
-        current_.clear();
-        return false;
-    }
-    const std::string_view name = nameOf(entries_[order_[position_ - 1]]);
-    current_.assign(name.data(), name.size());
-    return true;
+    return position_ <= entries_.size();
 }
 
 bool DirectoryLister::isDir() const
@@ -355,8 +348,17 @@ bool DirectoryLister::isDir() const
     return position_ >= 1 && position_ <= entries_.size() && entries_[order_[position_ - 1]].isDir;
 }
 
+std::string_view DirectoryLister::nameView() const
+{
+    if (position_ < 1 || position_ > entries_.size())
+        return {};
+    return nameOf(entries_[order_[position_ - 1]]);
+}
+
 const NativePath& DirectoryLister::name() const
 {
+    const std::string_view name = nameView();
+    current_.assign(name.data(), name.size());
     return current_;
 }
 

@@ -35,8 +35,9 @@ public:
     // Whether the current entry is a directory or a symbolic link to one.
     bool isDir() const;
     // The current entry's name (one path element); empty before the first entry and
-    // after the last.
+    // after the last. nameView is the same bytes in place, valid until the next init.
     const NativePath& name() const;
+    std::string_view nameView() const;
 
     // The order of the entries: ASCII letters compared without case, every other byte by
     // its value; names equal that way are ordered by their raw bytes ("A" before "a").
@@ -46,8 +47,8 @@ private:
     // The names of one listing lie end to end in names_, in the order the folder gave
     // them: one block for the folder, not one allocation per entry. order_ holds the
     // entries' indices in name order; a folder read again unchanged keeps it, without
-    // sorting again. The current name is copied out into current_, whose
-    // storage is reused from entry to entry.
+    // sorting again. name() copies the current name out into current_, whose storage is
+    // reused from entry to entry.
     struct Entry {
         uint32_t offset = 0;
         uint32_t length = 0;
@@ -62,6 +63,7 @@ private:
     struct Reading {
         NativePath names;
         std::vector<Entry> entries;
+        NativePath folded; // names with ASCII letters in lower case, for sorting
         static Reading& ofThisThread();
     };
     std::string_view nameOf(const Entry& entry) const { return {names_.data() + entry.offset, entry.length}; }
@@ -75,8 +77,7 @@ private:
     NativePath names_;
     std::vector<Entry> entries_;
     std::vector<uint32_t> order_;
-    NativePath folded_; // names_ with ASCII letters in lower case, for sorting
-    NativePath current_;
+    mutable NativePath current_; // copied out when name() asks
     size_t position_ = 0; // 1-based index of the current entry; 0 = before the first
     uint64_t held_ = 0;   // the ticket of the folder last read, kept open (HeldFolders)
 };

@@ -177,10 +177,14 @@ int AsciiSuffixMatch(const std::string& path, const String& suffix)
     }
     if (!ascii)
         return -1;
+    /* An ASCII suffix is as many characters as bytes, and the host's folding maps each
+     * character to one: a text of another length never equals it, ASCII or not. */
     const size_t own = path.size() - start;
-    const char16_t* units = suffix.GetUnits();
     const size_t length = static_cast<size_t>(suffix.GetLength());
-    Bool equal = own == length ? TRUE : FALSE;
+    if (own != length)
+        return 0;
+    const char16_t* units = suffix.GetUnits();
+    Bool equal = TRUE;
     for (size_t i = 0; i < length; ++i)
     {
         if (units[i] >= 0x80)
