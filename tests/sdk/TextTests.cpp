@@ -172,7 +172,7 @@ TEST_F(SdkFilename, CheckSuffixAnswersAsTheHostDoes)
         "", ".", "x.", ".cdl64", "c", "x.c", "x.cd", "x.cdl6", "cof", "a.cdl64/cof", "a.b.pyp", "x.cdl64.bak",
         "x.cdl64_DEACT_DEACT", "Gr\xC3\xBC\xC3\x9F" "e.cdl64", "x.cdl64\xC3\xA9", "x.\xC3\xA9t\xC3\xA9",
         "x.\xC3\x89T\xC3\x89", "x.\xE2\x84\xAA", "x.K", "x.k", "x.\xC5\xBF", "x.S", "x.\xC3\x9F",
-        "x.\xFF\xFEcdl", "x.cdl\x80", "x.\xE2\x84\xAA" "cdl"};
+        "x.\xFF\xFE" "cdl", "x.cdl\x80", "x.\xE2\x84\xAA" "cdl"};
     // Every mix of letter case of three suffixes, and a few of the long ones.
     for (const std::string base : {"cof", "pype", "dylib"}) {
         for (unsigned mask = 0; mask < (1u << base.size()); ++mask) {
@@ -222,7 +222,7 @@ TEST_F(SdkFilename, CheckSuffixAnswersAsTheHostDoes)
 TEST_F(SdkFilename, PathsAndTextsConvertAsTheHostConvertsThem)
 {
     std::vector<std::string> paths = {
-        "", "tool.cdl64", "/a/Plugin 00002 Fracture", "tab\there", "nul\x01ctl\x1f", "\x7f",
+        "", "tool.cdl64", "/a/Plugin 00002 Fracture", "tab\there", "nul\x01" "ctl\x1f", "\x7f",
         "Gr\xC3\xBC\xC3\x9F" "e", "bad\xFF\xFE", "half\xC3", "\xE2\x84\xAA.cof"};
     paths.push_back(std::string(600, 'a'));                  // beyond the SDK's own buffer
     paths.push_back(std::string(600, 'a') + "\xC3\xA9");  // and not ASCII
