@@ -89,33 +89,34 @@ bool TableReporter::printTable(std::FILE* out) const
             continue;
         const double floor = limitOf(varnel->counters, limit->milliseconds);
         const double ratio = varnel->milliseconds / floor;
-        Row row{"scan", grouped(n), ms(varnel->milliseconds), ms(floor) + " two passes",
-                format("%.2f", ratio), n >= 10000 ? "≤ 1.5" : ""};
+        Row row{"scan", grouped(n), ms(varnel->milliseconds), ms(floor) + " two passes, one opening",
+                format("%.2f", ratio), n >= 10000 ? "≤ 1.2" : ""};
         if (n >= 10000)
-            row.met = ratio <= 1.5;
+            row.met = ratio <= 1.2;
         rows.push_back(row);
     }
-    // Linear: per folder, the scan grows no faster than reading the folders does (both are
-    // taken side by side, so the machine's drift cancels; the floor itself grows a little
-    // with the tree, as the kernel's caches fill).
+    // Linear: per folder, the step grows no faster than its floor does (both taken side by
+    // side, so the machine's drift cancels; the floor itself grows a little with the tree, as
+    // the kernel's caches fill). The bound leaves room for the noise of two ratios.
     const int smallest = sizes.empty() ? 0 : *sizes.begin();
-    for (int n : sizes) {
-        const Result* base = at("scan/varnel", smallest);
-        const Result* varnel = at("scan/varnel", n);
-        const Result* baseLimit = at("scan/limit", smallest);
-        const Result* limit = at("scan/limit", n);
-        if (n == smallest || !base || !varnel || !baseLimit || !limit)
-            continue;
-        const double perFolder = varnel->milliseconds * 1e3 / n;
-        const double growth = perFolder / (base->milliseconds * 1e3 / smallest);
-        const double limitGrowth = (limitOf(varnel->counters, limit->milliseconds) / n)
-                                   / (limitOf(base->counters, baseLimit->milliseconds) / smallest);
-        Row row{"scan per folder", grouped(n) + " vs " + grouped(smallest),
-                format("%.2f µs, ", perFolder) + format("grew ×%.2f", growth), format("floor grew ×%.2f", limitGrowth),
-                format("×%.2f", growth / limitGrowth), "linear: ≤ ×1.25"};
-        row.met = growth / limitGrowth <= 1.25;
-        rows.push_back(row);
-    }
+    auto perFolderRow = [&](const char* step, const char* label, double fixedOf(const Result&)) {
+        for (int n : sizes) {
+            const Result* base = at(step, smallest);
+            const Result* varnel = at(step, n);
+            if (n == smallest || !base || !varnel || !base->counters.count("limit_ms")
+                || !varnel->counters.count("limit_ms"))
+                continue;
+            const double perFolder = (varnel->milliseconds - fixedOf(*varnel)) * 1e3 / n;
+            const double growth = perFolder / ((base->milliseconds - fixedOf(*base)) * 1e3 / smallest);
+            const double limitGrowth = (varnel->counters.at("limit_ms") / n) / (base->counters.at("limit_ms") / smallest);
+            Row row{label, grouped(n) + " vs " + grouped(smallest),
+                    format("%.2f µs, ", perFolder) + format("grew ×%.2f", growth),
+                    format("floor grew ×%.2f", limitGrowth), format("×%.2f", growth / limitGrowth), "linear: ≤ ×1.1"};
+            row.met = growth / limitGrowth <= 1.1;
+            rows.push_back(row);
+        }
+    };
+    perFolderRow("scan/varnel", "scan per folder", [](const Result&) { return 0.0; });
     for (int n : sizes) {
         const Result* varnel = at("refresh/varnel", n);
         if (!varnel || varnel->counters.count("qt_ms") == 0)
@@ -145,40 +146,42 @@ bool TableReporter::printTable(std::FILE* out) const
     }
     for (int n : sizes) {
         const Result* varnel = at("commit/varnel", n);
-        const Result* loop = at("commit/rename_loop", n);
-        const Result* scan = at("scan/varnel", n);
-        if (!varnel || !loop || !scan)
+        if (!varnel)
             continue;
-        const long renames = static_cast<long>(loop->counters.count("renames") ? loop->counters.at("renames") : 0);
-        // What the commit costs beyond the scan it ends with, against the bare renames.
-        const double ratio = (varnel->milliseconds - scan->milliseconds) / loop->milliseconds;
-        Row row{"commit", grouped(n) + " (" + grouped(renames) + " renames)", ms(varnel->milliseconds),
-                ms(loop->milliseconds) + " renameat2 + " + ms(scan->milliseconds) + " scan",
-                format("%.2f", ratio), "≤ 1.2 after the scan"};
-        row.met = ratio <= 1.2;
-        rows.push_back(row);
-        // Reading each listed folder once, which the commit does before it renames, has no
-        // counterpart in the loop.
-        if (const Result* unchanged = at("commit/unchanged", n)) {
-            const double reading = unchanged->milliseconds - scan->milliseconds;
-            rows.push_back(Row{"commit, nothing to rename", grouped(n), ms(unchanged->milliseconds),
-                               ms(scan->milliseconds) + " scan", format("reading the folders: %.0f ms", reading)
-                                   + format(" = %.2f × the loop", reading / loop->milliseconds),
-                               ""});
+        const auto& c = varnel->counters;
+        const long renames = static_cast<long>(c.count("renames") ? c.at("renames") : 0);
+        for (const char* way : {"deactivate", "activate"}) {
+            const std::string name = way;
+            if (!c.count(name + "_ms") || !c.count(name + "_limit_ms"))
+                continue;
+            const double took = c.at(name + "_ms");
+            const double floor = c.at(name + "_limit_ms");
+            const double ratio = took / floor;
+            Row row{"commit, " + name + " all", grouped(n) + " (" + grouped(renames) + " renames)", ms(took),
+                    ms(floor) + " = read once " + ms(c.at(name + "_read_ms")) + " + renameat2 "
+                        + ms(c.at(name + "_rename_ms")) + " + two passes " + ms(c.at(name + "_rescan_ms")),
+                    format("%.2f", ratio), n >= 10000 ? "≤ 1.1" : ""};
+            if (n >= 10000)
+                row.met = ratio <= 1.1;
+            rows.push_back(row);
         }
     }
     for (int n : sizes) {
         const Result* open = at("open/varnel", n);
-        const Result* limit = at("scan/limit", n);
-        if (!open || !limit)
+        if (!open || !open->counters.count("limit_ms") || !open->counters.count("fixed_ms"))
             continue;
-        const double floor = limitOf(open->counters, limit->milliseconds);
-        const double ratio = (open->milliseconds - 50) / floor;
-        Row row{"opening", grouped(n), ms(open->milliseconds), ms(floor) + " scan limit",
-                format("%.2f", ratio), "≤ 1.5 after 50 ms"};
-        row.met = ratio <= 1.5;
+        const double floor = open->counters.at("limit_ms");
+        const double fixed = open->counters.at("fixed_ms");
+        const double ratio = (open->milliseconds - fixed) / floor;
+        Row row{"opening", grouped(n), ms(open->milliseconds),
+                ms(floor) + " two passes + " + ms(fixed) + " opening over no folders", format("%.2f", ratio),
+                n >= 10000 ? "≤ 1.2 after the fixed cost" : ""};
+        if (n >= 10000)
+            row.met = ratio <= 1.2;
         rows.push_back(row);
     }
+    perFolderRow("open/varnel", "opening per folder",
+                 [](const Result& r) { return r.counters.count("fixed_ms") ? r.counters.at("fixed_ms") : 0.0; });
     const Result* empty = at("memory/r13host", 0);
     for (int n : sizes) {
         const Result* peak = at("memory/r13host", n);

@@ -8,6 +8,14 @@ namespace r13::bench {
 
 namespace {
 
+bool entered(const dirent* entry)
+{
+    return entry->d_type == DT_DIR && std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0
+           && std::strcmp(entry->d_name, "res") != 0 && std::strcmp(entry->d_name, "Varnel") != 0;
+}
+
+// The folder stays open while its sub-folders are walked: the tree is shallow, so the
+// descriptors held at once are as many as the tree is deep.
 long walk(std::string& path)
 {
     long entries = 0;
@@ -17,20 +25,14 @@ long walk(std::string& path)
     const size_t length = path.size();
     while (const dirent* entry = ::readdir(folder)) {
         ++entries;
-        if (entry->d_type != DT_DIR || std::strcmp(entry->d_name, ".") == 0
-            || std::strcmp(entry->d_name, "..") == 0 || std::strcmp(entry->d_name, "res") == 0
-            || std::strcmp(entry->d_name, "Varnel") == 0)
+        if (!entered(entry))
             continue;
         path += '/';
         path += entry->d_name;
         entries += walk(path);
         path.resize(length);
     }
-    ::closedir(folder);
-
-    folder = ::opendir(path.c_str());
-    if (!folder)
-        return entries;
+    ::rewinddir(folder);
     while (::readdir(folder))
         ++entries;
     ::closedir(folder);
@@ -43,6 +45,20 @@ long twoPassWalk(const std::string& folder)
 {
     std::string path = folder;
     return walk(path);
+}
+
+long readEachOnce(const std::vector<std::string>& folders)
+{
+    long entries = 0;
+    for (const std::string& path : folders) {
+        DIR* folder = ::opendir(path.c_str());
+        if (!folder)
+            continue;
+        while (::readdir(folder))
+            ++entries;
+        ::closedir(folder);
+    }
+    return entries;
 }
 
 } // namespace r13::bench

@@ -1,15 +1,21 @@
 #pragma once
-// The floor under any scan that reads each folder twice: the same walk as Varnel's, in
-// plain C calls (opendir, readdir, closedir), with nothing done per entry beyond telling a
-// folder from a file. A scan through r13host is measured against it.
+// The floors under Varnel's reading of the disk, in plain C calls with nothing done per
+// entry beyond telling a folder from a file:
+//  - twoPassWalk: the scan. Every folder is read twice, as the scan's two passes read it,
+//    but opened once: the second pass rewinds the descriptor the first one read through.
+//  - readEachOnce: the reading a commit does before it renames, one pass of each folder.
 
 #include <string>
+#include <vector>
 
 namespace r13::bench {
 
-// Reads `folder` once to go into its sub-folders (all but "res" and "Varnel", which the
-// scan never enters), then reads it a second time, as the scan's file pass does. Returns
-// the number of entries read, so that no pass can be left out.
+// Opens `folder`, reads it to go into its sub-folders (all but "res" and "Varnel", which the
+// scan never enters), rewinds it and reads it a second time, as the scan's file pass does.
+// Returns the number of entries read, so that no pass can be left out.
 long twoPassWalk(const std::string& folder);
+
+// Reads each folder once (open, read to the end, close). Returns the entries read.
+long readEachOnce(const std::vector<std::string>& folders);
 
 } // namespace r13::bench

@@ -1,10 +1,12 @@
 // Varnel's steps over large trees, each beside the floor it is measured against:
 //   scan     RebuildLists (the rescan entry)      two plain reading passes over the tree
 //   refresh  FillLists into the desktop's views   a QStringListModel given the same names
-//   commit   a commit renaming every plug-in file a plain renameat2 loop over those files
-//            (and a commit with nothing to rename, the part no rename loop has)
+//   commit   a commit renaming every module file   one reading pass of every listed folder,
+//            (deactivating, then activating)      a bare renameat2 loop over the same files
+//                                                 and the scan's floor for the rescan
 //   move     a block of half the rows moved to the other list (linear, or not)
-//   open     the dialog opening to its first paint (against the scan's floor)
+//   open     the dialog opening to its first paint the scan's floor, after the opening's
+//                                                 fixed cost (the same over no folders)
 //   memory   r13host's peak resident size with Varnel open
 // Times are wall-clock (the work is system calls and painting) and measured by hand
 // around the step alone; the set-up between steps is not counted.
@@ -24,6 +26,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -259,55 +262,13 @@ std::unique_ptr<VarnelSession> openOnCommitTree(benchmark::State& state, CommitT
     return openVarnelOn(state, tree.path(), VarnelSession::Kind::Headless);
 }
 
-// Every commit renames every module file of the tree: the first deactivates all folders,
-// the next activates them all again, and so on.
-void commitVarnel(benchmark::State& state, const BenchConfig* config, int folders)
-{
-    CommitTree& tree = commitTree(*config, folders);
-    const std::unique_ptr<VarnelSession> opened = openOnCommitTree(state, tree);
-    if (!opened)
-        return;
-    VarnelSession& session = *opened;
-    session.command(IDM_ACTIVATE_ALL);
-    session.answerYes();
-    session.command(IDM_COMMIT);
-    bool deactivate = true;
-    bool allMoved = true;
-    for (auto _ : state) {
-        session.command(deactivate ? IDM_DEACTIVATE_ALL : IDM_ACTIVATE_ALL);
-        session.answerYes();
-        timed(state, [&] { session.command(IDM_COMMIT); });
-        // The rebuild reads the disk: every folder must now stand in the other list.
-        allMoved = allMoved && session.rows(deactivate ? IDC_INACTIVE_LIST : IDC_ACTIVE_LIST) == folders;
-        deactivate = !deactivate;
-    }
-    if (!allMoved)
-        state.SkipWithError("a commit left folders unrenamed");
-    state.counters["renames"] = tree.moduleFiles();
-}
-
-// A commit with nothing to rename: what reading every listed folder once, and the scan it
-// ends with, cost before any rename. The floor under every commit of this design.
-void commitUnchanged(benchmark::State& state, const BenchConfig* config, int folders)
-{
-    CommitTree& tree = commitTree(*config, folders);
-    const std::unique_ptr<VarnelSession> opened = openOnCommitTree(state, tree);
-    if (!opened)
-        return;
-    VarnelSession& session = *opened;
-    for (auto _ : state) {
-        session.answerYes();
-        timed(state, [&] { session.command(IDM_COMMIT); });
-    }
-}
-
 bool endsWith(const std::string& text, const std::string& end)
 {
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
-// The module files of a tree whose folders are all active or all inactive, as the tree
-// generator spells them, outside res and Varnel folders.
+// The module files of a tree, as the tree generator spells them, outside res and Varnel
+// folders: the files a commit of every folder renames.
 std::vector<std::string>* collected = nullptr;
 int collectModule(const char* path, const struct stat*, int kind, struct FTW*)
 {
@@ -324,47 +285,159 @@ int collectModule(const char* path, const struct stat*, int kind, struct FTW*)
     return 0;
 }
 
-void renameLoop(benchmark::State& state, const BenchConfig* config, int folders)
+// The floor under a commit that moves every folder one way: what any commit of this design
+// must do. It reads every listed folder once (the folders that hold the module files), renames
+// every module file with a bare renameat2(RENAME_NOREPLACE), and reads the tree twice for the
+// rescan, as the scan's floor does.
+class CommitFloor {
+public:
+    explicit CommitFloor(const std::string& tree) : tree_(tree)
+    {
+        std::vector<std::string> files;
+        collected = &files;
+        ::nftw(tree.c_str(), collectModule, 64, FTW_PHYS);
+        collected = nullptr;
+        std::set<std::string> seen;
+        for (const std::string& file : files) {
+            // Active and deactivated names of each file.
+            if (endsWith(file, "_DEACT"))
+                names_.emplace_back(file.substr(0, file.size() - 6), file);
+            else
+                names_.emplace_back(file, file + "_DEACT");
+            const std::string folder = file.substr(0, file.rfind('/'));
+            if (seen.insert(folder).second)
+                folders_.push_back(folder);
+        }
+    }
+    size_t files() const { return names_.size(); }
+
+    struct Parts {
+        double read = 0, rename = 0, rescan = 0;
+        long refused = 0;
+        double total() const { return read + rename + rescan; }
+    };
+    // The commit's floor, taking every file to its deactivated name or back to its active one.
+    Parts commit(bool deactivate) const
+    {
+        Parts parts;
+        auto started = Clock::now();
+        benchmark::DoNotOptimize(readEachOnce(folders_));
+        auto done = Clock::now();
+        parts.read = std::chrono::duration<double>(done - started).count();
+        started = done;
+        parts.refused = renameAll(deactivate);
+        done = Clock::now();
+        parts.rename = std::chrono::duration<double>(done - started).count();
+        started = done;
+        benchmark::DoNotOptimize(twoPassWalk(tree_ + "/startup/plugins") + twoPassWalk(tree_ + "/user/plugins"));
+        parts.rescan = std::chrono::duration<double>(Clock::now() - started).count();
+        return parts;
+    }
+    // The renames alone, untimed: the tree put back as it was before the floor.
+    long renameAll(bool deactivate) const
+    {
+        long refused = 0;
+        for (const auto& [active, deactivated] : names_) {
+            const std::string& source = deactivate ? active : deactivated;
+            const std::string& target = deactivate ? deactivated : active;
+            if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0)
+                ++refused;
+        }
+        return refused;
+    }
+
+private:
+    std::string tree_;
+    std::vector<std::pair<std::string, std::string>> names_;
+    std::vector<std::string> folders_;
+};
+
+// The iterations alternate: a commit that deactivates every folder, then one that activates
+// them all again. Before each commit its floor moves the tree the same way and back, so
+// both directions are measured beside their own floors, at the same moments.
+void commitVarnel(benchmark::State& state, const BenchConfig* config, int folders)
 {
     CommitTree& tree = commitTree(*config, folders);
-    if (!tree.error().empty()) {
-        state.SkipWithError(tree.error().c_str());
+    const std::unique_ptr<VarnelSession> opened = openOnCommitTree(state, tree);
+    if (!opened)
         return;
-    }
-    std::vector<std::string> files;
-    collected = &files;
-    ::nftw(tree.path().c_str(), collectModule, 64, FTW_PHYS);
-    collected = nullptr;
-    // Each file with and without the mark; the loop renames one way, then back.
-    std::vector<std::pair<std::string, std::string>> names;
-    for (const std::string& file : files) {
-        if (endsWith(file, "_DEACT"))
-            names.emplace_back(file, file.substr(0, file.size() - 6));
-        else
-            names.emplace_back(file, file + "_DEACT");
-    }
-    bool forward = true;
+    VarnelSession& session = *opened;
+    session.command(IDM_ACTIVATE_ALL);
+    session.answerYes();
+    session.command(IDM_COMMIT);
+    const CommitFloor floor(tree.path());
+    bool deactivate = true;
+    bool allMoved = true;
     long refused = 0;
+    double seconds[2] = {}, floors[2] = {}, parts[2][3] = {};
+    int counted[2] = {};
     for (auto _ : state) {
-        timed(state, [&] {
-            for (const auto& [from, to] : names) {
-                const std::string& source = forward ? from : to;
-                const std::string& target = forward ? to : from;
-                if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0)
-                    ++refused;
-            }
-        });
-        forward = !forward;
+        const int way = deactivate ? 0 : 1;
+        const CommitFloor::Parts limit = floor.commit(deactivate);
+        refused += limit.refused + floor.renameAll(!deactivate);
+        session.command(deactivate ? IDM_DEACTIVATE_ALL : IDM_ACTIVATE_ALL);
+        session.answerYes();
+        const auto started = Clock::now();
+        session.command(IDM_COMMIT);
+        const double took = std::chrono::duration<double>(Clock::now() - started).count();
+        state.SetIterationTime(took);
+        // The rebuild reads the disk: every folder must now stand in the other list.
+        allMoved = allMoved && session.rows(deactivate ? IDC_INACTIVE_LIST : IDC_ACTIVE_LIST) == folders;
+        seconds[way] += took;
+        floors[way] += limit.total();
+        parts[way][0] += limit.read;
+        parts[way][1] += limit.rename;
+        parts[way][2] += limit.rescan;
+        ++counted[way];
+        deactivate = !deactivate;
     }
-    if (refused != 0 || static_cast<int>(names.size()) != tree.moduleFiles())
-        state.SkipWithError("the loop did not rename the tree's module files");
-    state.counters["renames"] = static_cast<double>(names.size());
+    if (!allMoved)
+        state.SkipWithError("a commit left folders unrenamed");
+    if (refused != 0 || static_cast<int>(floor.files()) != tree.moduleFiles())
+        state.SkipWithError("the floor's loop did not rename the tree's module files");
+    state.counters["renames"] = static_cast<double>(floor.files());
+    const char* ways[2] = {"deactivate", "activate"};
+    for (int way = 0; way < 2; ++way) {
+        if (counted[way] == 0)
+            continue;
+        const std::string name = ways[way];
+        state.counters[name + "_ms"] = seconds[way] * 1e3 / counted[way];
+        state.counters[name + "_limit_ms"] = floors[way] * 1e3 / counted[way];
+        state.counters[name + "_read_ms"] = parts[way][0] * 1e3 / counted[way];
+        state.counters[name + "_rename_ms"] = parts[way][1] * 1e3 / counted[way];
+        state.counters[name + "_rescan_ms"] = parts[way][2] * 1e3 / counted[way];
+    }
 }
 
 // ------------------------------------------------------------------------------- opening
 
-void openVarnel(benchmark::State& state, std::string tree)
+// What the host's opening of the dialog costs whatever the tree (the window, its layout, its
+// first paint): the opening over a tree of no plug-in folders, the median of five. One host
+// runs at a time, so it is taken just before the host over the tree starts.
+double fixedOpeningSeconds(const std::string& emptyTree)
 {
+    VarnelSession empty(emptyTree, VarnelSession::Kind::Desktop);
+    std::vector<double> times;
+    for (int i = 0; i < 5; ++i) {
+        const auto started = Clock::now();
+        if (!empty.open())
+            return -1;
+        times.push_back(std::chrono::duration<double>(Clock::now() - started).count());
+        empty.close();
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+// The opening over a tree, beside the scan's floor walked before each one, and beside the
+// host's fixed cost of opening, measured in the same run.
+void openVarnel(benchmark::State& state, std::string tree, std::string emptyTree)
+{
+    const double fixed = fixedOpeningSeconds(emptyTree);
+    if (fixed < 0) {
+        state.SkipWithError("Varnel did not open over the empty tree");
+        return;
+    }
     VarnelSession session(tree, VarnelSession::Kind::Desktop);
     double limit = 0;
     for (auto _ : state) {
@@ -378,6 +451,7 @@ void openVarnel(benchmark::State& state, std::string tree)
         session.close();
     }
     state.counters["limit_ms"] = limit * 1e3 / static_cast<double>(state.iterations());
+    state.counters["fixed_ms"] = fixed * 1e3;
 }
 
 // -------------------------------------------------------------------------------- memory
@@ -412,12 +486,14 @@ void registerVarnelBenchmarks(const BenchConfig& config)
     for (const auto& [folders, tree] : trees)
         configure(benchmark::RegisterBenchmark(sized("move/varnel", folders).c_str(), moveBlock, tree));
     for (const auto& [folders, tree] : trees) {
-        configure(benchmark::RegisterBenchmark(sized("commit/rename_loop", folders).c_str(), renameLoop, &config, folders));
-        configure(benchmark::RegisterBenchmark(sized("commit/varnel", folders).c_str(), commitVarnel, &config, folders));
-        configure(benchmark::RegisterBenchmark(sized("commit/unchanged", folders).c_str(), commitUnchanged, &config, folders));
+        // One deactivating and one activating commit per repetition.
+        configure(benchmark::RegisterBenchmark(sized("commit/varnel", folders).c_str(), commitVarnel, &config, folders))
+            ->Iterations(2);
     }
-    if (const auto it = trees.find(10000); it != trees.end())
-        configure(benchmark::RegisterBenchmark("open/varnel/10000", openVarnel, it->second));
+    if (const auto empty = config.trees.find(0); empty != config.trees.end()) {
+        for (const auto& [folders, tree] : trees)
+            configure(benchmark::RegisterBenchmark(sized("open/varnel", folders).c_str(), openVarnel, tree, empty->second));
+    }
     for (const auto& [folders, tree] : config.trees) {
         benchmark::RegisterBenchmark(sized("memory/r13host", folders).c_str(), peakMemory, &config, tree)
             ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);

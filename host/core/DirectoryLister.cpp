@@ -1,10 +1,12 @@
 #include "core/DirectoryLister.h"
 
 #include "core/FileOps.h"
+#include "core/HeldFolders.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -74,11 +76,6 @@ bool closesLinkCycle(const NativePath& path, const PathAt& at)
     return found;
 }
 
-struct CloseOnExit {
-    int fd;
-    ~CloseOnExit() { ::close(fd); }
-};
-
 } // namespace
 
 bool DirectoryLister::nameLess(std::string_view a, std::string_view b)
@@ -95,18 +92,116 @@ bool DirectoryLister::nameLess(std::string_view a, std::string_view b)
     return a < b; // compares bytes as unsigned, like memcmp
 }
 
-// The folder is opened without following a link first, which a plain folder passes in one
-// call; only a link costs the lstat and the cycle check. The entries are read with
-// getdents64 straight into a buffer on the stack: one open, the reads and one close, as
-// cheap as listing a folder gets.
-bool DirectoryLister::init(const NativePath& dir)
+DirectoryLister::~DirectoryLister()
+{
+    releaseFolder();
+}
+
+DirectoryLister::DirectoryLister(DirectoryLister&& other) noexcept
+    : names_(std::move(other.names_))
+    , entries_(std::move(other.entries_))
+    , order_(std::move(other.order_))
+    , current_(std::move(other.current_))
+    , position_(other.position_)
+    , held_(std::exchange(other.held_, 0))
+{
+}
+
+DirectoryLister& DirectoryLister::operator=(DirectoryLister&& other) noexcept
+{
+    if (this != &other) {
+        releaseFolder();
+        names_ = std::move(other.names_);
+        entries_ = std::move(other.entries_);
+        order_ = std::move(other.order_);
+        current_ = std::move(other.current_);
+        position_ = other.position_;
+        held_ = std::exchange(other.held_, 0);
+    }
+    return *this;
+}
+
+void DirectoryLister::releaseFolder()
+{
+    HeldFolders::ofThisThread().release(held_);
+    held_ = 0;
+}
+
+namespace {
+
+// Opens a folder to read it, without following a link first, which a plain folder passes in
+// one call; only a link costs the lstat and the cycle check (`followed` is then set). Below
+// a held folder, the last element is opened relative to it: one name to look up, not the
+// whole path, and the walk stays in the tree whose listing led it here.
+int openFolder(const NativePath& path, bool* followed)
+{
+    const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+    std::string_view name;
+    const int parent = HeldFolders::ofThisThread().parentOf(path, &name);
+    if (parent >= 0) {
+        // The element is the end of `path`, so it ends in the string's own '\0'.
+        const int fd = ::openat(parent, path.c_str() + (path.size() - name.size()), flags | O_NOFOLLOW);
+        if (fd >= 0)
+            return fd;
+        // A link, or a name gone from the held folder: the whole path decides, as below.
+    }
+    // The folder that holds it is opened once: a folder deeper than PATH_MAX lists too, and
+    // its long path is walked once, not for every call below.
+    const PathAt at(path);
+    if (!at.ok())
+        return -1;
+    int fd = ::openat(at.folder(), at.name(), flags | O_NOFOLLOW);
+    if (fd < 0 && (errno == ELOOP || errno == ENOTDIR)) {
+        struct stat st;
+        if (::fstatat(at.folder(), at.name(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(st.st_mode)
+            || closesLinkCycle(path, at))
+            return -1;
+        *followed = true;
+        fd = ::openat(at.folder(), at.name(), flags);
+    }
+    return fd;
+}
+
+// Whether `path` still names the folder whose entry "." gave `inode`: a folder held open
+// keeps its inode, so no other folder of its file system can have that number meanwhile.
+// The name is looked up in the held folder above it where there is one.
+bool stillNamed(const NativePath& path, ino_t inode)
+{
+    struct stat st;
+    std::string_view name;
+    const int parent = HeldFolders::ofThisThread().parentOf(path, &name);
+    if (parent >= 0) {
+        if (::fstatat(parent, path.c_str() + (path.size() - name.size()), &st, AT_SYMLINK_NOFOLLOW) != 0)
+            return false;
+    } else {
+        const PathAt at(path);
+        if (!at.ok() || ::fstatat(at.folder(), at.name(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+            return false;
+    }
+    return S_ISDIR(st.st_mode) && st.st_ino == inode;
+}
+
+} // namespace
+
+// The scan reads a folder, walks the folders below it, then reads the folder again: the
+// second reading rewinds the descriptor kept from the first, where the path still names the
+// same folder, so each folder is opened once. What it reads is the folder as it is then.
+void DirectoryLister::clear()
 {
     names_.clear();
     entries_.clear();
+    order_.clear();
+}
+
+bool DirectoryLister::init(const NativePath& dir)
+{
     position_ = 0;
     current_.clear();
-    if (dir.empty() || dir.find('\0') != NativePath::npos)
+    if (dir.empty() || dir.find('\0') != NativePath::npos) {
+        clear();
+        releaseFolder();
         return false;
+    }
     // "link/" would make the open follow the link.
     NativePath trimmed;
     const bool slashed = dir.size() > 1 && dir.back() == '/';
@@ -116,35 +211,98 @@ bool DirectoryLister::init(const NativePath& dir)
             trimmed.pop_back();
     }
     const NativePath& path = slashed ? trimmed : dir;
-    // The folder that holds it is opened once: a folder deeper than PATH_MAX lists too, and
-    // its long path is walked once, not for every call below.
-    const PathAt at(path);
-    if (!at.ok())
-        return false;
-    const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
-    int fd = ::openat(at.folder(), at.name(), flags | O_NOFOLLOW);
-    if (fd < 0 && (errno == ELOOP || errno == ENOTDIR)) {
-        struct stat st;
-        if (::fstatat(at.folder(), at.name(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(st.st_mode)
-            || closesLinkCycle(path, at))
-            return false;
-        fd = ::openat(at.folder(), at.name(), flags);
+    if (readAgain(path))
+        return true;
+    clear();
+    releaseFolder();
+
+    bool followed = false;
+    int fd = openFolder(path, &followed);
+    HeldFolders& held = HeldFolders::ofThisThread();
+    if (fd < 0 && (errno == EMFILE || errno == ENFILE) && held.count() > 0) {
+        held.releaseAll(); // their listers open their folders again when they need them
+        fd = openFolder(path, &followed);
     }
     if (fd < 0)
         return false;
-    const CloseOnExit closing{fd};
-    if (!read(fd)) {
-        names_.clear();
-        entries_.clear();
+    ino_t self = 0;
+    if (!read(fd, &self)) {
+        ::close(fd);
         return false; // a folder read halfway is not a listing
     }
-    std::sort(entries_.begin(), entries_.end(),
-              [this](const Entry& a, const Entry& b) { return nameLess(nameOf(a), nameOf(b)); });
+    take(Reading::ofThisThread());
+    // A folder reached through a link is not kept: its path does not name it alone.
+    if (!followed && self != 0)
+        held_ = held.hold(path, fd, self);
+    if (held_ == 0)
+        ::close(fd);
+    sort();
     return true;
 }
 
-bool DirectoryLister::read(int folder)
+// An unchanged folder gives the same entries in the same order (the order is the file
+// system's, which only a change of the folder changes), and keeps its sorted order.
+bool DirectoryLister::readAgain(const NativePath& path)
 {
+    ino_t inode = 0;
+    const int fd = HeldFolders::ofThisThread().descriptor(held_, path, &inode);
+    if (fd < 0 || !stillNamed(path, inode) || ::lseek(fd, 0, SEEK_SET) != 0)
+        return false;
+    ino_t self = 0;
+    Reading& reading = Reading::ofThisThread();
+    if (!read(fd, &self) || self != inode)
+        return false; // opened anew, as a first reading is
+    if (reading.names == names_ && reading.entries == entries_)
+        return true;
+    take(reading);
+    sort();
+    return true;
+}
+
+void DirectoryLister::take(const Reading& reading)
+{
+    names_.assign(reading.names);
+    entries_.assign(reading.entries.begin(), reading.entries.end());
+}
+
+DirectoryLister::Reading& DirectoryLister::Reading::ofThisThread()
+{
+    thread_local Reading reading;
+    return reading;
+}
+
+// Sorted by the folded names, compared with memcmp: the same order as nameLess, without
+// folding each byte again in every comparison.
+void DirectoryLister::sort()
+{
+    NativePath& folded = Reading::ofThisThread().folded;
+    folded.resize(names_.size());
+    std::transform(names_.begin(), names_.end(), folded.begin(),
+                   [](char c) { return static_cast<char>(foldAscii(static_cast<unsigned char>(c))); });
+    order_.resize(entries_.size());
+    for (size_t i = 0; i < order_.size(); ++i)
+        order_[i] = static_cast<uint32_t>(i);
+    std::sort(order_.begin(), order_.end(), [this, &folded](uint32_t left, uint32_t right) {
+        const Entry& a = entries_[left];
+        const Entry& b = entries_[right];
+        const int order = std::memcmp(folded.data() + a.offset, folded.data() + b.offset, std::min(a.length, b.length));
+        if (order != 0)
+            return order < 0;
+        if (a.length != b.length)
+            return a.length < b.length;
+        return std::memcmp(names_.data() + a.offset, names_.data() + b.offset, a.length) < 0;
+    });
+}
+
+// The entries are read with getdents64 straight into a buffer on the stack, and collected in
+// the thread's Reading, whose storage serves every folder: the lister then takes a copy of
+// just the size it needs, one block of names and one of entries. The folder's own entry "."
+// gives its inode, by which a later reading knows it again.
+bool DirectoryLister::read(int folder, ino_t* self)
+{
+    Reading& reading = Reading::ofThisThread();
+    reading.names.clear();
+    reading.entries.clear();
     alignas(struct dirent64) char buffer[16384];
     for (;;) {
         const ssize_t got = ::getdents64(folder, buffer, sizeof buffer);
@@ -156,10 +314,13 @@ bool DirectoryLister::read(int folder)
             const auto* entry = reinterpret_cast<const struct dirent64*>(buffer + at);
             at += entry->d_reclen;
             const char* name = entry->d_name;
-            if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
+            if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) {
+                if (name[1] == '\0')
+                    *self = entry->d_ino;
                 continue;
+            }
             Entry item;
-            item.offset = static_cast<uint32_t>(names_.size());
+            item.offset = static_cast<uint32_t>(reading.names.size());
             item.length = static_cast<uint32_t>(std::strlen(name));
             if (entry->d_type == DT_DIR) {
                 item.isDir = true;
@@ -168,8 +329,8 @@ bool DirectoryLister::read(int folder)
                 struct stat st;
                 item.isDir = ::fstatat(folder, name, &st, 0) == 0 && S_ISDIR(st.st_mode);
             }
-            names_.append(name, item.length);
-            entries_.push_back(item);
+            reading.names.append(name, item.length);
+            reading.entries.push_back(item);
         }
     }
 }
@@ -179,22 +340,25 @@ bool DirectoryLister::next()
     if (position_ > entries_.size())
         return false;
     ++position_;
-    if (position_ > entries_.size()) {
-        current_.clear();
-        return false;
-    }
-    const std::string_view name = nameOf(entries_[position_ - 1]);
-    current_.assign(name.data(), name.size());
-    return true;
+    return position_ <= entries_.size();
 }
 
 bool DirectoryLister::isDir() const
 {
-    return position_ >= 1 && position_ <= entries_.size() && entries_[position_ - 1].isDir;
+    return position_ >= 1 && position_ <= entries_.size() && entries_[order_[position_ - 1]].isDir;
+}
+
+std::string_view DirectoryLister::nameView() const
+{
+    if (position_ < 1 || position_ > entries_.size())
+        return {};
+    return nameOf(entries_[order_[position_ - 1]]);
 }
 
 const NativePath& DirectoryLister::name() const
 {
+    const std::string_view name = nameView();
+    current_.assign(name.data(), name.size());
     return current_;
 }
 

@@ -5,6 +5,8 @@
 
 #include "core/NativePath.h"
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -13,39 +15,71 @@ namespace r13 {
 
 class DirectoryLister {
 public:
+    DirectoryLister() = default;
+    // Gives back the folder it holds open (HeldFolders).
+    ~DirectoryLister();
+    DirectoryLister(DirectoryLister&& other) noexcept;
+    DirectoryLister& operator=(DirectoryLister&& other) noexcept;
+    DirectoryLister(const DirectoryLister&) = delete;
+    DirectoryLister& operator=(const DirectoryLister&) = delete;
+
     // Reads the whole folder and sets the lister before its first entry. False, with no
     // entries, when the folder is missing, cannot be read, is not a folder, or is a link
     // that closes a cycle (see DirectoryLister.cpp). The path may be longer than PATH_MAX,
-    // as in a tree thousands of folders deep. May be called again to start over.
+    // as in a tree thousands of folders deep. May be called again to start over: the
+    // folder is read again, as it is now, through the descriptor kept from the last
+    // reading when the path still names the same folder.
     bool init(const NativePath& dir);
     // Steps to the next entry; false when none is left.
     bool next();
     // Whether the current entry is a directory or a symbolic link to one.
     bool isDir() const;
     // The current entry's name (one path element); empty before the first entry and
-    // after the last.
+    // after the last. nameView is the same bytes in place, valid until the next init.
     const NativePath& name() const;
+    std::string_view nameView() const;
 
     // The order of the entries: ASCII letters compared without case, every other byte by
     // its value; names equal that way are ordered by their raw bytes ("A" before "a").
     static bool nameLess(std::string_view a, std::string_view b);
 
 private:
-    // The names of one listing lie end to end in names_: one block for the folder, not
-    // one allocation per entry. The current name is copied out into current_, whose
-    // storage is reused from entry to entry.
+    // The names of one listing lie end to end in names_, in the order the folder gave
+    // them: one block for the folder, not one allocation per entry. order_ holds the
+    // entries' indices in name order; a folder read again unchanged keeps it, without
+    // sorting again. name() copies the current name out into current_, whose storage is
+    // reused from entry to entry.
     struct Entry {
         uint32_t offset = 0;
         uint32_t length = 0;
         bool isDir = false;
+        bool operator==(const Entry& other) const
+        {
+            return offset == other.offset && length == other.length && isDir == other.isDir;
+        }
+    };
+    // A folder's entries as read, before a lister takes them: one per thread, so that its
+    // storage, grown once, serves every folder.
+    struct Reading {
+        NativePath names;
+        std::vector<Entry> entries;
+        NativePath folded; // names with ASCII letters in lower case, for sorting
+        static Reading& ofThisThread();
     };
     std::string_view nameOf(const Entry& entry) const { return {names_.data() + entry.offset, entry.length}; }
-    bool read(int folder);
+    void clear();
+    void take(const Reading& reading);
+    bool read(int folder, ino_t* self);
+    bool readAgain(const NativePath& path);
+    void sort();
+    void releaseFolder();
 
     NativePath names_;
     std::vector<Entry> entries_;
-    NativePath current_;
+    std::vector<uint32_t> order_;
+    mutable NativePath current_; // copied out when name() asks
     size_t position_ = 0; // 1-based index of the current entry; 0 = before the first
+    uint64_t held_ = 0;   // the ticket of the folder last read, kept open (HeldFolders)
 };
 
 } // namespace r13

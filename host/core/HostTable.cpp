@@ -144,8 +144,10 @@ r13_bool listerIsDir(R13Lister* lister)
 
 void listerName(R13Lister* lister, R13PathSink out)
 {
-    if (lister)
-        give(out, lister->lister.name());
+    if (!lister || !out.assign)
+        return;
+    const std::string_view name = lister->lister.nameView();
+    out.assign(out.context, name.data(), static_cast<int32_t>(name.size()));
 }
 
 r13_bool fileRename(const char* from, int32_t fromLength, const char* to, int32_t toLength)

@@ -37,6 +37,7 @@ public:
     /* From native bytes, taken as they are. */
     static Filename FromNative(const char* bytes, LONG length);
     static Filename FromNative(const std::string& bytes);
+    static Filename FromNative(std::string&& bytes);
 
     /* The native bytes of the path. */
     const std::string& GetNative() const;
@@ -54,7 +55,9 @@ public:
     String GetString() const;
 
     /* TRUE when the suffix (after the last '.') equals `suffix`; the host decides on
-     * letter case (path_check_suffix). FALSE without a host table. */
+     * letter case (path_check_suffix). Where both are ASCII the SDK answers by the host's
+     * rule for ASCII (letters without regard to case) without asking it. FALSE without a
+     * host table or its entry. */
     Bool CheckSuffix(const String& suffix) const;
     /* Removes the last suffix and its '.' (host's path_clear_suffix), and remembers that
      * it did: a SetSuffix right after it puts the new suffix where the old one was, so a

@@ -56,7 +56,7 @@ public:
     ~String();
 
     /* The number of code units. */
-    LONG GetLength() const;
+    LONG GetLength() const { return static_cast<LONG>(units.size()); }
     /* TRUE when the string is not empty. */
     Bool Content() const;
     /* The code unit at `index`; 0 for an index outside 0 .. GetLength() - 1. */
@@ -74,7 +74,7 @@ public:
     /* The text as UTF-8; an unpaired surrogate becomes U+FFFD. */
     std::string GetCStringCopy() const;
     /* The code units, followed by a zero unit; valid until the string changes. */
-    const char16_t* GetUnits() const;
+    const char16_t* GetUnits() const { return units.c_str(); }
 
     friend Bool operator==(const String& a, const String& b);
     friend Bool operator!=(const String& a, const String& b);

@@ -2,6 +2,8 @@
 
 #include "sdk_internal.h"
 
+#include <utility>
+
 using sdk_detail::HostFn;
 
 BrowseFiles* BrowseFiles::Alloc()
@@ -64,5 +66,5 @@ Filename BrowseFiles::GetFilename()
         return Filename();
     sdk_detail::PathResult result;
     name(lister, result.Sink());
-    return Filename::FromNative(result.bytes);
+    return Filename::FromNative(std::move(result.bytes));
 }

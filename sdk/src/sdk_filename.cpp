@@ -2,6 +2,8 @@
 
 #include "sdk_internal.h"
 
+#include <algorithm>
+
 using sdk_detail::HostFn;
 using sdk_detail::Length;
 using sdk_detail::PathResult;
@@ -12,9 +14,26 @@ namespace {
 
 const char SEPARATOR = '/';
 
+/* Whether every byte is ASCII, which the host's conversions between paths and text
+ * (UTF-8 both ways) leave unchanged, code for code. */
+bool IsAscii(const char* bytes, size_t length)
+{
+    for (size_t i = 0; i < length; ++i)
+    {
+        if (static_cast<unsigned char>(bytes[i]) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+/* The host writes text as UTF-8 bytes; ASCII text gives its own codes, here as there. */
 std::string TextToNative(const String& text)
 {
     auto convert = HostFn(&R13HostTable::text_to_path);
+    const char16_t* units = text.GetUnits();
+    const size_t length = static_cast<size_t>(text.GetLength());
+    if (convert && std::all_of(units, units + length, [](char16_t unit) { return unit < 0x80; }))
+        return std::string(units, units + length);
     if (!convert)
         return text.GetCStringCopy();
     PathResult result;
@@ -22,11 +41,19 @@ std::string TextToNative(const String& text)
     return result.bytes;
 }
 
-/* Native bytes as text, for display and search. */
+/* Native bytes as text, for display and search. The host reads a path as UTF-8; an ASCII
+ * path, as nearly every path is, reads the same here, without a call through the table. */
 String PathText(const char* bytes, size_t length)
 {
     auto convert = HostFn(&R13HostTable::path_to_text);
-    if (!convert)
+    const bool ascii = IsAscii(bytes, length);
+    if (ascii && length <= 512)
+    {
+        char16_t units[512];
+        std::copy(bytes, bytes + length, units);
+        return String(units, static_cast<LONG>(length));
+    }
+    if (!convert || ascii)
     {
         sdk_detail::Units units;
         sdk_detail::AppendUtf8AsUtf16(bytes, length, units);
@@ -72,6 +99,13 @@ Filename Filename::FromNative(const std::string& bytes)
     return name;
 }
 
+Filename Filename::FromNative(std::string&& bytes)
+{
+    Filename name;
+    name.native = std::move(bytes);
+    return name;
+}
+
 const std::string& Filename::GetNative() const
 {
     return native;
@@ -114,11 +148,67 @@ String Filename::GetString() const
     return PathText(native.data(), native.size());
 }
 
+namespace {
+
+char FoldAscii(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+/* The host's own answer where both sides are ASCII: letters without regard to case, every
+ * other character as itself. -1 when a side is not ASCII, and only the host can answer.
+ * The suffix is found from the end of the path: a scan's names are short, and each is
+ * tested sixteen times. */
+int AsciiSuffixMatch(const std::string& path, const String& suffix)
+{
+    const char* bytes = path.data();
+    size_t start = path.size();
+    bool ascii = true;
+    for (;; --start)
+    {
+        if (start == 0)
+            return 0; // no '.': no suffix, whatever the bytes
+        const char c = bytes[start - 1];
+        if (c == '.')
+            break;
+        if (c == SEPARATOR)
+            return 0; // the '.' of a folder does not count
+        ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+    }
+    if (!ascii)
+        return -1;
+    /* An ASCII suffix is as many characters as bytes, and the host's folding maps each
+     * character to one: a text of another length never equals it, ASCII or not. */
+    const size_t own = path.size() - start;
+    const size_t length = static_cast<size_t>(suffix.GetLength());
+    if (own != length)
+        return 0;
+    const char16_t* units = suffix.GetUnits();
+    Bool equal = TRUE;
+    for (size_t i = 0; i < length; ++i)
+    {
+        if (units[i] >= 0x80)
+            return -1;
+        if (equal && FoldAscii(bytes[start + i]) != FoldAscii(static_cast<char>(units[i])))
+            equal = FALSE;
+    }
+    return equal ? 1 : 0;
+}
+
+} // namespace
+
+/* A scan tests every file name against sixteen suffixes, and nearly every name and every
+ * suffix is ASCII: those are compared here, by the rule the host applies to ASCII, without
+ * a call through the table. Anything else is the host's, whose case folding reaches beyond
+ * ASCII (the Kelvin sign folds to "k"). */
 Bool Filename::CheckSuffix(const String& suffix) const
 {
     auto check = HostFn(&R13HostTable::path_check_suffix);
     if (!check)
         return FALSE;
+    const int local = AsciiSuffixMatch(native, suffix);
+    if (local >= 0)
+        return local ? TRUE : FALSE;
     return check(native.data(), Length(native), UnitsOf(suffix), suffix.GetLength()) ? TRUE
                                                                                       : FALSE;
 }

@@ -166,11 +166,6 @@ String& String::operator=(const String& other) = default;
 String& String::operator=(String&& other) noexcept = default;
 String::~String() = default;
 
-LONG String::GetLength() const
-{
-    return static_cast<LONG>(units.size());
-}
-
 Bool String::Content() const
 {
     return units.empty() ? FALSE : TRUE;
@@ -213,11 +208,6 @@ String& String::operator+=(const String& tail)
 std::string String::GetCStringCopy() const
 {
     return sdk_detail::Utf16AsUtf8(units.data(), units.size());
-}
-
-const char16_t* String::GetUnits() const
-{
-    return units.c_str();
 }
 
 Bool operator==(const String& a, const String& b)

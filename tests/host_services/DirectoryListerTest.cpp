@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -265,6 +267,188 @@ TEST(DirectoryLister, CycleLinkIsRefusedWithTrailingSlashToo)
     EXPECT_FALSE(lister.next());
     // The folder itself, reached without the link, lists normally.
     EXPECT_TRUE(lister.init(folder / "root"));
+}
+
+} // namespace
+
+namespace {
+
+// A folder read, then changed, then read again through the same lister, as a scan's two
+// passes read it with the walk below it in between: the second reading shows the folder as
+// it now is, in the same order a fresh lister gives.
+struct ChangeCase {
+    const char* what;
+    void (*change)(const TestFolder&);
+    std::vector<Listed> after;
+};
+
+TEST(DirectoryLister, ASecondReadingShowsTheFolderAsItNowIs)
+{
+    const ChangeCase cases[] = {
+        {"unchanged", [](const TestFolder&) {},
+         {{"a.cdl64", false}, {"B.txt", false}, {"res", true}, {"sub", true}}},
+        {"a file added, another removed",
+         [](const TestFolder& f) {
+             f.writeFile("top/0.pyp", "");
+             ::unlink((f / "top/B.txt").c_str());
+         },
+         {{"0.pyp", false}, {"a.cdl64", false}, {"res", true}, {"sub", true}}},
+        {"a file renamed, as a commit renames",
+         [](const TestFolder& f) { ::rename((f / "top/a.cdl64").c_str(), (f / "top/a.cdl64_DEACT").c_str()); },
+         {{"a.cdl64_DEACT", false}, {"B.txt", false}, {"res", true}, {"sub", true}}},
+        {"every entry renamed, so that the order turns round",
+         [](const TestFolder& f) {
+             const std::pair<const char*, const char*> renames[] = {
+                 {"a.cdl64", "z4.cdl64"}, {"B.txt", "Y3.txt"}, {"res", "x2"}, {"sub", "w1"}};
+             for (const auto& [from, to] : renames)
+                 ::rename((f / (std::string("top/") + from)).c_str(), (f / (std::string("top/") + to)).c_str());
+         },
+         {{"w1", true}, {"x2", true}, {"Y3.txt", false}, {"z4.cdl64", false}}},
+        {"a folder replaced by a file of its name",
+         [](const TestFolder& f) {
+             ::unlink((f / "top/sub/inner.cdl64").c_str());
+             ::rmdir((f / "top/sub").c_str());
+             f.writeFile("top/sub", "");
+         },
+         {{"a.cdl64", false}, {"B.txt", false}, {"res", true}, {"sub", false}}},
+        {"the folder itself replaced by another of its name",
+         [](const TestFolder& f) {
+             ::rename((f / "top").c_str(), (f / "old").c_str());
+             f.writeFile("top/Z.cob", "");
+         },
+         {{"Z.cob", false}}},
+        {"the folder replaced by a link to another",
+         [](const TestFolder& f) {
+             ::rename((f / "top").c_str(), (f / "old").c_str());
+             f.writeFile("elsewhere/y.cof", "");
+             f.makeLink("top", "elsewhere");
+         },
+         {{"y.cof", false}}},
+    };
+    for (const ChangeCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestFolder folder;
+        ASSERT_TRUE(folder.valid());
+        for (const char* file : {"top/a.cdl64", "top/B.txt", "top/sub/inner.cdl64", "top/res/r.txt"})
+            ASSERT_TRUE(folder.writeFile(file, ""));
+        const NativePath top = folder / "top";
+        DirectoryLister parent; // held above, as the folder a scan came from
+        ASSERT_TRUE(parent.init(folder.path()));
+
+        DirectoryLister lister;
+        ASSERT_TRUE(lister.init(top));
+        const std::vector<Listed> before = listAll(lister);
+        ASSERT_EQ(before.size(), 4u);
+        {
+            // The walk below it, with a lister of its own.
+            DirectoryLister below;
+            ASSERT_TRUE(below.init(top + "/sub"));
+            EXPECT_EQ(listAll(below), (std::vector<Listed>{{"inner.cdl64", false}}));
+        }
+        c.change(folder);
+        ASSERT_TRUE(lister.init(top));
+        EXPECT_EQ(listAll(lister), c.after);
+        DirectoryLister fresh;
+        ASSERT_TRUE(fresh.init(top));
+        EXPECT_EQ(listAll(fresh), c.after) << "a fresh lister disagrees";
+        // And once more, unchanged since: the order stays.
+        ASSERT_TRUE(lister.init(top));
+        EXPECT_EQ(listAll(lister), c.after);
+    }
+}
+
+TEST(DirectoryLister, AFolderGoneBeforeItsSecondReadingYieldsNothing)
+{
+    TestFolder folder;
+    ASSERT_TRUE(folder.valid());
+    ASSERT_TRUE(folder.writeFile("top/a.cdl64", ""));
+    DirectoryLister lister;
+    ASSERT_TRUE(lister.init(folder / "top"));
+    ASSERT_EQ(::unlink((folder / "top/a.cdl64").c_str()), 0);
+    ASSERT_EQ(::rmdir((folder / "top").c_str()), 0);
+    EXPECT_FALSE(lister.init(folder / "top"));
+    EXPECT_FALSE(lister.next());
+}
+
+// Open descriptors of this process.
+int openDescriptors()
+{
+    int count = 0;
+    if (DIR* fds = ::opendir("/proc/self/fd")) {
+        while (::readdir(fds))
+            ++count;
+        ::closedir(fds);
+    }
+    return count - 3; // ".", ".." and the one reading them
+}
+
+// The scan's walk: each folder read, the walk below it, then read again.
+struct TwoPassWalk {
+    int folders = 0;
+    int mostOpen = 0;
+    bool failed = false;
+
+    void visit(const NativePath& path)
+    {
+        DirectoryLister lister;
+        if (!lister.init(path)) {
+            failed = true;
+            return;
+        }
+        ++folders;
+        mostOpen = std::max(mostOpen, openDescriptors());
+        std::vector<NativePath> below;
+        while (lister.next()) {
+            if (lister.isDir())
+                below.push_back(path + "/" + lister.name());
+        }
+        for (const NativePath& next : below)
+            visit(next);
+        int files = 0;
+        if (!lister.init(path)) {
+            failed = true;
+            return;
+        }
+        while (lister.next())
+            files += lister.isDir() ? 0 : 1;
+        failed = failed || files != 1;
+    }
+};
+
+// A tree far deeper than the descriptor limit, walked as a scan walks it, in a child process
+// whose limit is lowered to 64: every folder is read both times, and the descriptors held
+// stay well inside the limit.
+TEST(DirectoryLister, ADeepTreeStaysWithinTheDescriptorLimit)
+{
+    TestFolder folder;
+    ASSERT_TRUE(folder.valid());
+    const int depth = 400;
+    NativePath relative = "d";
+    for (int level = 0; level < depth; ++level) {
+        ASSERT_TRUE(folder.writeFile(relative + "/f.cdl64", ""));
+        relative += "/d";
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        struct rlimit limit {};
+        ::getrlimit(RLIMIT_NOFILE, &limit);
+        limit.rlim_cur = 64;
+        if (::setrlimit(RLIMIT_NOFILE, &limit) != 0)
+            ::_exit(2);
+        const int before = openDescriptors();
+        TwoPassWalk walk;
+        walk.visit(folder / "d");
+        if (walk.failed || walk.folders != depth)
+            ::_exit(3);
+        // An eighth of the limit at most, besides what the process had open already.
+        if (walk.mostOpen - before > 64 / 8 + 1)
+            ::_exit(4);
+        ::_exit(openDescriptors() == before ? 0 : 5);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "2: no limit set, 3: a folder not read twice, 4: too many held, 5: left open";
 }
 
 } // namespace

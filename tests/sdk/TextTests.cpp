@@ -4,6 +4,10 @@
 #include "PluginNaming.h"
 #include "SdkFixture.h"
 
+#include <cctype>
+#include <string>
+#include <vector>
+
 namespace sdk_test {
 namespace {
 
@@ -147,6 +151,102 @@ TEST_F(SdkFilename, CheckSuffixComparesTheWholeLastSuffixOfTheLastElement)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " / " + c.suffix);
         EXPECT_EQ((GeGetPluginPath() + Filename(c.name)).CheckSuffix(String(c.suffix)), c.expected);
+    }
+}
+
+// The SDK answers ASCII suffix tests itself; every answer must be the host's own, for
+// ASCII and other names, every mix of letter case, names shorter than the suffix, and the
+// characters whose case folding reaches ASCII (the Kelvin sign folds to "k").
+TEST_F(SdkFilename, CheckSuffixAnswersAsTheHostDoes)
+{
+    std::vector<std::string> suffixes;
+    for (const char* kind : {"cof", "cob", "cdl", "cdl64", "pyp", "pype", "pypv", "dylib"}) {
+        suffixes.push_back(kind);
+        suffixes.push_back(std::string(kind) + "_DEACT");
+    }
+    // Beyond the plug-in table: suffixes a Unicode fold reaches, and non-ASCII ones.
+    for (const char* other : {"k", "s", "ss", "\xC3\xA9t\xC3\xA9", "\xE2\x84\xAA", "", "x"})
+        suffixes.push_back(other);
+
+    std::vector<std::string> names = {
+        "", ".", "x.", ".cdl64", "c", "x.c", "x.cd", "x.cdl6", "cof", "a.cdl64/cof", "a.b.pyp", "x.cdl64.bak",
+        "x.cdl64_DEACT_DEACT", "Gr\xC3\xBC\xC3\x9F" "e.cdl64", "x.cdl64\xC3\xA9", "x.\xC3\xA9t\xC3\xA9",
+        "x.\xC3\x89T\xC3\x89", "x.\xE2\x84\xAA", "x.K", "x.k", "x.\xC5\xBF", "x.S", "x.\xC3\x9F",
+        "x.\xFF\xFE" "cdl", "x.cdl\x80", "x.\xE2\x84\xAA" "cdl"};
+    // Every mix of letter case of three suffixes, and a few of the long ones.
+    for (const std::string base : {"cof", "pype", "dylib"}) {
+        for (unsigned mask = 0; mask < (1u << base.size()); ++mask) {
+            std::string mixed = base;
+            for (size_t i = 0; i < mixed.size(); ++i) {
+                if (mask & (1u << i))
+                    mixed[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(mixed[i])));
+            }
+            names.push_back("tool." + mixed);
+            names.push_back("tool." + mixed + "_DEACT");
+            names.push_back("tool." + mixed + "_deact");
+        }
+    }
+    for (const char* name : {"x.CDL64_DEACT", "x.Cdl64_Deact", "x.cDL64_dEACT", "x.DYLIB_deact"})
+        names.push_back(name);
+
+    const auto hostCheck = harness.table().path_check_suffix;
+    ASSERT_NE(hostCheck, nullptr);
+    int matched = 0;
+    for (const std::string& name : names) {
+        const Filename path = Native(joinPath(pluginFolder, name));
+        for (const std::string& suffix : suffixes) {
+            SCOPED_TRACE(name + " / " + suffix);
+            const String text(suffix.c_str());
+            const std::string& native = path.GetNative();
+            const Bool host = hostCheck(native.data(), static_cast<int32_t>(native.size()),
+                                        reinterpret_cast<const uint16_t*>(text.GetUnits()), text.GetLength())
+                                  ? TRUE
+                                  : FALSE;
+            EXPECT_EQ(path.CheckSuffix(text), host);
+            matched += host ? 1 : 0;
+        }
+    }
+    // The answers the rules fix, so that agreeing on everything false could not pass.
+    const Filename kelvin = Native(joinPath(pluginFolder, "x.\xE2\x84\xAA"));
+    EXPECT_TRUE(kelvin.CheckSuffix(String("k")));
+    EXPECT_TRUE(Native(joinPath(pluginFolder, "tool.PyPe")).CheckSuffix(String("pype")));
+    EXPECT_TRUE(Native(joinPath(pluginFolder, "x.cDL64_dEACT")).CheckSuffix(String("cdl64_DEACT")));
+    EXPECT_TRUE(Native(joinPath(pluginFolder, "x.\xC3\x89T\xC3\x89")).CheckSuffix(String("\xC3\xA9t\xC3\xA9")));
+    EXPECT_FALSE(Native(joinPath(pluginFolder, "x.cdl6")).CheckSuffix(String("cdl64")));
+    EXPECT_FALSE(Native(joinPath(pluginFolder, "x.cdl\x80")).CheckSuffix(String("cdl")));
+    EXPECT_GT(matched, 100);
+}
+
+// Paths and texts of ASCII convert in the SDK; every conversion must be the host's own,
+// ASCII or not, short or longer than any buffer, valid UTF-8 or not.
+TEST_F(SdkFilename, PathsAndTextsConvertAsTheHostConvertsThem)
+{
+    std::vector<std::string> paths = {
+        "", "tool.cdl64", "/a/Plugin 00002 Fracture", "tab\there", "nul\x01" "ctl\x1f", "\x7f",
+        "Gr\xC3\xBC\xC3\x9F" "e", "bad\xFF\xFE", "half\xC3", "\xE2\x84\xAA.cof"};
+    paths.push_back(std::string(600, 'a'));                  // beyond the SDK's own buffer
+    paths.push_back(std::string(600, 'a') + "\xC3\xA9");  // and not ASCII
+    const R13HostTable& table = harness.table();
+    for (const std::string& bytes : paths) {
+        SCOPED_TRACE(bytes);
+        String host;
+        R13TextSink text{&host, [](void* context, const uint16_t* units, int32_t length) {
+                             *static_cast<String*>(context) =
+                                 String(reinterpret_cast<const char16_t*>(units), length);
+                         }};
+        table.path_to_text(bytes.data(), static_cast<int32_t>(bytes.size()), text);
+        const Filename path = Native(bytes);
+        EXPECT_EQ(path.GetString(), host);
+        if (bytes.find('/') == std::string::npos)
+            EXPECT_EQ(Native("/folder/" + bytes).GetFileString(), host);
+
+        // And back: the text as a path, as the host writes it.
+        std::string back;
+        R13PathSink sink{&back, [](void* context, const char* data, int32_t length) {
+                             static_cast<std::string*>(context)->assign(data, static_cast<size_t>(length));
+                         }};
+        table.text_to_path(reinterpret_cast<const uint16_t*>(host.GetUnits()), host.GetLength(), sink);
+        EXPECT_EQ(Filename(host).GetNative(), back);
     }
 }
 
