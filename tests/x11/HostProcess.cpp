@@ -43,13 +43,7 @@ HostProcess::HostProcess(const XSession& session, const QString& startup, const 
 
 HostProcess::~HostProcess()
 {
-    if (process_.state() == QProcess::NotRunning)
-        return;
-    process_.terminate();
-    if (!process_.waitForFinished(5000)) {
-        process_.kill();
-        process_.waitForFinished(5000);
-    }
+    endProcess(process_);
 }
 
 bool HostProcess::running() const

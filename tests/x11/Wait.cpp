@@ -1,6 +1,7 @@
 #include "x11/Wait.h"
 
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QThread>
 
 namespace r13::test {
@@ -16,6 +17,17 @@ bool waitUntil(const std::function<bool()>& condition, int timeoutMs)
             return condition();
         // The other processes need the time; a short pause keeps the poll from spinning.
         QThread::msleep(15);
+    }
+}
+
+void endProcess(QProcess& process, int timeoutMs)
+{
+    if (process.state() == QProcess::NotRunning)
+        return;
+    process.terminate();
+    if (!process.waitForFinished(timeoutMs)) {
+        process.kill();
+        process.waitForFinished(timeoutMs);
     }
 }
 

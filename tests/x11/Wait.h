@@ -4,6 +4,8 @@
 
 #include <QString>
 
+class QProcess;
+
 #include <functional>
 
 namespace r13::test {
@@ -16,5 +18,8 @@ constexpr int kStartTimeoutMs = 20000;
 
 // Polls `condition` until it holds (true) or `timeoutMs` have passed (false).
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs = kStepTimeoutMs);
+
+// Ends a process the test started: asked to end first, killed when it does not in time.
+void endProcess(QProcess& process, int timeoutMs = 5000);
 
 } // namespace r13::test

@@ -124,20 +124,9 @@ bool XSession::windowManagerCaughtUp()
 XSession::~XSession()
 {
     if (windowManager_)
-        stop(*windowManager_);
+        endProcess(*windowManager_, 3000);
     if (server_)
-        stop(*server_);
-}
-
-void XSession::stop(QProcess& process)
-{
-    if (process.state() == QProcess::NotRunning)
-        return;
-    process.terminate();
-    if (!process.waitForFinished(3000)) {
-        process.kill();
-        process.waitForFinished(3000);
-    }
+        endProcess(*server_, 3000);
 }
 
 QProcessEnvironment XSession::environment() const

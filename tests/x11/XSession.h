@@ -71,7 +71,6 @@ public:
 
 private:
     void start(const QString& folder);
-    void stop(QProcess& process);
     int desktops() const;
 
     QString error_;
