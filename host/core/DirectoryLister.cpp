@@ -272,19 +272,33 @@ DirectoryLister::Reading& DirectoryLister::Reading::ofThisThread()
 }
 
 // Sorted by the folded names, compared with memcmp: the same order as nameLess, without
-// folding each byte again in every comparison.
+// folding each byte again in every comparison. The first eight folded bytes of each name,
+// read as one big-endian number padded with zeros, order two names alone wherever they
+// differ (no name holds a zero byte, so a shorter name's padding sorts it first, as a
+// prefix comes first); only names that agree there are compared further.
 void DirectoryLister::sort()
 {
-    NativePath& folded = Reading::ofThisThread().folded;
+    Reading& reading = Reading::ofThisThread();
+    NativePath& folded = reading.folded;
     folded.resize(names_.size());
     std::transform(names_.begin(), names_.end(), folded.begin(),
                    [](char c) { return static_cast<char>(foldAscii(static_cast<unsigned char>(c))); });
-    order_.resize(entries_.size());
-    for (size_t i = 0; i < order_.size(); ++i)
-        order_[i] = static_cast<uint32_t>(i);
-    std::sort(order_.begin(), order_.end(), [this, &folded](uint32_t left, uint32_t right) {
-        const Entry& a = entries_[left];
-        const Entry& b = entries_[right];
+    std::vector<Reading::Keyed>& keyed = reading.keyed;
+    keyed.resize(entries_.size());
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        const Entry& entry = entries_[i];
+        const unsigned char* bytes = reinterpret_cast<const unsigned char*>(folded.data() + entry.offset);
+        const size_t count = std::min<size_t>(entry.length, 8);
+        uint64_t key = 0;
+        for (size_t b = 0; b < count; ++b)
+            key |= static_cast<uint64_t>(bytes[b]) << (56 - 8 * b);
+        keyed[i] = {key, static_cast<uint32_t>(i)};
+    }
+    std::sort(keyed.begin(), keyed.end(), [this, &folded](const Reading::Keyed& left, const Reading::Keyed& right) {
+        if (left.key != right.key)
+            return left.key < right.key;
+        const Entry& a = entries_[left.index];
+        const Entry& b = entries_[right.index];
         const int order = std::memcmp(folded.data() + a.offset, folded.data() + b.offset, std::min(a.length, b.length));
         if (order != 0)
             return order < 0;
@@ -292,6 +306,9 @@ void DirectoryLister::sort()
             return a.length < b.length;
         return std::memcmp(names_.data() + a.offset, names_.data() + b.offset, a.length) < 0;
     });
+    order_.resize(entries_.size());
+    for (size_t i = 0; i < order_.size(); ++i)
+        order_[i] = keyed[i].index;
 }
 
 // The entries are read with getdents64 straight into a buffer on the stack, and collected in
