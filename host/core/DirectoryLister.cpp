@@ -280,18 +280,22 @@ void DirectoryLister::sort()
 {
     Reading& reading = Reading::ofThisThread();
     NativePath& folded = reading.folded;
-    folded.resize(names_.size());
+    // Eight bytes more than the names, so that every key is one load of eight bytes.
+    folded.assign(names_.size() + 8, '\0');
     std::transform(names_.begin(), names_.end(), folded.begin(),
                    [](char c) { return static_cast<char>(foldAscii(static_cast<unsigned char>(c))); });
     std::vector<Reading::Keyed>& keyed = reading.keyed;
     keyed.resize(entries_.size());
     for (size_t i = 0; i < entries_.size(); ++i) {
         const Entry& entry = entries_[i];
-        const unsigned char* bytes = reinterpret_cast<const unsigned char*>(folded.data() + entry.offset);
-        const size_t count = std::min<size_t>(entry.length, 8);
-        uint64_t key = 0;
-        for (size_t b = 0; b < count; ++b)
-            key |= static_cast<uint64_t>(bytes[b]) << (56 - 8 * b);
+        uint64_t word;
+        std::memcpy(&word, folded.data() + entry.offset, sizeof word);
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+        word = __builtin_bswap64(word); // the first byte the highest
+#endif
+        uint64_t key = word;
+        if (entry.length < 8) // the bytes past a short name are the next name's
+            key = entry.length == 0 ? 0 : key & (~uint64_t{0} << (8 * (8 - entry.length)));
         keyed[i] = {key, static_cast<uint32_t>(i)};
     }
     std::sort(keyed.begin(), keyed.end(), [this, &folded](const Reading::Keyed& left, const Reading::Keyed& right) {
