@@ -272,19 +272,37 @@ DirectoryLister::Reading& DirectoryLister::Reading::ofThisThread()
 }
 
 // Sorted by the folded names, compared with memcmp: the same order as nameLess, without
-// folding each byte again in every comparison.
+// folding each byte again in every comparison. The first eight folded bytes of each name,
+// read as one big-endian number padded with zeros, order two names alone wherever they
+// differ (no name holds a zero byte, so a shorter name's padding sorts it first, as a
+// prefix comes first); only names that agree there are compared further.
 void DirectoryLister::sort()
 {
-    NativePath& folded = Reading::ofThisThread().folded;
-    folded.resize(names_.size());
+    Reading& reading = Reading::ofThisThread();
+    NativePath& folded = reading.folded;
+    // Eight bytes more than the names, so that every key is one load of eight bytes.
+    folded.assign(names_.size() + 8, '\0');
     std::transform(names_.begin(), names_.end(), folded.begin(),
                    [](char c) { return static_cast<char>(foldAscii(static_cast<unsigned char>(c))); });
-    order_.resize(entries_.size());
-    for (size_t i = 0; i < order_.size(); ++i)
-        order_[i] = static_cast<uint32_t>(i);
-    std::sort(order_.begin(), order_.end(), [this, &folded](uint32_t left, uint32_t right) {
-        const Entry& a = entries_[left];
-        const Entry& b = entries_[right];
+    std::vector<Reading::Keyed>& keyed = reading.keyed;
+    keyed.resize(entries_.size());
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        const Entry& entry = entries_[i];
+        uint64_t word;
+        std::memcpy(&word, folded.data() + entry.offset, sizeof word);
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+        word = __builtin_bswap64(word); // the first byte the highest
+#endif
+        uint64_t key = word;
+        if (entry.length < 8) // the bytes past a short name are the next name's
+            key = entry.length == 0 ? 0 : key & (~uint64_t{0} << (8 * (8 - entry.length)));
+        keyed[i] = {key, static_cast<uint32_t>(i)};
+    }
+    std::sort(keyed.begin(), keyed.end(), [this, &folded](const Reading::Keyed& left, const Reading::Keyed& right) {
+        if (left.key != right.key)
+            return left.key < right.key;
+        const Entry& a = entries_[left.index];
+        const Entry& b = entries_[right.index];
         const int order = std::memcmp(folded.data() + a.offset, folded.data() + b.offset, std::min(a.length, b.length));
         if (order != 0)
             return order < 0;
@@ -292,6 +310,9 @@ void DirectoryLister::sort()
             return a.length < b.length;
         return std::memcmp(names_.data() + a.offset, names_.data() + b.offset, a.length) < 0;
     });
+    order_.resize(entries_.size());
+    for (size_t i = 0; i < order_.size(); ++i)
+        order_[i] = keyed[i].index;
 }
 
 // The entries are read with getdents64 straight into a buffer on the stack, and collected in

@@ -64,6 +64,13 @@ private:
         NativePath names;
         std::vector<Entry> entries;
         NativePath folded; // names with ASCII letters in lower case, for sorting
+        // Each entry's first eight folded bytes as one number, beside its index: most
+        // comparisons of the sort are then one comparison of two numbers.
+        struct Keyed {
+            uint64_t key;
+            uint32_t index;
+        };
+        std::vector<Keyed> keyed;
         static Reading& ofThisThread();
     };
     std::string_view nameOf(const Entry& entry) const { return {names_.data() + entry.offset, entry.length}; }

@@ -14,6 +14,8 @@
 #ifndef SDK_FILENAME_H
 #define SDK_FILENAME_H
 
+#include <atomic>
+#include <cstdint>
 #include <string>
 
 #include "sdk_string.h"
@@ -77,9 +79,23 @@ public:
     friend Filename operator+(const Filename& dir, const Filename& name);
 
 private:
+    /* Where the suffix starts, found by the first CheckSuffix and kept until the path
+     * changes: a scan tests each name sixteen times, and each test then compares only
+     * lengths and, where they agree, the suffix's few bytes. */
+    int32_t SuffixStart() const;
+    void ForgetSuffix() { suffixAt.store(SUFFIX_UNKNOWN, std::memory_order_relaxed); }
+
+    static constexpr int32_t SUFFIX_UNKNOWN = -1; // not looked for since the last change
+    static constexpr int32_t SUFFIX_NONE = -2;    // no '.' in the file part
+    static constexpr int32_t SUFFIX_FOREIGN = -3; // not ASCII (or too long): the host's
+
     std::string native;
     /* Set by ClearSuffixComplete, cleared by every other change of the path. */
     Bool suffixCleared = FALSE;
+    /* A byte offset into `native`, or one of the SUFFIX_ values. Atomic (relaxed: every
+     * reader computes the same value) so that a const Filename may be tested from several
+     * threads at once. */
+    mutable std::atomic<int32_t> suffixAt{SUFFIX_UNKNOWN};
 };
 
 /* Byte-exact comparison of the native paths. */

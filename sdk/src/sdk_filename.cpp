@@ -78,10 +78,40 @@ Filename::Filename(const char* text) : native(TextToNative(String(text))) {}
 
 Filename::Filename(const String& text) : native(TextToNative(text)) {}
 
-Filename::Filename(const Filename& other) = default;
-Filename::Filename(Filename&& other) noexcept = default;
-Filename& Filename::operator=(const Filename& other) = default;
-Filename& Filename::operator=(Filename&& other) noexcept = default;
+Filename::Filename(const Filename& other)
+    : native(other.native), suffixCleared(other.suffixCleared),
+      suffixAt(other.suffixAt.load(std::memory_order_relaxed))
+{
+}
+
+/* The moved-from path is emptied (or left as it is): either way its remembered suffix is
+ * forgotten, so it never points past the bytes it has. */
+Filename::Filename(Filename&& other) noexcept
+    : native(std::move(other.native)), suffixCleared(other.suffixCleared),
+      suffixAt(other.suffixAt.load(std::memory_order_relaxed))
+{
+    other.ForgetSuffix();
+}
+
+Filename& Filename::operator=(const Filename& other)
+{
+    native = other.native;
+    suffixCleared = other.suffixCleared;
+    suffixAt.store(other.suffixAt.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    return *this;
+}
+
+Filename& Filename::operator=(Filename&& other) noexcept
+{
+    if (this == &other)
+        return *this;
+    native = std::move(other.native);
+    suffixCleared = other.suffixCleared;
+    suffixAt.store(other.suffixAt.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    other.ForgetSuffix();
+    return *this;
+}
+
 Filename::~Filename() = default;
 
 Filename Filename::FromNative(const char* bytes, LONG length)
@@ -155,31 +185,13 @@ char FoldAscii(char c)
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-/* The host's own answer where both sides are ASCII: letters without regard to case, every
- * other character as itself. -1 when a side is not ASCII, and only the host can answer.
- * The suffix is found from the end of the path: a scan's names are short, and each is
- * tested sixteen times. */
-int AsciiSuffixMatch(const std::string& path, const String& suffix)
+/* Whether an ASCII suffix, at `bytes`, equals `suffix` by the host's own rule for ASCII:
+ * letters without regard to case, every other character as itself. -1 when the suffix
+ * text is not ASCII, and only the host can answer. An ASCII suffix is as many characters
+ * as bytes, and the host's folding maps each character to one: a text of another length
+ * never equals it, ASCII or not. */
+int AsciiSuffixMatch(const char* bytes, size_t own, const String& suffix)
 {
-    const char* bytes = path.data();
-    size_t start = path.size();
-    bool ascii = true;
-    for (;; --start)
-    {
-        if (start == 0)
-            return 0; // no '.': no suffix, whatever the bytes
-        const char c = bytes[start - 1];
-        if (c == '.')
-            break;
-        if (c == SEPARATOR)
-            return 0; // the '.' of a folder does not count
-        ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-    }
-    if (!ascii)
-        return -1;
-    /* An ASCII suffix is as many characters as bytes, and the host's folding maps each
-     * character to one: a text of another length never equals it, ASCII or not. */
-    const size_t own = path.size() - start;
     const size_t length = static_cast<size_t>(suffix.GetLength());
     if (own != length)
         return 0;
@@ -189,7 +201,7 @@ int AsciiSuffixMatch(const std::string& path, const String& suffix)
     {
         if (units[i] >= 0x80)
             return -1;
-        if (equal && FoldAscii(bytes[start + i]) != FoldAscii(static_cast<char>(units[i])))
+        if (equal && FoldAscii(bytes[i]) != FoldAscii(static_cast<char>(units[i])))
             equal = FALSE;
     }
     return equal ? 1 : 0;
@@ -206,11 +218,52 @@ Bool Filename::CheckSuffix(const String& suffix) const
     auto check = HostFn(&R13HostTable::path_check_suffix);
     if (!check)
         return FALSE;
-    const int local = AsciiSuffixMatch(native, suffix);
-    if (local >= 0)
-        return local ? TRUE : FALSE;
+    const int32_t start = SuffixStart();
+    if (start == SUFFIX_NONE)
+        return FALSE; // no '.': no suffix, whatever the bytes
+    if (start >= 0)
+    {
+        const size_t at = static_cast<size_t>(start);
+        const int local = AsciiSuffixMatch(native.data() + at, native.size() - at, suffix);
+        if (local >= 0)
+            return local ? TRUE : FALSE;
+    }
     return check(native.data(), Length(native), UnitsOf(suffix), suffix.GetLength()) ? TRUE
                                                                                       : FALSE;
+}
+
+/* The suffix is found from the end of the path: a scan's names are short. */
+int32_t Filename::SuffixStart() const
+{
+    int32_t known = suffixAt.load(std::memory_order_relaxed);
+    if (known != SUFFIX_UNKNOWN)
+        return known;
+    const char* bytes = native.data();
+    size_t start = native.size();
+    bool ascii = true;
+    for (;; --start)
+    {
+        if (start == 0)
+        {
+            known = SUFFIX_NONE;
+            break;
+        }
+        const char c = bytes[start - 1];
+        if (c == '.')
+        {
+            known = ascii && start <= static_cast<size_t>(INT32_MAX) ? static_cast<int32_t>(start)
+                                                                     : SUFFIX_FOREIGN;
+            break;
+        }
+        if (c == SEPARATOR)
+        {
+            known = SUFFIX_NONE; // the '.' of a folder does not count
+            break;
+        }
+        ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+    }
+    suffixAt.store(known, std::memory_order_relaxed);
+    return known;
 }
 
 void Filename::ClearSuffixComplete()
@@ -224,6 +277,7 @@ void Filename::ClearSuffixComplete()
     {
         native = std::move(result.bytes);
         suffixCleared = TRUE;
+        ForgetSuffix();
     }
 }
 
@@ -242,6 +296,7 @@ void Filename::SetSuffix(const String& suffix)
     {
         native = std::move(result.bytes);
         suffixCleared = FALSE;
+        ForgetSuffix();
     }
 }
 
@@ -255,6 +310,7 @@ void Filename::SetDirectory(const Filename& dir)
     }
     native = dir.native;
     suffixCleared = FALSE;
+    ForgetSuffix();
     if (!native.empty() && native.back() != SEPARATOR)
         native.push_back(SEPARATOR);
 }

@@ -60,6 +60,27 @@ TEST(DirectoryLister, SortsByNameIgnoringAsciiCaseThenByBytes)
     EXPECT_FALSE(lister.isDir());
 }
 
+// The sort orders by the first eight bytes at once; names that agree there, or end there,
+// must still come in the order nameLess gives.
+TEST(DirectoryLister, SortsLongNamesThatShareTheirFirstBytes)
+{
+    TestFolder folder;
+    ASSERT_TRUE(folder.valid());
+    const std::vector<Listed> expected = {
+        {"plugin_", false},      {"plugin_a", false},           {"plugin_al", true},
+        {"Plugin_Alpha", false}, {"plugin_alpha", false},       {"PLUGIN_ALPHA2", false},
+        {"plugin_alpha_DEACT", false}, {"plugin_b", false},     {"plugin_\xc3\xa4", false},
+    };
+    for (auto it = expected.rbegin(); it != expected.rend(); ++it)
+        ASSERT_TRUE(it->isDir ? folder.makeFolders(it->name) : folder.writeFile(it->name, "x"));
+
+    DirectoryLister lister;
+    ASSERT_TRUE(lister.init(folder.path()));
+    EXPECT_EQ(listAll(lister), expected);
+    for (size_t i = 1; i < expected.size(); ++i)
+        EXPECT_TRUE(DirectoryLister::nameLess(expected[i - 1].name, expected[i].name)) << expected[i].name;
+}
+
 TEST(DirectoryLister, FollowsLinksToTellFoldersFromFiles)
 {
     TestFolder folder;

@@ -5,6 +5,7 @@
 #include "SdkFixture.h"
 
 #include <cctype>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -215,6 +216,61 @@ TEST_F(SdkFilename, CheckSuffixAnswersAsTheHostDoes)
     EXPECT_FALSE(Native(joinPath(pluginFolder, "x.cdl6")).CheckSuffix(String("cdl64")));
     EXPECT_FALSE(Native(joinPath(pluginFolder, "x.cdl\x80")).CheckSuffix(String("cdl")));
     EXPECT_GT(matched, 100);
+}
+
+// A path remembers where its suffix starts after the first test; every change of the
+// path must forget it, so that the next tests answer for the new path.
+TEST_F(SdkFilename, CheckSuffixAnswersForThePathAsItIsAfterEveryChange)
+{
+    const Filename start = Native(joinPath(pluginFolder, "tool.cdl64"));
+    const Filename longer = Native(joinPath(pluginFolder, "another tool.x.pype_DEACT"));
+    struct Case {
+        const char* change;
+        std::function<void(Filename&)> apply;
+    } cases[] = {
+        {"clear the suffix", [](Filename& path) { path.ClearSuffixComplete(); }},
+        {"set another suffix", [](Filename& path) { path.SetSuffix(String("pyp_DEACT")); }},
+        {"clear, then set", [](Filename& path) { path.ClearSuffixComplete(); path.SetSuffix(String("cof")); }},
+        {"set a file without a suffix", [](Filename& path) { path.SetFile(Filename("README")); }},
+        {"set a non-ASCII file", [](Filename& path) { path.SetFile(Native("x.\xE2\x84\xAA")); }},
+        {"set a folder with a '.'", [](Filename& path) { path.SetDirectory(Filename("v1.2")); }},
+        {"set an empty file part", [](Filename& path) { path.SetFile(Filename()); }},
+        {"copy another path", [&longer](Filename& path) { path = longer; }},
+        {"move another path", [&longer](Filename& path) { Filename other = longer; path = std::move(other); }},
+        {"move this path away", [](Filename& path) { Filename taken = std::move(path); (void)taken; }},
+        {"move a tested path in", [&longer](Filename& path) {
+             Filename other = longer;
+             (void)other.CheckSuffix(String("pype_DEACT"));
+             path = std::move(other);
+             (void)other.CheckSuffix(String("pype_DEACT")); // the moved-from one stays usable
+         }},
+    };
+    const auto hostCheck = harness.table().path_check_suffix;
+    ASSERT_NE(hostCheck, nullptr);
+    const char* suffixes[] = {"cdl64", "cdl64_DEACT", "pype_DEACT", "pyp_DEACT", "cof", "k", "cdl64/a", "2/tool", ""};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        Filename path = start;
+        ASSERT_TRUE(path.CheckSuffix(String("cdl64")));
+        c.apply(path);
+        const std::string& native = path.GetNative();
+        for (const char* suffix : suffixes) {
+            SCOPED_TRACE(native + " / " + suffix);
+            const String text(suffix);
+            const Bool host = hostCheck(native.data(), static_cast<int32_t>(native.size()),
+                                        reinterpret_cast<const uint16_t*>(text.GetUnits()), text.GetLength())
+                                  ? TRUE
+                                  : FALSE;
+            EXPECT_EQ(path.CheckSuffix(text), host);
+        }
+    }
+    // A copy keeps the answers of the path it was made from.
+    Filename copy = start;
+    EXPECT_TRUE(copy.CheckSuffix(String("CDL64")));
+    copy.SetSuffix(String("cof"));
+    EXPECT_TRUE(copy.CheckSuffix(String("cof")));
+    EXPECT_FALSE(copy.CheckSuffix(String("cdl64")));
+    EXPECT_TRUE(start.CheckSuffix(String("cdl64")));
 }
 
 // Paths and texts of ASCII convert in the SDK; every conversion must be the host's own,
