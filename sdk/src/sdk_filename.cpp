@@ -3,6 +3,7 @@
 #include "sdk_internal.h"
 
 #include <algorithm>
+#include <string.h>
 
 using sdk_detail::HostFn;
 using sdk_detail::Length;
@@ -166,11 +167,30 @@ Filename Filename::GetDirectory() const
     return FromNative(native.substr(0, end + 1));
 }
 
-/* Lists show every folder by its last element: converted in place, not copied out first. */
+/* Lists show every folder by its last element, one row after another: the element is found
+ * from the end of the path, which is long where the element is short, and an ASCII element,
+ * as nearly every one is, is widened as its bytes are checked, in one pass, without a call
+ * through the table. */
 String Filename::GetFileString() const
 {
-    const size_t cut = LastSeparator(native);
-    return cut == std::string::npos ? GetString() : PathText(native.data() + cut + 1, native.size() - cut - 1);
+    const char* bytes = native.data();
+    const void* cut = native.empty() ? nullptr : memrchr(bytes, SEPARATOR, native.size());
+    const size_t start = cut ? static_cast<size_t>(static_cast<const char*>(cut) - bytes) + 1 : 0;
+    const size_t length = native.size() - start;
+    if (length <= 512)
+    {
+        char16_t units[512];
+        unsigned char high = 0;
+        for (size_t i = 0; i < length; ++i)
+        {
+            const unsigned char byte = static_cast<unsigned char>(bytes[start + i]);
+            high |= byte;
+            units[i] = byte;
+        }
+        if (high < 0x80)
+            return String(units, static_cast<LONG>(length));
+    }
+    return PathText(bytes + start, length);
 }
 
 String Filename::GetString() const

@@ -293,8 +293,10 @@ TEST_F(SdkFilename, PathsAndTextsConvertAsTheHostConvertsThem)
         table.path_to_text(bytes.data(), static_cast<int32_t>(bytes.size()), text);
         const Filename path = Native(bytes);
         EXPECT_EQ(path.GetString(), host);
-        if (bytes.find('/') == std::string::npos)
+        if (bytes.find('/') == std::string::npos) {
             EXPECT_EQ(Native("/folder/" + bytes).GetFileString(), host);
+            EXPECT_EQ(path.GetFileString(), host); // no separator: the whole path
+        }
 
         // And back: the text as a path, as the host writes it.
         std::string back;
