@@ -34,10 +34,10 @@ private:
     uint64_t state_;
 };
 
-const char* const WORDS[] = {"Ocean",  "Bevel",  "Light",  "Rig",    "Cloth",  "Hair",   "Scatter",
-                             "Fracture", "Spline", "Render", "Bake",   "Motion", "Camera", "Terrain",
-                             "Fluid",  "Smoke",  "Text",   "Array",  "Noise",  "Morph",  "Shader",
-                             "Export", "Import", "Sky",    "Rope",   "Crowd",  "Voxel",  "Decal"};
+const char* const WORDS[] = {"Ocean",    "Bevel",  "Light",  "Rig",   "Cloth",  "Hair",   "Scatter",
+                             "Fracture", "Spline", "Render", "Bake",  "Motion", "Camera", "Terrain",
+                             "Fluid",    "Smoke",  "Text",   "Array", "Noise",  "Morph",  "Shader",
+                             "Export",   "Import", "Sky",    "Rope",  "Crowd",  "Voxel",  "Decal"};
 const int WORD_COUNT = sizeof(WORDS) / sizeof(WORDS[0]);
 
 // Plug-in kinds with how often studios have them, in percent.
@@ -49,9 +49,10 @@ const Kind KINDS[] = {{"cdl64", 50}, {"pyp", 15}, {"cof", 8}, {"dylib", 10},
                       {"cdl", 7},    {"pypv", 5}, {"cob", 3}, {"pype", 2}};
 
 // Files beside the modules that no scan counts.
-const char* const OTHER_FILES[] = {"readme.txt",  "license.txt", "changelog.md",  "icon.tif",
-                                   "presets.json", "settings.ini", "help.html",    "thumbnail.png",
-                                   "install.log",  "shaders.glsl", "Read Me.pdf",  "notes.cdl64.txt"};
+const char* const OTHER_FILES[] = {"readme.txt",   "license.txt",   "changelog.md",
+                                   "icon.tif",     "presets.json",  "settings.ini",
+                                   "help.html",    "thumbnail.png", "install.log",
+                                   "shaders.glsl", "Read Me.pdf",   "notes.cdl64.txt"};
 const int OTHER_COUNT = sizeof(OTHER_FILES) / sizeof(OTHER_FILES[0]);
 
 const int FILES_PER_FOLDER = 8; // loose files, modules included; res holds two more
@@ -143,26 +144,27 @@ bool writePluginFolder(Writer& writer, const std::string& path, int number, Rand
             return false;
     }
     const std::string res = path + "/res";
-    return writer.folder(res) && writer.file(res + "/c4d_symbols.h") && writer.file(res + "/strings.str");
+    return writer.folder(res) && writer.file(res + "/c4d_symbols.h") &&
+           writer.file(res + "/strings.str");
 }
 
 struct Root {
     std::string path;
-    std::string vendor;       // the vendor folder being filled
+    std::string vendor; // the vendor folder being filled
     int vendorPlacesLeft = 0;
-    std::string lastPlugin;   // the last plug-in folder placed directly, for nesting
+    std::string lastPlugin; // the last plug-in folder placed directly, for nesting
     int vendors = 0;
 };
 
-bool generate(const std::string& base, int pluginFolders, uint64_t seed,
-              TreeCounts& counts, std::string* error)
+bool generate(const std::string& base, int pluginFolders, uint64_t seed, TreeCounts& counts,
+              std::string* error)
 {
     counts = TreeCounts{};
     Writer writer(counts);
     Random random(seed);
     Root roots[2] = {{base + "/startup/plugins"}, {base + "/user/plugins"}};
-    bool ok = writer.folder(base + "/startup") && writer.folder(roots[0].path)
-              && writer.folder(base + "/user") && writer.folder(roots[1].path);
+    bool ok = writer.folder(base + "/startup") && writer.folder(roots[0].path) &&
+              writer.folder(base + "/user") && writer.folder(roots[1].path);
     for (int i = 0; ok && i < pluginFolders; ++i) {
         Root& root = roots[random.below(100) < USER_ROOT_PERCENT ? 1 : 0];
         const int placement = random.below(100);
@@ -174,7 +176,8 @@ bool generate(const std::string& base, int pluginFolders, uint64_t seed,
             nested = true;
         } else if (placement < NESTED_PERCENT + VENDOR_PERCENT) {
             if (root.vendorPlacesLeft == 0) {
-                root.vendor = root.path + "/" + numbered("Vendor", root.vendors++, WORDS[random.below(WORD_COUNT)]);
+                root.vendor = root.path + "/" +
+                              numbered("Vendor", root.vendors++, WORDS[random.below(WORD_COUNT)]);
                 root.vendorPlacesLeft = 2 + random.below(7);
                 ok = writer.folder(root.vendor) && writer.file(root.vendor + "/readme.txt");
             }
@@ -222,12 +225,13 @@ bool writeTreeRecord(const std::string& base, const TreeRecord& record, std::str
         return false;
     }
     const TreeCounts& c = record.counts;
-    std::fprintf(out,
-                 "generator %d\nseed %llu\nrequested %d\nplugin_folders %d\nactive_folders %d\n"
-                 "inactive_folders %d\nplugin_files %d\ndeactivated_files %d\nfiles %d\nfolders %d\n",
-                 record.generatorVersion, static_cast<unsigned long long>(record.seed),
-                 record.requestedFolders, c.pluginFolders, c.activeFolders, c.inactiveFolders,
-                 c.pluginFiles, c.deactivatedFiles, c.files, c.folders);
+    std::fprintf(
+        out,
+        "generator %d\nseed %llu\nrequested %d\nplugin_folders %d\nactive_folders %d\n"
+        "inactive_folders %d\nplugin_files %d\ndeactivated_files %d\nfiles %d\nfolders %d\n",
+        record.generatorVersion, static_cast<unsigned long long>(record.seed),
+        record.requestedFolders, c.pluginFolders, c.activeFolders, c.inactiveFolders, c.pluginFiles,
+        c.deactivatedFiles, c.files, c.folders);
     if (std::fclose(out) != 0) {
         if (error)
             *error = "cannot write " + file;
@@ -242,7 +246,8 @@ bool makeVarnelTree(const std::string& base, int pluginFolders, uint64_t seed, T
     TreeRecord made;
     made.seed = seed;
     made.requestedFolders = pluginFolders;
-    if (!makeBenchTree(base, pluginFolders, seed, &made.counts, error) || !installStagedVarnel(base, error))
+    if (!makeBenchTree(base, pluginFolders, seed, &made.counts, error) ||
+        !installStagedVarnel(base, error))
         return false;
     if (record)
         *record = made;
@@ -255,7 +260,8 @@ bool installStagedVarnel(const std::string& base, std::string* error)
     std::error_code failure;
     std::filesystem::remove_all(folder, failure);
     if (!failure)
-        std::filesystem::copy(R13_STAGED_VARNEL, folder, std::filesystem::copy_options::recursive, failure);
+        std::filesystem::copy(R13_STAGED_VARNEL, folder, std::filesystem::copy_options::recursive,
+                              failure);
     if (failure && error)
         *error = std::string("copying Varnel from ") + R13_STAGED_VARNEL + ": " + failure.message();
     return !failure;
@@ -282,6 +288,5 @@ bool readTreeRecord(const std::string& base, TreeRecord* record)
     *record = read;
     return true;
 }
-
 
 } // namespace r13::bench

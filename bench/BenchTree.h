@@ -16,8 +16,8 @@ struct TreeCounts {
     int inactiveFolders = 0; // holding deactivated files
     int pluginFiles = 0;     // plug-in files, which a deactivation renames
     int deactivatedFiles = 0;
-    int files = 0;           // every file written
-    int folders = 0;         // every folder written, res folders and roots included
+    int files = 0;   // every file written
+    int folders = 0; // every folder written, res folders and roots included
 };
 
 // Writes `base`/startup/plugins and `base`/user/plugins with `pluginFolders` plug-in folders

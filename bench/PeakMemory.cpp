@@ -21,7 +21,9 @@ PeakMemory peakWithVarnelOpen(const std::string& peakTool, const std::string& ho
     {
         std::ofstream out(script);
         out << "command 1027318\n"
-               "screenshot " << scratch << "/open-varnel.png\n"
+               "screenshot "
+            << scratch
+            << "/open-varnel.png\n"
                "quit\n";
         if (!out) {
             result.error = "cannot write " + script;
@@ -31,9 +33,20 @@ PeakMemory peakWithVarnelOpen(const std::string& peakTool, const std::string& ho
     const std::string startup = tree + "/startup";
     const std::string user = tree + "/user";
     const std::string peakFile = scratch + "/peak-kib.txt";
-    std::vector<const char*> arguments{peakTool.c_str(), peakFile.c_str(), hostExecutable.c_str(), "--startup", startup.c_str(), "--user",
-                                       user.c_str(), "--load-only", "Varnel", "--lang", "en",
-                                       "--script", script.c_str(), nullptr};
+    std::vector<const char*> arguments{peakTool.c_str(),
+                                       peakFile.c_str(),
+                                       hostExecutable.c_str(),
+                                       "--startup",
+                                       startup.c_str(),
+                                       "--user",
+                                       user.c_str(),
+                                       "--load-only",
+                                       "Varnel",
+                                       "--lang",
+                                       "en",
+                                       "--script",
+                                       script.c_str(),
+                                       nullptr};
     std::vector<std::string> environment{"QT_QPA_PLATFORM=offscreen"};
     for (char** variable = environ; *variable; ++variable) {
         if (std::strncmp(*variable, "QT_QPA_PLATFORM=", 16) != 0)

@@ -20,7 +20,8 @@ void TableReporter::ReportRuns(const std::vector<Run>& runs)
         Result& result = results_[run.run_name.function_name];
         if (!aggregate && result.milliseconds != 0)
             continue;
-        result.milliseconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e3;
+        result.milliseconds =
+            run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e3;
         for (const auto& [name, counter] : run.counters)
             result.counters[name] = counter.value;
     }
@@ -67,7 +68,6 @@ struct Row {
     int met = -1; // -1: no target at this size
 };
 
-
 } // namespace
 
 bool TableReporter::printTable(std::FILE* out) const
@@ -75,11 +75,14 @@ bool TableReporter::printTable(std::FILE* out) const
     std::set<int> sizes;
     for (const auto& [name, result] : results_) {
         const size_t slash = name.rfind('/');
-        if (slash != std::string::npos && name.find_first_not_of("0123456789", slash + 1) == std::string::npos)
+        if (slash != std::string::npos &&
+            name.find_first_not_of("0123456789", slash + 1) == std::string::npos)
             sizes.insert(std::stoi(name.substr(slash + 1)));
     }
     sizes.erase(0); // the empty tree only serves the memory step, beside the others
-    auto at = [&](const char* step, int folders) { return find(std::string(step) + "/" + std::to_string(folders)); };
+    auto at = [&](const char* step, int folders) {
+        return find(std::string(step) + "/" + std::to_string(folders));
+    };
     std::vector<Row> rows;
 
     for (int n : sizes) {
@@ -89,8 +92,12 @@ bool TableReporter::printTable(std::FILE* out) const
             continue;
         const double floor = limitOf(varnel->counters, limit->milliseconds);
         const double ratio = varnel->milliseconds / floor;
-        Row row{"scan", grouped(n), ms(varnel->milliseconds), ms(floor) + " two passes, one opening",
-                format("%.2f", ratio), n >= 10000 ? "≤ 1.2" : ""};
+        Row row{"scan",
+                grouped(n),
+                ms(varnel->milliseconds),
+                ms(floor) + " two passes, one opening",
+                format("%.2f", ratio),
+                n >= 10000 ? "≤ 1.2" : ""};
         if (n >= 10000)
             row.met = ratio <= 1.2;
         rows.push_back(row);
@@ -103,15 +110,20 @@ bool TableReporter::printTable(std::FILE* out) const
         for (int n : sizes) {
             const Result* base = at(step, smallest);
             const Result* varnel = at(step, n);
-            if (n == smallest || !base || !varnel || !base->counters.count("limit_ms")
-                || !varnel->counters.count("limit_ms"))
+            if (n == smallest || !base || !varnel || !base->counters.count("limit_ms") ||
+                !varnel->counters.count("limit_ms"))
                 continue;
             const double perFolder = (varnel->milliseconds - fixedOf(*varnel)) * 1e3 / n;
-            const double growth = perFolder / ((base->milliseconds - fixedOf(*base)) * 1e3 / smallest);
-            const double limitGrowth = (varnel->counters.at("limit_ms") / n) / (base->counters.at("limit_ms") / smallest);
-            Row row{label, grouped(n) + " vs " + grouped(smallest),
+            const double growth =
+                perFolder / ((base->milliseconds - fixedOf(*base)) * 1e3 / smallest);
+            const double limitGrowth =
+                (varnel->counters.at("limit_ms") / n) / (base->counters.at("limit_ms") / smallest);
+            Row row{label,
+                    grouped(n) + " vs " + grouped(smallest),
                     format("%.2f µs, ", perFolder) + format("grew ×%.2f", growth),
-                    format("floor grew ×%.2f", limitGrowth), format("×%.2f", growth / limitGrowth), "linear: ≤ ×1.1"};
+                    format("floor grew ×%.2f", limitGrowth),
+                    format("×%.2f", growth / limitGrowth),
+                    "linear: ≤ ×1.1"};
             row.met = growth / limitGrowth <= 1.1;
             rows.push_back(row);
         }
@@ -123,8 +135,12 @@ bool TableReporter::printTable(std::FILE* out) const
             continue;
         const double qt = varnel->counters.at("qt_ms");
         const double ratio = varnel->milliseconds / qt;
-        Row row{"refresh", grouped(n) + " rows", ms(varnel->milliseconds), ms(qt) + " QStringListModel",
-                format("%.2f", ratio), "≤ 1.5"};
+        Row row{"refresh",
+                grouped(n) + " rows",
+                ms(varnel->milliseconds),
+                ms(qt) + " QStringListModel",
+                format("%.2f", ratio),
+                "≤ 1.5"};
         row.met = ratio <= 1.5;
         rows.push_back(row);
     }
@@ -136,11 +152,12 @@ bool TableReporter::printTable(std::FILE* out) const
         if (!move)
             continue;
         const double perRow = move->milliseconds * 1e3 / (n / 2.0);
-        Row row{"move a block of half the rows", grouped(n), ms(move->milliseconds),
-                format("%.2f µs per row moved", perRow), "", ""};
+        Row row{"move a block of half the rows",         grouped(n), ms(move->milliseconds),
+                format("%.2f µs per row moved", perRow), "",         ""};
         if (const Result* before = previous ? at("move/varnel", previous) : nullptr)
-            row.ratio = format("×%.2f per row vs ", perRow / (before->milliseconds * 1e3 / (previous / 2.0)))
-                        + grouped(previous);
+            row.ratio = format("×%.2f per row vs ",
+                               perRow / (before->milliseconds * 1e3 / (previous / 2.0))) +
+                        grouped(previous);
         rows.push_back(row);
         previous = n;
     }
@@ -157,10 +174,14 @@ bool TableReporter::printTable(std::FILE* out) const
             const double took = c.at(name + "_ms");
             const double floor = c.at(name + "_limit_ms");
             const double ratio = took / floor;
-            Row row{"commit, " + name + " all", grouped(n) + " (" + grouped(renames) + " renames)", ms(took),
-                    ms(floor) + " = read once " + ms(c.at(name + "_read_ms")) + " + renameat2 "
-                        + ms(c.at(name + "_rename_ms")) + " + two passes " + ms(c.at(name + "_rescan_ms")),
-                    format("%.2f", ratio), n >= 10000 ? "≤ 1.1" : ""};
+            Row row{"commit, " + name + " all",
+                    grouped(n) + " (" + grouped(renames) + " renames)",
+                    ms(took),
+                    ms(floor) + " = read once " + ms(c.at(name + "_read_ms")) + " + renameat2 " +
+                        ms(c.at(name + "_rename_ms")) + " + two passes " +
+                        ms(c.at(name + "_rescan_ms")),
+                    format("%.2f", ratio),
+                    n >= 10000 ? "≤ 1.1" : ""};
             if (n >= 10000)
                 row.met = ratio <= 1.1;
             rows.push_back(row);
@@ -173,15 +194,19 @@ bool TableReporter::printTable(std::FILE* out) const
         const double floor = open->counters.at("limit_ms");
         const double fixed = open->counters.at("fixed_ms");
         const double ratio = (open->milliseconds - fixed) / floor;
-        Row row{"opening", grouped(n), ms(open->milliseconds),
-                ms(floor) + " two passes + " + ms(fixed) + " opening over no folders", format("%.2f", ratio),
+        Row row{"opening",
+                grouped(n),
+                ms(open->milliseconds),
+                ms(floor) + " two passes + " + ms(fixed) + " opening over no folders",
+                format("%.2f", ratio),
                 n >= 10000 ? "≤ 1.2 after the fixed cost" : ""};
         if (n >= 10000)
             row.met = ratio <= 1.2;
         rows.push_back(row);
     }
-    perFolderRow("open/varnel", "opening per folder",
-                 [](const Result& r) { return r.counters.count("fixed_ms") ? r.counters.at("fixed_ms") : 0.0; });
+    perFolderRow("open/varnel", "opening per folder", [](const Result& r) {
+        return r.counters.count("fixed_ms") ? r.counters.at("fixed_ms") : 0.0;
+    });
     const Result* empty = at("memory/r13host", 0);
     for (int n : sizes) {
         const Result* peak = at("memory/r13host", n);
@@ -190,20 +215,27 @@ bool TableReporter::printTable(std::FILE* out) const
         const double peakKiB = peak->counters.at("peak_kib");
         const double emptyKiB = empty->counters.at("peak_kib");
         const double perFolder = (peakKiB - emptyKiB) / n;
-        Row row{"memory", grouped(n), format("%.0f MiB peak", peakKiB / 1024),
+        Row row{"memory",
+                grouped(n),
+                format("%.0f MiB peak", peakKiB / 1024),
                 format("%.0f MiB with no folders", emptyKiB / 1024),
-                format("%.2f KiB per folder", perFolder) + format(" (%.2f in all)", peakKiB / n), "≤ 1 KiB"};
+                format("%.2f KiB per folder", perFolder) + format(" (%.2f in all)", peakKiB / n),
+                "≤ 1 KiB"};
         row.met = perFolder <= 1.0;
         rows.push_back(row);
     }
 
     bool allMet = !rows.empty();
-    std::fprintf(out, "\n| step | folders | Varnel | reference | ratio | target | |\n|---|---|---|---|---|---|---|\n");
+    std::fprintf(out, "\n| step | folders | Varnel | reference | ratio | target | "
+                      "|\n|---|---|---|---|---|---|---|\n");
     for (const Row& row : rows) {
         allMet = allMet && row.met != 0;
-        std::fprintf(out, "| %s | %s | %s | %s | %s | %s | %s |\n", row.step.c_str(), row.size.c_str(),
-                     row.varnel.c_str(), row.reference.c_str(), row.ratio.c_str(), row.target.c_str(),
-                     row.met < 0 ? "" : row.met ? "met" : "MISSED");
+        std::fprintf(out, "| %s | %s | %s | %s | %s | %s | %s |\n", row.step.c_str(),
+                     row.size.c_str(), row.varnel.c_str(), row.reference.c_str(), row.ratio.c_str(),
+                     row.target.c_str(),
+                     row.met < 0 ? ""
+                     : row.met   ? "met"
+                                 : "MISSED");
     }
     return allMet;
 }

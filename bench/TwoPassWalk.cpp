@@ -10,8 +10,9 @@ namespace {
 
 bool entered(const dirent* entry)
 {
-    return entry->d_type == DT_DIR && std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0
-           && std::strcmp(entry->d_name, "res") != 0 && std::strcmp(entry->d_name, "Varnel") != 0;
+    return entry->d_type == DT_DIR && std::strcmp(entry->d_name, ".") != 0 &&
+           std::strcmp(entry->d_name, "..") != 0 && std::strcmp(entry->d_name, "res") != 0 &&
+           std::strcmp(entry->d_name, "Varnel") != 0;
 }
 
 // The folder stays open while its sub-folders are walked: the tree is shallow, so the

@@ -35,9 +35,9 @@ r13::bench::BenchConfig configFrom(const std::string& trees, const std::set<int>
     for (const auto& entry : std::filesystem::directory_iterator(trees, failure)) {
         const std::string name = entry.path().filename().string();
         r13::bench::TreeRecord record;
-        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos
-            || (!sizes.empty() && sizes.count(std::stoi(name)) == 0)
-            || !r13::bench::readTreeRecord(entry.path().string(), &record))
+        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos ||
+            (!sizes.empty() && sizes.count(std::stoi(name)) == 0) ||
+            !r13::bench::readTreeRecord(entry.path().string(), &record))
             continue;
         config.trees[std::stoi(name)] = entry.path().string();
         config.records[std::stoi(name)] = record;
@@ -87,7 +87,8 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     if (!trees.empty()) {
         const bool met = reporter.printTable(stdout);
-        std::printf("\n%s\n", met ? "Every target is met." : "Some targets are MISSED (see the table).");
+        std::printf("\n%s\n",
+                    met ? "Every target is met." : "Some targets are MISSED (see the table).");
         std::error_code ignored;
         std::filesystem::remove_all(config.scratch, ignored);
     }

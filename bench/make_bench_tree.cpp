@@ -45,9 +45,9 @@ int main(int argc, char** argv)
     std::error_code failure;
     r13::bench::TreeRecord record;
     if (reuse) {
-        if (r13::bench::readTreeRecord(base, &record) && record.seed == seed
-            && record.requestedFolders == folders
-            && record.generatorVersion == r13::bench::GENERATOR_VERSION) {
+        if (r13::bench::readTreeRecord(base, &record) && record.seed == seed &&
+            record.requestedFolders == folders &&
+            record.generatorVersion == r13::bench::GENERATOR_VERSION) {
             std::string error;
             if (!r13::bench::installStagedVarnel(base, &error)) {
                 std::fprintf(stderr, "make_bench_tree: %s\n", error.c_str());
@@ -69,8 +69,8 @@ int main(int argc, char** argv)
         return 1;
     }
     const r13::bench::TreeCounts& counts = record.counts;
-    std::printf("%s: %d plug-in folders (%d active, %d inactive), %d files, %d folders\n", base.c_str(),
-                counts.pluginFolders, counts.activeFolders, counts.inactiveFolders, counts.files,
-                counts.folders);
+    std::printf("%s: %d plug-in folders (%d active, %d inactive), %d files, %d folders\n",
+                base.c_str(), counts.pluginFolders, counts.activeFolders, counts.inactiveFolders,
+                counts.files, counts.folders);
     return 0;
 }

@@ -29,12 +29,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <fcntl.h>
+#include <filesystem>
 #include <ftw.h>
-#include <stdio.h>
 #include <memory>
 #include <set>
+#include <stdio.h>
 #include <string>
 #include <vector>
 
@@ -66,7 +66,10 @@ std::string sized(const char* name, int folders)
 
 benchmark::internal::Benchmark* configure(benchmark::internal::Benchmark* bench)
 {
-    return bench->UseManualTime()->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+    return bench->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Repetitions(3)
+        ->ReportAggregatesOnly(true);
 }
 
 // Varnel open on a tree; null (the benchmark skipped) when it did not open.
@@ -87,7 +90,9 @@ void scanLimit(benchmark::State& state, std::string tree)
 {
     long entries = 0;
     for (auto _ : state)
-        timed(state, [&] { entries = twoPassWalk(tree + "/startup/plugins") + twoPassWalk(tree + "/user/plugins"); });
+        timed(state, [&] {
+            entries = twoPassWalk(tree + "/startup/plugins") + twoPassWalk(tree + "/user/plugins");
+        });
     state.counters["entries"] = static_cast<double>(entries);
 }
 
@@ -97,13 +102,15 @@ void scanLimit(benchmark::State& state, std::string tree)
 double walkSeconds(const std::string& tree)
 {
     const auto started = Clock::now();
-    benchmark::DoNotOptimize(twoPassWalk(tree + "/startup/plugins") + twoPassWalk(tree + "/user/plugins"));
+    benchmark::DoNotOptimize(twoPassWalk(tree + "/startup/plugins") +
+                             twoPassWalk(tree + "/user/plugins"));
     return std::chrono::duration<double>(Clock::now() - started).count();
 }
 
 void scanVarnel(benchmark::State& state, std::string tree, int folders)
 {
-    const std::unique_ptr<VarnelSession> opened = openVarnelOn(state, tree, VarnelSession::Kind::Headless);
+    const std::unique_ptr<VarnelSession> opened =
+        openVarnelOn(state, tree, VarnelSession::Kind::Headless);
     if (!opened)
         return;
     VarnelSession& session = *opened;
@@ -163,13 +170,15 @@ private:
 // (qt_ms), so that both figures come from the same moments.
 void refreshVarnel(benchmark::State& state, std::string tree, int folders)
 {
-    const std::unique_ptr<VarnelSession> opened = openVarnelOn(state, tree, VarnelSession::Kind::Desktop);
+    const std::unique_ptr<VarnelSession> opened =
+        openVarnelOn(state, tree, VarnelSession::Kind::Desktop);
     if (!opened)
         return;
     VarnelSession& session = *opened;
     session.command(IDM_ACTIVATE_ALL);
     std::vector<QString> names;
-    for (const ListViewModel::Row& row : session.host().topDialog()->listView(IDC_ACTIVE_LIST)->rows())
+    for (const ListViewModel::Row& row :
+         session.host().topDialog()->listView(IDC_ACTIVE_LIST)->rows())
         names.push_back(row.text);
     QtLists qt(std::move(names));
     double qtSeconds = 0;
@@ -191,7 +200,8 @@ void refreshVarnel(benchmark::State& state, std::string tree, int folders)
 // to the inactive list; each time, "activate all" puts them back first.
 void moveBlock(benchmark::State& state, std::string tree)
 {
-    const std::unique_ptr<VarnelSession> opened = openVarnelOn(state, tree, VarnelSession::Kind::Headless);
+    const std::unique_ptr<VarnelSession> opened =
+        openVarnelOn(state, tree, VarnelSession::Kind::Headless);
     if (!opened)
         return;
     VarnelSession& session = *opened;
@@ -218,7 +228,8 @@ void moveBlock(benchmark::State& state, std::string tree)
 // The commit changes its tree, so it runs on a copy of its own, made once per size.
 class CommitTree {
 public:
-    CommitTree(const BenchConfig& config, int folders) : path_(config.scratch + "/commit-" + std::to_string(folders))
+    CommitTree(const BenchConfig& config, int folders)
+        : path_(config.scratch + "/commit-" + std::to_string(folders))
     {
         std::error_code ignored;
         std::filesystem::remove_all(path_, ignored);
@@ -264,7 +275,8 @@ std::unique_ptr<VarnelSession> openOnCommitTree(benchmark::State& state, CommitT
 
 bool endsWith(const std::string& text, const std::string& end)
 {
-    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+    return text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
 // The module files of a tree, as the tree generator spells them, outside res and Varnel
@@ -273,7 +285,8 @@ std::vector<std::string>* collected = nullptr;
 int collectModule(const char* path, const struct stat*, int kind, struct FTW*)
 {
     const std::string file = path;
-    if (kind != FTW_F || file.find("/res/") != std::string::npos || file.find("Varnel") != std::string::npos)
+    if (kind != FTW_F || file.find("/res/") != std::string::npos ||
+        file.find("Varnel") != std::string::npos)
         return 0;
     static const std::vector<std::string> suffixes = moduleSuffixes();
     for (const std::string& suffix : suffixes) {
@@ -329,7 +342,8 @@ public:
         done = Clock::now();
         parts.rename = std::chrono::duration<double>(done - started).count();
         started = done;
-        benchmark::DoNotOptimize(twoPassWalk(tree_ + "/startup/plugins") + twoPassWalk(tree_ + "/user/plugins"));
+        benchmark::DoNotOptimize(twoPassWalk(tree_ + "/startup/plugins") +
+                                 twoPassWalk(tree_ + "/user/plugins"));
         parts.rescan = std::chrono::duration<double>(Clock::now() - started).count();
         return parts;
     }
@@ -340,7 +354,8 @@ public:
         for (const auto& [active, deactivated] : names_) {
             const std::string& source = deactivate ? active : deactivated;
             const std::string& target = deactivate ? deactivated : active;
-            if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0)
+            if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) !=
+                0)
                 ++refused;
         }
         return refused;
@@ -382,7 +397,8 @@ void commitVarnel(benchmark::State& state, const BenchConfig* config, int folder
         const double took = std::chrono::duration<double>(Clock::now() - started).count();
         state.SetIterationTime(took);
         // The rebuild reads the disk: every folder must now stand in the other list.
-        allMoved = allMoved && session.rows(deactivate ? IDC_INACTIVE_LIST : IDC_ACTIVE_LIST) == folders;
+        allMoved =
+            allMoved && session.rows(deactivate ? IDC_INACTIVE_LIST : IDC_ACTIVE_LIST) == folders;
         seconds[way] += took;
         floors[way] += limit.total();
         parts[way][0] += limit.read;
@@ -460,7 +476,10 @@ void peakMemory(benchmark::State& state, const BenchConfig* config, std::string 
 {
     PeakMemory peak;
     for (auto _ : state) {
-        timed(state, [&] { peak = peakWithVarnelOpen(config->peakTool, config->hostExecutable, tree, config->scratch); });
+        timed(state, [&] {
+            peak =
+                peakWithVarnelOpen(config->peakTool, config->hostExecutable, tree, config->scratch);
+        });
         if (!peak.ok) {
             state.SkipWithError(peak.error.c_str());
             return;
@@ -478,25 +497,34 @@ void registerVarnelBenchmarks(const BenchConfig& config)
     std::map<int, std::string> trees = config.trees;
     trees.erase(0);
     for (const auto& [folders, tree] : trees) {
-        configure(benchmark::RegisterBenchmark(sized("scan/limit", folders).c_str(), scanLimit, tree));
-        configure(benchmark::RegisterBenchmark(sized("scan/varnel", folders).c_str(), scanVarnel, tree, folders));
+        configure(
+            benchmark::RegisterBenchmark(sized("scan/limit", folders).c_str(), scanLimit, tree));
+        configure(benchmark::RegisterBenchmark(sized("scan/varnel", folders).c_str(), scanVarnel,
+                                               tree, folders));
     }
     for (const auto& [folders, tree] : trees)
-        configure(benchmark::RegisterBenchmark(sized("refresh/varnel", folders).c_str(), refreshVarnel, tree, folders));
+        configure(benchmark::RegisterBenchmark(sized("refresh/varnel", folders).c_str(),
+                                               refreshVarnel, tree, folders));
     for (const auto& [folders, tree] : trees)
-        configure(benchmark::RegisterBenchmark(sized("move/varnel", folders).c_str(), moveBlock, tree));
+        configure(
+            benchmark::RegisterBenchmark(sized("move/varnel", folders).c_str(), moveBlock, tree));
     for (const auto& [folders, tree] : trees) {
         // One deactivating and one activating commit per repetition.
-        configure(benchmark::RegisterBenchmark(sized("commit/varnel", folders).c_str(), commitVarnel, &config, folders))
+        configure(benchmark::RegisterBenchmark(sized("commit/varnel", folders).c_str(),
+                                               commitVarnel, &config, folders))
             ->Iterations(2);
     }
     if (const auto empty = config.trees.find(0); empty != config.trees.end()) {
         for (const auto& [folders, tree] : trees)
-            configure(benchmark::RegisterBenchmark(sized("open/varnel", folders).c_str(), openVarnel, tree, empty->second));
+            configure(benchmark::RegisterBenchmark(sized("open/varnel", folders).c_str(),
+                                                   openVarnel, tree, empty->second));
     }
     for (const auto& [folders, tree] : config.trees) {
-        benchmark::RegisterBenchmark(sized("memory/r13host", folders).c_str(), peakMemory, &config, tree)
-            ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+        benchmark::RegisterBenchmark(sized("memory/r13host", folders).c_str(), peakMemory, &config,
+                                     tree)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1);
     }
 }
 

@@ -29,10 +29,10 @@ namespace r13fuzz {
 }
 
 // Checked in every build type: the targets exist to find these.
-#define R13_FUZZ_EXPECT(condition, detail)                                                                             \
-    do {                                                                                                               \
-        if (!(condition))                                                                                              \
-            ::r13fuzz::brokenPromise(#condition, (detail));                                                            \
+#define R13_FUZZ_EXPECT(condition, detail)                                                         \
+    do {                                                                                           \
+        if (!(condition))                                                                          \
+            ::r13fuzz::brokenPromise(#condition, (detail));                                        \
     } while (0)
 
 inline QByteArray bytesOf(const uint8_t* data, size_t size)
@@ -44,8 +44,8 @@ inline QByteArray bytesOf(const uint8_t* data, size_t size)
 inline bool isOneLine(const QString& text)
 {
     for (const QChar c : text) {
-        if (c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f' || c == QChar(0x85) || c == QChar(0x2028)
-            || c == QChar(0x2029))
+        if (c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f' || c == QChar(0x85) ||
+            c == QChar(0x2028) || c == QChar(0x2029))
             return false;
     }
     return true;
@@ -59,7 +59,8 @@ inline int lineCount(const QByteArray& text, bool countLoneReturns)
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (text[i] == '\n')
             ++lines;
-        else if (countLoneReturns && text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))
+        else if (countLoneReturns && text[i] == '\r' &&
+                 (i + 1 == text.size() || text[i + 1] != '\n'))
             ++lines;
     }
     return lines;
@@ -71,7 +72,8 @@ inline void expectParseError(const QString& error, const QString& fileName, int 
 {
     R13_FUZZ_EXPECT(!error.isEmpty(), QStringLiteral("a failed parse left no error"));
     R13_FUZZ_EXPECT(isOneLine(error), QStringLiteral("error of more than one line: ") + error);
-    R13_FUZZ_EXPECT(error.startsWith(fileName + u':'), QStringLiteral("error does not name the file: ") + error);
+    R13_FUZZ_EXPECT(error.startsWith(fileName + u':'),
+                    QStringLiteral("error does not name the file: ") + error);
     const QString rest = error.mid(fileName.size() + 1);
     if (rest.startsWith(QLatin1String(" file too large")))
         return;
@@ -81,7 +83,10 @@ inline void expectParseError(const QString& error, const QString& fileName, int 
     bool ok = false;
     const int line = match.captured(1).toInt(&ok);
     R13_FUZZ_EXPECT(ok && line <= lines,
-                    QStringLiteral("error names line %1 of a text of %2 lines: %3").arg(match.captured(1)).arg(lines).arg(error));
+                    QStringLiteral("error names line %1 of a text of %2 lines: %3")
+                        .arg(match.captured(1))
+                        .arg(lines)
+                        .arg(error));
 }
 
 // A text written back in the quoting scripts and string tables share: in double quotes,
@@ -130,12 +135,18 @@ inline r13::SymbolTable symbolsFor(const TwoFiles& files)
         if (it == parsed.end()) {
             if (parsed.size() >= 512)
                 parsed.clear();
-            it = parsed.emplace(files.symbols, r13::SymbolTable::parse(files.symbols, QStringLiteral("s.h"), nullptr)).first;
+            it =
+                parsed
+                    .emplace(files.symbols,
+                             r13::SymbolTable::parse(files.symbols, QStringLiteral("s.h"), nullptr))
+                    .first;
         }
         if (it->second)
             return *it->second;
     }
-    auto isStart = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; };
+    auto isStart = [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+    };
     auto isPart = [&](char c) { return isStart(c) || (c >= '0' && c <= '9'); };
     QByteArray header("enum {\n");
     QSet<QByteArray> seen;
@@ -159,7 +170,8 @@ inline r13::SymbolTable symbolsFor(const TwoFiles& files)
         header += name + " = " + QByteArray::number(value) + ",\n";
     }
     header += "};";
-    std::optional<r13::SymbolTable> table = r13::SymbolTable::parse(header, QStringLiteral("made.h"), nullptr);
+    std::optional<r13::SymbolTable> table =
+        r13::SymbolTable::parse(header, QStringLiteral("made.h"), nullptr);
     return table ? std::move(*table) : r13::SymbolTable();
 }
 
@@ -167,8 +179,7 @@ inline r13::SymbolTable symbolsFor(const TwoFiles& files)
 // execution skips the disk and leaves nothing behind.
 class MemoryFile {
 public:
-    MemoryFile()
-        : fd_(::memfd_create("r13fuzz", MFD_CLOEXEC))
+    MemoryFile() : fd_(::memfd_create("r13fuzz", MFD_CLOEXEC))
     {
         if (fd_ < 0) {
             std::perror("memfd_create");
@@ -182,7 +193,8 @@ public:
 
     void write(const uint8_t* data, size_t size)
     {
-        if (::ftruncate(fd_, 0) != 0 || (size > 0 && ::pwrite(fd_, data, size, 0) != static_cast<ssize_t>(size))) {
+        if (::ftruncate(fd_, 0) != 0 ||
+            (size > 0 && ::pwrite(fd_, data, size, 0) != static_cast<ssize_t>(size))) {
             std::perror("memory file");
             std::abort();
         }

@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const SymbolTable symbols = r13fuzz::symbolsFor(files);
     const QString fileName = QStringLiteral("DLG.ui");
     QString error;
-    const std::optional<DialogDescription> dialog = DialogDescription::parse(files.other, fileName, symbols, &error);
+    const std::optional<DialogDescription> dialog =
+        DialogDescription::parse(files.other, fileName, symbols, &error);
     if (!dialog) {
         r13fuzz::expectParseError(error, fileName, r13fuzz::lineCount(files.other, true));
         return 0;
@@ -25,13 +26,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     // Every gadget is a symbol of the plug-in with that symbol's number, found by its
     // number, of the kind its class gives; no symbol and no number twice.
-    R13_FUZZ_EXPECT(dialog->source() == files.other, QStringLiteral("the source is not the file as read"));
+    R13_FUZZ_EXPECT(dialog->source() == files.other,
+                    QStringLiteral("the source is not the file as read"));
     QSet<QString> names;
     QSet<int> numbers;
     for (const DialogDescription::Gadget& gadget : dialog->gadgets()) {
         R13_FUZZ_EXPECT(symbols.value(gadget.symbol) == gadget.id,
-                        QStringLiteral("gadget %1 has number %2, not its symbol's").arg(gadget.symbol).arg(gadget.id));
-        R13_FUZZ_EXPECT(dialog->gadget(gadget.id) == &gadget, QStringLiteral("gadget(%1) finds another").arg(gadget.id));
+                        QStringLiteral("gadget %1 has number %2, not its symbol's")
+                            .arg(gadget.symbol)
+                            .arg(gadget.id));
+        R13_FUZZ_EXPECT(dialog->gadget(gadget.id) == &gadget,
+                        QStringLiteral("gadget(%1) finds another").arg(gadget.id));
         R13_FUZZ_EXPECT(gadget.kind == DialogDescription::kindOfClass(gadget.widgetClass),
                         QStringLiteral("gadget %1 is not of its class's kind").arg(gadget.symbol));
         R13_FUZZ_EXPECT(!names.contains(gadget.symbol) && !numbers.contains(gadget.id),

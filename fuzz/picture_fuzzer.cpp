@@ -37,7 +37,8 @@ void countWarning(QtMsgType, const QMessageLogContext&, const QString& message)
         qsizetype end = i;
         while (end < message.size() && message[end].isLetter() && message[end].unicode() < 128)
             ++end;
-        const bool plainWord = end - i >= 2 && (end == message.size() || message[end].isSpace() || message[end] == u':');
+        const bool plainWord = end - i >= 2 && (end == message.size() || message[end].isSpace() ||
+                                                message[end] == u':');
         if (plainWord) {
             kind += message.mid(i, end - i) + u' ';
             ++words;
@@ -55,7 +56,8 @@ void countWarning(QtMsgType, const QMessageLogContext&, const QString& message)
 size_t kindOf(const uint8_t* data, size_t size)
 {
     static const QList<QByteArray> kinds = QImageReader::supportedImageFormats();
-    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    QByteArray bytes =
+        QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     const qsizetype index = kinds.indexOf(QImageReader::imageFormat(&buffer));
@@ -75,10 +77,11 @@ size_t bucketOf(int length)
 void countOutcome(size_t kind, int frame, int code, const r13::Picture& picture)
 {
     const size_t frameSlot = frame < 1 ? 0 : 1;
-    readerCounters[kWarningCounters + kind * 16 + frameSlot * 8 + static_cast<size_t>(code - R13_IMAGE_FILE_STRUCTURE) % 8] = 1;
+    readerCounters[kWarningCounters + kind * 16 + frameSlot * 8 +
+                   static_cast<size_t>(code - R13_IMAGE_FILE_STRUCTURE) % 8] = 1;
     if (code == R13_IMAGE_OK)
-        readerCounters[kWarningCounters + kOutcomeCounters + (kind * 16 + bucketOf(picture.width)) * 16
-                       + bucketOf(picture.height)] = 1;
+        readerCounters[kWarningCounters + kOutcomeCounters +
+                       (kind * 16 + bucketOf(picture.width)) * 16 + bucketOf(picture.height)] = 1;
 }
 
 const r13::ImageDecoder& decoder()
@@ -115,20 +118,25 @@ int decodeChecked(int frame, r13::Picture& picture)
     picture = marker();
     const int code = decoder()(r13::NativePath(memoryFile().path()), frame, picture);
     // The file exists and can be read: only these answers are possible.
-    R13_FUZZ_EXPECT(code == R13_IMAGE_OK || code == R13_IMAGE_WRONG_TYPE || code == R13_IMAGE_OUT_OF_MEMORY
-                        || code == R13_IMAGE_FILE_STRUCTURE,
+    R13_FUZZ_EXPECT(code == R13_IMAGE_OK || code == R13_IMAGE_WRONG_TYPE ||
+                        code == R13_IMAGE_OUT_OF_MEMORY || code == R13_IMAGE_FILE_STRUCTURE,
                     QStringLiteral("answer %1 for frame %2").arg(code).arg(frame));
     if (code != R13_IMAGE_OK) {
-        R13_FUZZ_EXPECT(isMarker(picture), QStringLiteral("a failed decode (%1) changed the picture").arg(code));
+        R13_FUZZ_EXPECT(isMarker(picture),
+                        QStringLiteral("a failed decode (%1) changed the picture").arg(code));
         return code;
     }
     const qint64 pixels = qint64(picture.width) * picture.height;
     R13_FUZZ_EXPECT(picture.width > 0 && picture.height > 0,
                     QStringLiteral("decoded %1 x %2").arg(picture.width).arg(picture.height));
-    R13_FUZZ_EXPECT(pixels <= r13::kDefaultMaxPicturePixels,
-                    QStringLiteral("decoded %1 x %2, over the limit").arg(picture.width).arg(picture.height));
+    R13_FUZZ_EXPECT(
+        pixels <= r13::kDefaultMaxPicturePixels,
+        QStringLiteral("decoded %1 x %2, over the limit").arg(picture.width).arg(picture.height));
     R13_FUZZ_EXPECT(picture.argb.size() == static_cast<size_t>(pixels),
-                    QStringLiteral("%1 pixels for %2 x %3").arg(picture.argb.size()).arg(picture.width).arg(picture.height));
+                    QStringLiteral("%1 pixels for %2 x %3")
+                        .arg(picture.argb.size())
+                        .arg(picture.width)
+                        .arg(picture.height));
     return code;
 }
 
@@ -148,7 +156,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter(&buffer, "png").write(image);
-    memoryFile().write(reinterpret_cast<const uint8_t*>(png.constData()), static_cast<size_t>(png.size()));
+    memoryFile().write(reinterpret_cast<const uint8_t*>(png.constData()),
+                       static_cast<size_t>(png.size()));
     r13::Picture picture;
     decoder()(r13::NativePath(memoryFile().path()), -1, picture);
     return 0;
@@ -168,8 +177,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (qint64(first.width) * first.height > 1024 * 1024)
         return 0;
     r13::Picture again;
-    R13_FUZZ_EXPECT(decodeChecked(0, again) == R13_IMAGE_OK, QStringLiteral("frame -1 decodes, frame 0 does not"));
-    R13_FUZZ_EXPECT(again.width == first.width && again.height == first.height && again.argb == first.argb,
+    R13_FUZZ_EXPECT(decodeChecked(0, again) == R13_IMAGE_OK,
+                    QStringLiteral("frame -1 decodes, frame 0 does not"));
+    R13_FUZZ_EXPECT(again.width == first.width && again.height == first.height &&
+                        again.argb == first.argb,
                     QStringLiteral("frame 0 differs from frame -1"));
     // A second frame, present or not, is answered within the same promises.
     r13::Picture second;

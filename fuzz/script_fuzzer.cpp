@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::optional<Script> script = Script::load(fileName, &error);
     if (!script) {
         if (error == fileName + QLatin1String(": not UTF-8")) {
-            R13_FUZZ_EXPECT(!bytes.isValidUtf8(), QStringLiteral("valid UTF-8 refused as not UTF-8"));
+            R13_FUZZ_EXPECT(!bytes.isValidUtf8(),
+                            QStringLiteral("valid UTF-8 refused as not UTF-8"));
             return 0;
         }
         r13fuzz::expectParseError(error, fileName, lines);
@@ -31,27 +32,36 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Lines in the file's order, each a known action; written back in the script's own
     // quoting they read as the same actions with the same words.
     static const QSet<QString> actions = {
-        QStringLiteral("command"), QStringLiteral("select"), QStringLiteral("press"),      QStringLiteral("menu"),
-        QStringLiteral("answer"),  QStringLiteral("expect"), QStringLiteral("screenshot"), QStringLiteral("dump"),
-        QStringLiteral("close"),   QStringLiteral("restart"), QStringLiteral("quit")};
+        QStringLiteral("command"),    QStringLiteral("select"), QStringLiteral("press"),
+        QStringLiteral("menu"),       QStringLiteral("answer"), QStringLiteral("expect"),
+        QStringLiteral("screenshot"), QStringLiteral("dump"),   QStringLiteral("close"),
+        QStringLiteral("restart"),    QStringLiteral("quit")};
     R13_FUZZ_EXPECT(script->fileName == fileName, QStringLiteral("the script names another file"));
     int previous = 0;
     QString written;
     for (const ScriptLine& line : script->lines) {
         R13_FUZZ_EXPECT(line.number > previous && line.number <= lines,
-                        QStringLiteral("line %1 after %2 in %3 lines").arg(line.number).arg(previous).arg(lines));
+                        QStringLiteral("line %1 after %2 in %3 lines")
+                            .arg(line.number)
+                            .arg(previous)
+                            .arg(lines));
         previous = line.number;
-        R13_FUZZ_EXPECT(actions.contains(line.action), QStringLiteral("unknown action accepted: ") + line.action);
+        R13_FUZZ_EXPECT(actions.contains(line.action),
+                        QStringLiteral("unknown action accepted: ") + line.action);
         written += r13fuzz::quotedText(line.action);
         for (const QString& word : line.words)
             written += u' ' + r13fuzz::quotedText(word);
         written += u'\n';
     }
     const std::optional<Script> again = Script::parse(written, fileName, &error);
-    R13_FUZZ_EXPECT(again.has_value(), QStringLiteral("the script written back does not read: ") + error);
-    R13_FUZZ_EXPECT(again->lines.size() == script->lines.size(), QStringLiteral("written back, the line count differs"));
+    R13_FUZZ_EXPECT(again.has_value(),
+                    QStringLiteral("the script written back does not read: ") + error);
+    R13_FUZZ_EXPECT(again->lines.size() == script->lines.size(),
+                    QStringLiteral("written back, the line count differs"));
     for (size_t i = 0; i < script->lines.size(); ++i)
-        R13_FUZZ_EXPECT(again->lines[i].action == script->lines[i].action && again->lines[i].words == script->lines[i].words,
-                        QStringLiteral("line %1 reads differently written back").arg(script->lines[i].number));
+        R13_FUZZ_EXPECT(
+            again->lines[i].action == script->lines[i].action &&
+                again->lines[i].words == script->lines[i].words,
+            QStringLiteral("line %1 reads differently written back").arg(script->lines[i].number));
     return 0;
 }

@@ -39,7 +39,8 @@ void checkDialogTexts(const QByteArray& file)
         written += name.toUtf8() + ' ' + r13fuzz::quotedText(entry.text).toUtf8() + '\n';
     }
     const std::optional<DialogTexts> again = DialogTexts::parse(written, fileName, &error);
-    R13_FUZZ_EXPECT(again.has_value(), QStringLiteral("the texts written back do not read: ") + error);
+    R13_FUZZ_EXPECT(again.has_value(),
+                    QStringLiteral("the texts written back do not read: ") + error);
     R13_FUZZ_EXPECT(again->entries().size() == texts->entries().size(),
                     QStringLiteral("the texts written back have another number of entries"));
     for (size_t i = 0; i < texts->entries().size(); ++i) {
@@ -59,7 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const SymbolTable symbols = r13fuzz::symbolsFor(files);
     const QString fileName = QStringLiteral("strings.txt");
     QString error;
-    const std::optional<StringTable> table = StringTable::parse(files.other, fileName, symbols, &error);
+    const std::optional<StringTable> table =
+        StringTable::parse(files.other, fileName, symbols, &error);
     if (!table) {
         r13fuzz::expectParseError(error, fileName, r13fuzz::lineCount(files.other, false));
         return 0;
@@ -74,14 +76,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             continue;
         numbers.insert(symbol.value);
         if (const std::optional<QString> text = table->text(symbol.value))
-            written += symbols.name(symbol.value).toLatin1() + ' ' + r13fuzz::quotedText(*text).toUtf8() + '\n';
+            written += symbols.name(symbol.value).toLatin1() + ' ' +
+                       r13fuzz::quotedText(*text).toUtf8() + '\n';
     }
     const int entries = static_cast<int>(written.count('\n'));
     R13_FUZZ_EXPECT(entries == table->size(),
-                    QStringLiteral("%1 entries, but %2 of them have a symbol's number").arg(table->size()).arg(entries));
+                    QStringLiteral("%1 entries, but %2 of them have a symbol's number")
+                        .arg(table->size())
+                        .arg(entries));
     const std::optional<StringTable> again = StringTable::parse(written, fileName, symbols, &error);
-    R13_FUZZ_EXPECT(again.has_value(), QStringLiteral("the table written back does not read: ") + error);
-    R13_FUZZ_EXPECT(again->size() == table->size(), QStringLiteral("the table written back has another size"));
+    R13_FUZZ_EXPECT(again.has_value(),
+                    QStringLiteral("the table written back does not read: ") + error);
+    R13_FUZZ_EXPECT(again->size() == table->size(),
+                    QStringLiteral("the table written back has another size"));
     for (const int number : numbers)
         R13_FUZZ_EXPECT(again->text(number) == table->text(number),
                         QStringLiteral("entry %1 reads differently written back").arg(number));

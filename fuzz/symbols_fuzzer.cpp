@@ -31,9 +31,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     QHash<int, QString> firstByValue;
     int previousLine = 1;
     for (const SymbolTable::Symbol& symbol : table->symbols()) {
-        R13_FUZZ_EXPECT(identifier.match(symbol.name).hasMatch(), QStringLiteral("not an identifier: ") + symbol.name);
-        R13_FUZZ_EXPECT(symbol.line >= previousLine && symbol.line <= lines,
-                        QStringLiteral("%1 on line %2 of %3").arg(symbol.name).arg(symbol.line).arg(lines));
+        R13_FUZZ_EXPECT(identifier.match(symbol.name).hasMatch(),
+                        QStringLiteral("not an identifier: ") + symbol.name);
+        R13_FUZZ_EXPECT(
+            symbol.line >= previousLine && symbol.line <= lines,
+            QStringLiteral("%1 on line %2 of %3").arg(symbol.name).arg(symbol.line).arg(lines));
         previousLine = symbol.line;
         R13_FUZZ_EXPECT(table->value(symbol.name) == symbol.value,
                         QStringLiteral("value(%1) is not %2").arg(symbol.name).arg(symbol.value));
@@ -42,7 +44,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     for (auto it = firstByValue.cbegin(); it != firstByValue.cend(); ++it)
         R13_FUZZ_EXPECT(table->name(it.key()) == it.value(),
-                        QStringLiteral("name(%1) is %2, not %3").arg(it.key()).arg(table->name(it.key()), it.value()));
+                        QStringLiteral("name(%1) is %2, not %3")
+                            .arg(it.key())
+                            .arg(table->name(it.key()), it.value()));
     // Each name once: value() found every one above, so equal counts mean no duplicates.
     QSet<QString> names;
     for (const SymbolTable::Symbol& symbol : table->symbols())

@@ -57,9 +57,10 @@ int main(int argc, char** argv)
     }
     const r13::HostOptions& options = *parsed.options;
     if (!options.headless && !desktopAvailable()) {
-        r13::writeLine(stderr, QStringLiteral("r13host: no display to show windows on (DISPLAY and "
-                                              "WAYLAND_DISPLAY are not set); run with --headless, or "
-                                              "with QT_QPA_PLATFORM=offscreen to draw off screen"));
+        r13::writeLine(stderr,
+                       QStringLiteral("r13host: no display to show windows on (DISPLAY and "
+                                      "WAYLAND_DISPLAY are not set); run with --headless, or "
+                                      "with QT_QPA_PLATFORM=offscreen to draw off screen"));
         return 2;
     }
 

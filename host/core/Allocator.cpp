@@ -16,7 +16,8 @@ void* Allocator::allocate(size_t size, const char* file, int line)
 {
     std::lock_guard<std::mutex> lock(mutex_);
     const long long request = ++requests_;
-    const bool injected = request == failAtRequest_ || (failFromRequest_ != 0 && request >= failFromRequest_);
+    const bool injected =
+        request == failAtRequest_ || (failFromRequest_ != 0 && request >= failFromRequest_);
     void* block = injected ? nullptr : std::malloc(size == 0 ? 1 : size);
     if (!block) {
         ++failures_;
@@ -93,7 +94,8 @@ std::vector<std::string> Allocator::liveSites() const
     sites.reserve(live_.size());
     for (const auto& entry : live_)
         sites.push_back(&entry.second);
-    std::sort(sites.begin(), sites.end(), [](const Site* a, const Site* b) { return a->serial < b->serial; });
+    std::sort(sites.begin(), sites.end(),
+              [](const Site* a, const Site* b) { return a->serial < b->serial; });
     std::vector<std::string> result;
     result.reserve(sites.size());
     for (const Site* site : sites)

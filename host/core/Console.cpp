@@ -8,7 +8,9 @@ namespace r13 {
 
 QString oneLine(const QString& text)
 {
-    auto needsEscape = [](char16_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029; };
+    auto needsEscape = [](char16_t c) {
+        return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029;
+    };
     if (std::none_of(text.begin(), text.end(), [&](QChar c) { return needsEscape(c.unicode()); }))
         return text;
     QString line;
@@ -40,8 +42,7 @@ void writeLine(std::FILE* out, const QString& line)
     std::fflush(out);
 }
 
-Console::Console(std::FILE* out)
-    : out_(out)
+Console::Console(std::FILE* out) : out_(out)
 {
 }
 

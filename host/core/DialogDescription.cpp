@@ -24,10 +24,12 @@ QString shownText(const QString& text)
         }
         const char32_t c = characters[i];
         const QChar::Category category = QChar::category(c);
-        if (QChar::isPrint(c) && category != QChar::Separator_Line && category != QChar::Separator_Paragraph)
+        if (QChar::isPrint(c) && category != QChar::Separator_Line &&
+            category != QChar::Separator_Paragraph)
             shown += QString::fromUcs4(&c, 1);
         else
-            shown += QStringLiteral("U+") + QString::number(static_cast<uint>(c), 16).toUpper().rightJustified(4, u'0');
+            shown += QStringLiteral("U+") +
+                     QString::number(static_cast<uint>(c), 16).toUpper().rightJustified(4, u'0');
     }
     return shown;
 }
@@ -48,9 +50,7 @@ struct WidgetProperties {
 class DialogParser {
 public:
     DialogParser(const QByteArray& text, const QString& fileName, const SymbolTable& symbols)
-        : reader_(text)
-        , fileName_(fileName)
-        , symbols_(symbols)
+        : reader_(text), fileName_(fileName), symbols_(symbols)
     {
     }
 
@@ -58,7 +58,8 @@ public:
     {
         parseDocument();
         if (reader_.hasError() && error_.isEmpty())
-            failAt(static_cast<int>(reader_.lineNumber()), QStringLiteral("malformed XML: %1").arg(shownText(reader_.errorString())));
+            failAt(static_cast<int>(reader_.lineNumber()),
+                   QStringLiteral("malformed XML: %1").arg(shownText(reader_.errorString())));
         if (!error_.isEmpty()) {
             if (error)
                 *error = error_;
@@ -86,7 +87,8 @@ private:
             return;
         }
         if (reader_.name() != QLatin1String("ui")) {
-            failAt(line(), QStringLiteral("not a Designer file (root element <%1>, expected <ui>)").arg(reader_.name()));
+            failAt(line(), QStringLiteral("not a Designer file (root element <%1>, expected <ui>)")
+                               .arg(reader_.name()));
             return;
         }
         bool haveTop = false;
@@ -115,13 +117,17 @@ private:
         if (!isTop) {
             if (const std::optional<int> id = symbols_.value(name)) {
                 if (symbolLine_.contains(name)) {
-                    failAt(startLine, QStringLiteral("gadget symbol %1 used twice (first on line %2)")
-                                          .arg(name)
-                                          .arg(symbolLine_.value(name)));
+                    failAt(startLine,
+                           QStringLiteral("gadget symbol %1 used twice (first on line %2)")
+                               .arg(name)
+                               .arg(symbolLine_.value(name)));
                     return;
                 }
                 if (const DialogDescription::Gadget* other = description_.gadget(*id)) {
-                    failAt(startLine, QStringLiteral("gadget %1 has the same number %2 as %3").arg(name).arg(*id).arg(other->symbol));
+                    failAt(startLine, QStringLiteral("gadget %1 has the same number %2 as %3")
+                                          .arg(name)
+                                          .arg(*id)
+                                          .arg(other->symbol));
                     return;
                 }
                 symbolLine_.insert(name, startLine);
@@ -189,7 +195,8 @@ private:
                     owner.toolTip = value;
                 else if (name == QLatin1String("windowTitle"))
                     owner.windowTitle = value;
-            } else if (reader_.name() == QLatin1String("rect") && name == QLatin1String("geometry")) {
+            } else if (reader_.name() == QLatin1String("rect") &&
+                       name == QLatin1String("geometry")) {
                 parseRect(owner.geometry);
             } else {
                 reader_.skipCurrentElement();
@@ -209,7 +216,8 @@ private:
             bool ok = false;
             const int value = text.toInt(&ok);
             if (!ok) {
-                failAt(fieldLine, QStringLiteral("geometry <%1> is not a number: '%2'").arg(field, shownText(text)));
+                failAt(fieldLine, QStringLiteral("geometry <%1> is not a number: '%2'")
+                                      .arg(field, shownText(text)));
                 return;
             }
             if (field == QLatin1String("x"))
@@ -236,12 +244,16 @@ private:
     QString error_;
 };
 
-std::optional<DialogDescription> DialogDescription::parse(const QByteArray& text, const QString& fileName,
-                                                          const SymbolTable& symbols, QString* error)
+std::optional<DialogDescription> DialogDescription::parse(const QByteArray& text,
+                                                          const QString& fileName,
+                                                          const SymbolTable& symbols,
+                                                          QString* error)
 {
     if (text.size() > kMaxFileSize) {
         if (error)
-            *error = QStringLiteral("%1: file too large (over %2 bytes)").arg(fileName).arg(kMaxFileSize);
+            *error = QStringLiteral("%1: file too large (over %2 bytes)")
+                         .arg(fileName)
+                         .arg(kMaxFileSize);
         return std::nullopt;
     }
     DialogParser parser(text, fileName, symbols);
@@ -254,11 +266,16 @@ std::optional<DialogDescription> DialogDescription::parse(const QByteArray& text
 DialogDescription::Kind DialogDescription::kindOfClass(const QString& widgetClass)
 {
     static const QHash<QString, Kind> kinds = {
-        {QStringLiteral("QPushButton"), Kind::Button},   {QStringLiteral("QToolButton"), Kind::Button},
-        {QStringLiteral("QListView"), Kind::ListView},   {QStringLiteral("QListWidget"), Kind::ListView},
-        {QStringLiteral("QTreeView"), Kind::ListView},   {QStringLiteral("QTreeWidget"), Kind::ListView},
-        {QStringLiteral("QWidget"), Kind::UserArea},     {QStringLiteral("QFrame"), Kind::UserArea},
-        {QStringLiteral("QOpenGLWidget"), Kind::UserArea}, {QStringLiteral("QLabel"), Kind::Text},
+        {QStringLiteral("QPushButton"), Kind::Button},
+        {QStringLiteral("QToolButton"), Kind::Button},
+        {QStringLiteral("QListView"), Kind::ListView},
+        {QStringLiteral("QListWidget"), Kind::ListView},
+        {QStringLiteral("QTreeView"), Kind::ListView},
+        {QStringLiteral("QTreeWidget"), Kind::ListView},
+        {QStringLiteral("QWidget"), Kind::UserArea},
+        {QStringLiteral("QFrame"), Kind::UserArea},
+        {QStringLiteral("QOpenGLWidget"), Kind::UserArea},
+        {QStringLiteral("QLabel"), Kind::Text},
         {QStringLiteral("QGroupBox"), Kind::Group},
     };
     return kinds.value(widgetClass, Kind::Other);
@@ -266,8 +283,9 @@ DialogDescription::Kind DialogDescription::kindOfClass(const QString& widgetClas
 
 bool DialogDescription::hasText(const QString& object) const
 {
-    return std::any_of(texts_.begin(), texts_.end(),
-                       [&](const Text& t) { return t.object == object && t.property == QLatin1String("text"); });
+    return std::any_of(texts_.begin(), texts_.end(), [&](const Text& t) {
+        return t.object == object && t.property == QLatin1String("text");
+    });
 }
 
 bool DialogDescription::applyTexts(const DialogTexts& texts, QString* error)

@@ -32,9 +32,9 @@ public:
         int id = 0;
         Kind kind = Kind::Other;
         QString widgetClass;
-        QString caption;  // the `text` property, or else the `title` property
-        QString toolTip;  // the `toolTip` property
-        QRect geometry;   // the `geometry` property; a null QRect when absent
+        QString caption; // the `text` property, or else the `title` property
+        QString toolTip; // the `toolTip` property
+        QRect geometry;  // the `geometry` property; a null QRect when absent
     };
 
     // Files above this size are refused unread.

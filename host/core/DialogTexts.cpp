@@ -15,7 +15,8 @@ const QStringList& DialogTexts::properties()
     return names;
 }
 
-std::optional<DialogTexts> DialogTexts::parse(const QByteArray& text, const QString& fileName, QString* error)
+std::optional<DialogTexts> DialogTexts::parse(const QByteArray& text, const QString& fileName,
+                                              QString* error)
 {
     DialogTexts texts;
     texts.fileName_ = fileName;

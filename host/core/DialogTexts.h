@@ -31,7 +31,8 @@ public:
 
     // The texts of `text`, or nothing with *error (when error is not null) set to
     // "<fileName>:<line>: <what is wrong>" ("<fileName>: file too large" has no line).
-    static std::optional<DialogTexts> parse(const QByteArray& text, const QString& fileName, QString* error);
+    static std::optional<DialogTexts> parse(const QByteArray& text, const QString& fileName,
+                                            QString* error);
 
     // The properties a dialog text may set: the ones a person reads.
     static const QStringList& properties();

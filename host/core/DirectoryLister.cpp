@@ -98,12 +98,9 @@ DirectoryLister::~DirectoryLister()
 }
 
 DirectoryLister::DirectoryLister(DirectoryLister&& other) noexcept
-    : names_(std::move(other.names_))
-    , entries_(std::move(other.entries_))
-    , order_(std::move(other.order_))
-    , current_(std::move(other.current_))
-    , position_(other.position_)
-    , held_(std::exchange(other.held_, 0))
+    : names_(std::move(other.names_)), entries_(std::move(other.entries_)),
+      order_(std::move(other.order_)), current_(std::move(other.current_)),
+      position_(other.position_), held_(std::exchange(other.held_, 0))
 {
 }
 
@@ -140,7 +137,8 @@ int openFolder(const NativePath& path, bool* followed)
     const int parent = HeldFolders::ofThisThread().parentOf(path, &name);
     if (parent >= 0) {
         // The element is the end of `path`, so it ends in the string's own '\0'.
-        const int fd = ::openat(parent, path.c_str() + (path.size() - name.size()), flags | O_NOFOLLOW);
+        const int fd =
+            ::openat(parent, path.c_str() + (path.size() - name.size()), flags | O_NOFOLLOW);
         if (fd >= 0)
             return fd;
         // A link, or a name gone from the held folder: the whole path decides, as below.
@@ -153,8 +151,8 @@ int openFolder(const NativePath& path, bool* followed)
     int fd = ::openat(at.folder(), at.name(), flags | O_NOFOLLOW);
     if (fd < 0 && (errno == ELOOP || errno == ENOTDIR)) {
         struct stat st;
-        if (::fstatat(at.folder(), at.name(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(st.st_mode)
-            || closesLinkCycle(path, at))
+        if (::fstatat(at.folder(), at.name(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISLNK(st.st_mode) || closesLinkCycle(path, at))
             return -1;
         *followed = true;
         fd = ::openat(at.folder(), at.name(), flags);
@@ -171,7 +169,8 @@ bool stillNamed(const NativePath& path, ino_t inode)
     std::string_view name;
     const int parent = HeldFolders::ofThisThread().parentOf(path, &name);
     if (parent >= 0) {
-        if (::fstatat(parent, path.c_str() + (path.size() - name.size()), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        if (::fstatat(parent, path.c_str() + (path.size() - name.size()), &st,
+                      AT_SYMLINK_NOFOLLOW) != 0)
             return false;
     } else {
         const PathAt at(path);
@@ -282,8 +281,9 @@ void DirectoryLister::sort()
     NativePath& folded = reading.folded;
     // Eight bytes more than the names, so that every key is one load of eight bytes.
     folded.assign(names_.size() + 8, '\0');
-    std::transform(names_.begin(), names_.end(), folded.begin(),
-                   [](char c) { return static_cast<char>(foldAscii(static_cast<unsigned char>(c))); });
+    std::transform(names_.begin(), names_.end(), folded.begin(), [](char c) {
+        return static_cast<char>(foldAscii(static_cast<unsigned char>(c)));
+    });
     std::vector<Reading::Keyed>& keyed = reading.keyed;
     keyed.resize(entries_.size());
     for (size_t i = 0; i < entries_.size(); ++i) {
@@ -298,18 +298,21 @@ void DirectoryLister::sort()
             key = entry.length == 0 ? 0 : key & (~uint64_t{0} << (8 * (8 - entry.length)));
         keyed[i] = {key, static_cast<uint32_t>(i)};
     }
-    std::sort(keyed.begin(), keyed.end(), [this, &folded](const Reading::Keyed& left, const Reading::Keyed& right) {
-        if (left.key != right.key)
-            return left.key < right.key;
-        const Entry& a = entries_[left.index];
-        const Entry& b = entries_[right.index];
-        const int order = std::memcmp(folded.data() + a.offset, folded.data() + b.offset, std::min(a.length, b.length));
-        if (order != 0)
-            return order < 0;
-        if (a.length != b.length)
-            return a.length < b.length;
-        return std::memcmp(names_.data() + a.offset, names_.data() + b.offset, a.length) < 0;
-    });
+    std::sort(keyed.begin(), keyed.end(),
+              [this, &folded](const Reading::Keyed& left, const Reading::Keyed& right) {
+                  if (left.key != right.key)
+                      return left.key < right.key;
+                  const Entry& a = entries_[left.index];
+                  const Entry& b = entries_[right.index];
+                  const int order = std::memcmp(folded.data() + a.offset, folded.data() + b.offset,
+                                                std::min(a.length, b.length));
+                  if (order != 0)
+                      return order < 0;
+                  if (a.length != b.length)
+                      return a.length < b.length;
+                  return std::memcmp(names_.data() + a.offset, names_.data() + b.offset, a.length) <
+                         0;
+              });
     order_.resize(entries_.size());
     for (size_t i = 0; i < order_.size(); ++i)
         order_[i] = keyed[i].index;

@@ -73,7 +73,10 @@ private:
         std::vector<Keyed> keyed;
         static Reading& ofThisThread();
     };
-    std::string_view nameOf(const Entry& entry) const { return {names_.data() + entry.offset, entry.length}; }
+    std::string_view nameOf(const Entry& entry) const
+    {
+        return {names_.data() + entry.offset, entry.length};
+    }
     void clear();
     void take(const Reading& reading);
     bool read(int folder, ino_t* self);
@@ -85,8 +88,8 @@ private:
     std::vector<Entry> entries_;
     std::vector<uint32_t> order_;
     mutable NativePath current_; // copied out when name() asks
-    size_t position_ = 0; // 1-based index of the current entry; 0 = before the first
-    uint64_t held_ = 0;   // the ticket of the folder last read, kept open (HeldFolders)
+    size_t position_ = 0;        // 1-based index of the current entry; 0 = before the first
+    uint64_t held_ = 0;          // the ticket of the folder last read, kept open (HeldFolders)
 };
 
 } // namespace r13

@@ -35,7 +35,8 @@ bool skipIdentifier(const QString& line, qsizetype& pos)
 }
 
 // One non-blank, non-comment line; *what says why it is not an entry.
-std::optional<EntryLines::Entry> parseEntry(const QString& line, EntryLines::Names names, QString* what)
+std::optional<EntryLines::Entry> parseEntry(const QString& line, EntryLines::Names names,
+                                            QString* what)
 {
     const bool dotted = names == EntryLines::Names::Dotted;
     qsizetype pos = 0;
@@ -43,7 +44,8 @@ std::optional<EntryLines::Entry> parseEntry(const QString& line, EntryLines::Nam
         ++pos;
     const qsizetype nameStart = pos;
     if (!skipIdentifier(line, pos)) {
-        *what = dotted ? QStringLiteral("expected an object name") : QStringLiteral("expected a symbol name");
+        *what = dotted ? QStringLiteral("expected an object name")
+                       : QStringLiteral("expected a symbol name");
         return std::nullopt;
     }
     if (dotted) {
@@ -87,8 +89,9 @@ std::optional<EntryLines::Entry> parseEntry(const QString& line, EntryLines::Nam
             char32_t shown = escaped.unicode();
             if (escaped.isHighSurrogate() && pos < line.size() && line[pos].isLowSurrogate())
                 shown = QChar::surrogateToUcs4(escaped, line[pos]);
-            *what = showsAsItself(shown) ? QStringLiteral("unknown escape '\\%1'").arg(QString::fromUcs4(&shown, 1))
-                                         : QStringLiteral("unknown escape '\\' before %1").arg(codeOf(shown));
+            *what = showsAsItself(shown)
+                        ? QStringLiteral("unknown escape '\\%1'").arg(QString::fromUcs4(&shown, 1))
+                        : QStringLiteral("unknown escape '\\' before %1").arg(codeOf(shown));
             return std::nullopt;
         }
     }
@@ -103,8 +106,8 @@ std::optional<EntryLines::Entry> parseEntry(const QString& line, EntryLines::Nam
 
 } // namespace
 
-bool EntryLines::read(const QByteArray& text, const QString& fileName, qsizetype maxSize, Names names,
-                      const Take& take, QString* error)
+bool EntryLines::read(const QByteArray& text, const QString& fileName, qsizetype maxSize,
+                      Names names, const Take& take, QString* error)
 {
     auto fail = [&](int line, const QString& what) {
         if (error)
@@ -113,7 +116,8 @@ bool EntryLines::read(const QByteArray& text, const QString& fileName, qsizetype
     };
     if (text.size() > maxSize) {
         if (error)
-            *error = QStringLiteral("%1: file too large (over %2 bytes)").arg(fileName).arg(maxSize);
+            *error =
+                QStringLiteral("%1: file too large (over %2 bytes)").arg(fileName).arg(maxSize);
         return false;
     }
 

@@ -31,8 +31,8 @@ public:
     // Reads `text` entry by entry in file order, handing each to `take`. False at the first
     // fault, with *error (when not null) set to "<fileName>:<line>: <what is wrong>", or to
     // "<fileName>: file too large (over <maxSize> bytes)" for a file above maxSize.
-    static bool read(const QByteArray& text, const QString& fileName, qsizetype maxSize, Names names,
-                     const Take& take, QString* error);
+    static bool read(const QByteArray& text, const QString& fileName, qsizetype maxSize,
+                     Names names, const Take& take, QString* error);
 };
 
 } // namespace r13

@@ -65,7 +65,8 @@ int openPath(const NativePath& path, int flags, mode_t mode)
         while (position < path.size() && path[position] == '/')
             ++position;
         if (path.size() - position < PATH_MAX) {
-            const NativePath rest = position < path.size() ? path.substr(position) : NativePath(".");
+            const NativePath rest =
+                position < path.size() ? path.substr(position) : NativePath(".");
             const int fd = ::openat(folder, rest.c_str(), flags, mode);
             if (folder != AT_FDCWD)
                 closeKeepingErrno(folder);
@@ -122,7 +123,8 @@ PathAt::~PathAt()
 bool statPath(const NativePath& path, struct stat* info, bool followLink)
 {
     const PathAt at(path);
-    return at.ok() && ::fstatat(at.folder(), at.name(), info, followLink ? 0 : AT_SYMLINK_NOFOLLOW) == 0;
+    return at.ok() &&
+           ::fstatat(at.folder(), at.name(), info, followLink ? 0 : AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 bool linkThenUnlink(const NativePath& from, const NativePath& to)
@@ -153,7 +155,8 @@ bool renameNoReplace(const NativePath& from, const NativePath& to)
     const PathAt source(from), target(to);
     if (!source.ok() || !target.ok())
         return false;
-    if (::renameat2(source.folder(), source.name(), target.folder(), target.name(), RENAME_NOREPLACE) == 0)
+    if (::renameat2(source.folder(), source.name(), target.folder(), target.name(),
+                    RENAME_NOREPLACE) == 0)
         return true;
     // Some file systems (and old kernels) do not know the flag. A plain rename would
     // replace an existing target, so never fall back to it.
@@ -166,7 +169,8 @@ namespace {
 
 bool isAscii(std::string_view bytes)
 {
-    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    return std::all_of(bytes.begin(), bytes.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 bool isAscii(QStringView text)
@@ -194,7 +198,8 @@ bool checkSuffix(std::string_view path, QStringView suffix)
         if (own.size() != static_cast<size_t>(suffix.size()))
             return false;
         for (size_t i = 0; i < own.size(); ++i) {
-            if (foldAscii(own[i]) != foldAscii(static_cast<char>(suffix[static_cast<qsizetype>(i)].unicode())))
+            if (foldAscii(own[i]) !=
+                foldAscii(static_cast<char>(suffix[static_cast<qsizetype>(i)].unicode())))
                 return false;
         }
         return true;
@@ -231,9 +236,9 @@ NativePath textToPath(const QString& text)
 
 NativePath realPath(const NativePath& path)
 {
-    std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr), &std::free);
+    std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr),
+                                                         &std::free);
     return resolved ? NativePath(resolved.get()) : NativePath();
 }
-
 
 } // namespace r13

@@ -53,8 +53,9 @@ private:
 bool statPath(const NativePath& path, struct stat* info, bool followLink = true);
 
 // Renames atomically and never replaces an existing `to` (renameat2 with
-// RENAME_NOREPLACE); either path may be longer than PATH_MAX. Where the file system lacks that flag, a regular file is renamed by
-// linkThenUnlink; anything else is refused. False when refused or failed; errno tells why.
+// RENAME_NOREPLACE); either path may be longer than PATH_MAX. Where the file system lacks that
+// flag, a regular file is renamed by linkThenUnlink; anything else is refused. False when refused
+// or failed; errno tells why.
 bool renameNoReplace(const NativePath& from, const NativePath& to);
 
 // The fallback of renameNoReplace, public so that it can be tested on file systems that
@@ -84,6 +85,5 @@ NativePath textToPath(const QString& text);
 // The canonical path (links resolved, no "." or ".."), or empty when it cannot be resolved
 // (also when it would be longer than PATH_MAX).
 NativePath realPath(const NativePath& path);
-
 
 } // namespace r13

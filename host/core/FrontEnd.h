@@ -34,7 +34,11 @@ public:
     virtual bool openFile(const NativePath& path) = 0;
 
     // A user area asked to be drawn again.
-    virtual void redrawUserArea(DialogModel& dialog, int32_t gadget) { (void)dialog; (void)gadget; }
+    virtual void redrawUserArea(DialogModel& dialog, int32_t gadget)
+    {
+        (void)dialog;
+        (void)gadget;
+    }
     // Draws during a user area's draw callback.
     virtual void drawBitmap(UserAreaModel& area, const Picture& picture, const QRect& destination,
                             const QRect& source, int32_t mode) = 0;

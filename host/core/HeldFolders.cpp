@@ -42,7 +42,8 @@ uint64_t HeldFolders::hold(std::string_view path, int fd, ino_t inode)
 {
     if (used_ >= limit())
         return 0;
-    auto slot = std::find_if(slots_.begin(), slots_.end(), [](const Slot& s) { return s.ticket == 0; });
+    auto slot =
+        std::find_if(slots_.begin(), slots_.end(), [](const Slot& s) { return s.ticket == 0; });
     if (slot == slots_.end())
         slot = slots_.insert(slots_.end(), Slot());
     slot->ticket = nextTicket_++;

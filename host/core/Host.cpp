@@ -17,12 +17,8 @@ Host* Host::current()
 }
 
 Host::Host(HostOptions options, FrontEnd& frontEnd, ImageDecoder decoder)
-    : options_(std::move(options))
-    , frontEnd_(frontEnd)
-    , decoder_(std::move(decoder))
-    , table_(makeHostTable())
-    , console_(options_.echoConsole ? stdout : nullptr)
-    , loader_(*this)
+    : options_(std::move(options)), frontEnd_(frontEnd), decoder_(std::move(decoder)),
+      table_(makeHostTable()), console_(options_.echoConsole ? stdout : nullptr), loader_(*this)
 {
     g_current = this;
 }
@@ -104,9 +100,9 @@ void Host::shutdown()
         for (size_t i = 0; i < sites.size() && i < 5; ++i)
             shown << QString::fromStdString(sites[i]);
         console_.print(QStringLiteral("r13host: modules left %1 blocks unfreed (%2%3)")
-                                   .arg(allocator_.liveBlocks())
-                                   .arg(shown.join(QStringLiteral(", ")))
-                                   .arg(sites.size() > 5 ? QStringLiteral(", ...") : QString()));
+                           .arg(allocator_.liveBlocks())
+                           .arg(shown.join(QStringLiteral(", ")))
+                           .arg(sites.size() > 5 ? QStringLiteral(", ...") : QString()));
     }
     setCrashHookTable(nullptr);
 }
@@ -144,7 +140,8 @@ bool Host::invokeCommand(int32_t id, QString* error)
 
 // ---------------------------------------------------------------------------- dialogs
 
-DialogModel* Host::newDialog(ModuleRecord* module, void* object, const R13DialogCallbacks& callbacks)
+DialogModel* Host::newDialog(ModuleRecord* module, void* object,
+                             const R13DialogCallbacks& callbacks)
 {
     dialogs_.push_back(std::make_unique<DialogModel>(module, object, callbacks));
     return dialogs_.back().get();
@@ -211,8 +208,8 @@ void Host::applyLayout(DialogModel& dialog, std::shared_ptr<const DialogDescript
 bool Host::openDialog(DialogModel& dialog, int32_t type, int32_t pluginId, QRect geometry,
                       int32_t subId)
 {
-    if (type != R13_DIALOG_MODAL && type != R13_DIALOG_MODAL_RESIZEABLE
-        && type != R13_DIALOG_NON_MODAL)
+    if (type != R13_DIALOG_MODAL && type != R13_DIALOG_MODAL_RESIZEABLE &&
+        type != R13_DIALOG_NON_MODAL)
         return false;
     if (dialog.isOpen) {
         frontEnd_.dialogRaised(dialog);
@@ -228,16 +225,18 @@ bool Host::openDialog(DialogModel& dialog, int32_t type, int32_t pluginId, QRect
 
     DialogModel* handle = &dialog;
     auto alive = [this, handle] { return isDialog(handle); };
-    const bool laidOut = dialog.callbacks.create_layout
-        && callInto(dialog.module, [&] { return dialog.callbacks.create_layout(dialog.object); });
+    const bool laidOut = dialog.callbacks.create_layout && callInto(dialog.module, [&] {
+                             return dialog.callbacks.create_layout(dialog.object);
+                         });
     if (!alive())
         return false;
     if (!laidOut) {
         resetLayout(dialog);
         return false;
     }
-    const bool initialised = !dialog.callbacks.init_values
-        || callInto(dialog.module, [&] { return dialog.callbacks.init_values(dialog.object); });
+    const bool initialised = !dialog.callbacks.init_values || callInto(dialog.module, [&] {
+        return dialog.callbacks.init_values(dialog.object);
+    });
     if (!alive())
         return false;
     if (!initialised) {
@@ -277,8 +276,9 @@ bool Host::requestClose(DialogModel& dialog)
 {
     if (!dialog.isOpen)
         return false;
-    const bool refused = dialog.callbacks.ask_close
-        && callInto(dialog.module, [&] { return dialog.callbacks.ask_close(dialog.object); });
+    const bool refused = dialog.callbacks.ask_close && callInto(dialog.module, [&] {
+                             return dialog.callbacks.ask_close(dialog.object);
+                         });
     if (refused || !isDialog(&dialog))
         return false;
     return closeDialog(dialog);
@@ -296,8 +296,8 @@ void Host::drawUserArea(DialogModel& dialog, int32_t gadget, QRect region)
 {
     auto it = dialog.userAreas.find(gadget);
     // A module asking for a redraw while it draws gets no second, nested draw.
-    if (it == dialog.userAreas.end() || !it->second.object || !it->second.callbacks.draw
-        || it->second.drawing)
+    if (it == dialog.userAreas.end() || !it->second.object || !it->second.callbacks.draw ||
+        it->second.drawing)
         return;
     UserAreaModel& area = it->second;
     area.lastDraw.clear();
@@ -307,7 +307,8 @@ void Host::drawUserArea(DialogModel& dialog, int32_t gadget, QRect region)
     if (region.isNull())
         region = QRect(0, 0, area.width, area.height);
     callInto(dialog.module, [&] {
-        callbacks.draw(object, region.left(), region.top(), region.right(), region.bottom(), nullptr);
+        callbacks.draw(object, region.left(), region.top(), region.right(), region.bottom(),
+                       nullptr);
     });
     // The module may have freed its dialog while drawing.
     if (UserAreaModel* still = userArea(object))
@@ -395,7 +396,8 @@ int32_t Host::showBox(const QString& text, int32_t buttons, int32_t icon)
             return yes ? R13_ANSWER_YES : R13_ANSWER_NO;
         }
         if (scriptActive_) {
-            setScriptFault(QStringLiteral("a question was asked with no answer queued: \"%1\"").arg(text));
+            setScriptFault(
+                QStringLiteral("a question was asked with no answer queued: \"%1\"").arg(text));
             return R13_ANSWER_NO;
         }
         return askUser(text, buttons, icon);

@@ -30,7 +30,8 @@ QString HostOptions::usage()
         "Loads the plug-in modules under DIR/plugins of the start-up folder and of the\n"
         "writable (user) start-up folder, and runs them.\n"
         "\n"
-        "  --headless          no window: dialogs live in memory, boxes are answered by the script\n"
+        "  --headless          no window: dialogs live in memory, boxes are answered by the "
+        "script\n"
         "  --startup DIR       the start-up folder (default: the folder holding r13host)\n"
         "  --user DIR          the writable start-up folder (default: ~/.config/r13host)\n"
         "  --lang CODE         language of the plug-ins' string tables, e.g. en, de\n"
@@ -70,7 +71,8 @@ ParsedOptions parseHostOptions(const std::vector<std::string>& arguments,
         const QString argument = QString::fromLocal8Bit(arguments[i].c_str());
         auto value = [&](std::string* out) {
             if (i + 1 >= arguments.size() || arguments[i + 1].empty()) {
-                parsed.error = QStringLiteral("r13host: %1 needs a value (see --help)").arg(argument);
+                parsed.error =
+                    QStringLiteral("r13host: %1 needs a value (see --help)").arg(argument);
                 return false;
             }
             *out = arguments[++i];

@@ -19,7 +19,7 @@ struct HostOptions {
     QString language;         // empty: from the environment
     QStringList loadOnly;     // module base names; empty: load all
     QString scriptFile;
-    bool echoConsole = true;  // console lines also go to standard output
+    bool echoConsole = true; // console lines also go to standard output
 
     NativePath startupPluginRoot() const;
     NativePath userPluginRoot() const;

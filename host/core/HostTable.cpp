@@ -46,12 +46,14 @@ QString text(const uint16_t* units, int32_t length)
 // The bytes and units a module passes, looked at in place for the calls that only read them.
 std::string_view view(const char* bytes, int32_t length)
 {
-    return bytes && length > 0 ? std::string_view(bytes, static_cast<size_t>(length)) : std::string_view();
+    return bytes && length > 0 ? std::string_view(bytes, static_cast<size_t>(length))
+                               : std::string_view();
 }
 
 QStringView textView(const uint16_t* units, int32_t length)
 {
-    return units && length > 0 ? QStringView(reinterpret_cast<const char16_t*>(units), length) : QStringView();
+    return units && length > 0 ? QStringView(reinterpret_cast<const char16_t*>(units), length)
+                               : QStringView();
 }
 
 NativePath path(const char* bytes, int32_t length)
@@ -202,11 +204,14 @@ void pathToTextEntry(const char* bytes, int32_t length, R13TextSink out)
         // Stateless, so no call leaves anything behind for the next.
         static QStringDecoder decoder(QStringDecoder::System, QStringDecoder::Flag::Stateless);
         QChar* start = reinterpret_cast<QChar*>(units);
-        count = static_cast<size_t>(decoder.appendToBuffer(start, QByteArrayView(source.data(), static_cast<qsizetype>(source.size())))
-                                    - start);
+        count = static_cast<size_t>(
+            decoder.appendToBuffer(
+                start, QByteArrayView(source.data(), static_cast<qsizetype>(source.size()))) -
+            start);
     }
     if (out.assign)
-        out.assign(out.context, reinterpret_cast<const uint16_t*>(units), static_cast<int32_t>(count));
+        out.assign(out.context, reinterpret_cast<const uint16_t*>(units),
+                   static_cast<int32_t>(count));
 }
 
 void textToPathEntry(const uint16_t* units, int32_t length, R13PathSink out)
@@ -281,8 +286,8 @@ r13_bool registerCommand(R13Module* module, int32_t id, const uint16_t* name, in
         host().console().print(
             QStringLiteral("r13host: command %1 (%2) refused: the ID is already registered by %3")
                 .arg(id)
-                .arg(command.name,
-                     taken->module ? taken->module->displayPath() : QStringLiteral("another module")));
+                .arg(command.name, taken->module ? taken->module->displayPath()
+                                                 : QStringLiteral("another module")));
         return 0;
     }
     return host().commands().add(std::move(command)) ? 1 : 0;
@@ -563,7 +568,8 @@ int32_t listViewApply(R13Dialog* handle, int32_t gadget, const R13RowChange* cha
                     reserved = true;
                 }
                 const bool shown = !view->columns.empty() && change.column == view->columns.front();
-                view->setItem(change.id, shown ? textView(change.units, change.length) : QStringView());
+                view->setItem(change.id,
+                              shown ? textView(change.units, change.length) : QStringView());
             } else if (change.kind == R13_ROW_REMOVE) {
                 view->removeItem(change.id);
             } else {
@@ -622,8 +628,8 @@ r13_bool userAreaDrawBitmap(void* object, const R13Bitmap* bitmap, int32_t wx, i
     if (!area || !area->drawing || !bitmap)
         return 0;
     const QRect destination(wx, wy, ww, wh), source(x, y, w, h);
-    area->lastDraw.push_back(BitmapDraw{destination, source, mode, bitmap->picture.width,
-                                        bitmap->picture.height});
+    area->lastDraw.push_back(
+        BitmapDraw{destination, source, mode, bitmap->picture.width, bitmap->picture.height});
     host().frontEnd().drawBitmap(*area, bitmap->picture, destination, source, mode);
     return 1;
 }
@@ -693,7 +699,6 @@ void eventAdd(int32_t)
     host().frontEnd().eventAdded();
 }
 
-
 // Every entry runs inside this guard: no exception ever travels into a module. A fault
 // in the host's own code becomes the entry's failure result and one console line.
 template <auto Entry>
@@ -720,7 +725,7 @@ struct Guarded<Entry> {
         try {
             if (Host* h = Host::current())
                 h->console().print(QStringLiteral("r13host: internal fault in a table entry: %1")
-                                               .arg(QString::fromLocal8Bit(what)));
+                                       .arg(QString::fromLocal8Bit(what)));
         } catch (...) {
         }
     }

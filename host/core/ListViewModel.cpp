@@ -8,7 +8,9 @@ size_t* ListViewModel::positionOf(int32_t id)
 {
     if (id >= 0 && id < kDenseIds) {
         const size_t index = static_cast<size_t>(id);
-        return index < densePositions_.size() && densePositions_[index] != 0 ? &densePositions_[index] : nullptr;
+        return index < densePositions_.size() && densePositions_[index] != 0
+                   ? &densePositions_[index]
+                   : nullptr;
     }
     const auto it = sparsePositions_.find(id);
     return it == sparsePositions_.end() ? nullptr : &it->second;
@@ -89,8 +91,8 @@ void ListViewModel::setItem(int32_t id, QString text)
 void ListViewModel::setItem(int32_t id, QStringView text)
 {
     const size_t position = rows_->size() - cut_;
-    if (!positionOf(id) && previous_ && position < previous_->size() && cut_ == 0
-        && (*previous_)[position].text == text) {
+    if (!positionOf(id) && previous_ && position < previous_->size() && cut_ == 0 &&
+        (*previous_)[position].text == text) {
         setItem(id, (*previous_)[position].text);
         return;
     }

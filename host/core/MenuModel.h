@@ -12,8 +12,8 @@ namespace r13 {
 struct MenuItem {
     enum class Kind { Menu, Entry, Separator };
     Kind kind = Kind::Entry;
-    int32_t id = 0;  // entries only
-    QString text;    // menus and entries
+    int32_t id = 0;                 // entries only
+    QString text;                   // menus and entries
     std::vector<MenuItem> children; // menus only
 };
 

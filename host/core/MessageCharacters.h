@@ -11,13 +11,15 @@ namespace r13 {
 inline bool showsAsItself(char32_t c)
 {
     const QChar::Category category = QChar::category(c);
-    return QChar::isPrint(c) && category != QChar::Separator_Line && category != QChar::Separator_Paragraph;
+    return QChar::isPrint(c) && category != QChar::Separator_Line &&
+           category != QChar::Separator_Paragraph;
 }
 
 // The character by its code point, as "U+00A0".
 inline QString codeOf(char32_t c)
 {
-    return QStringLiteral("U+") + QString::number(static_cast<uint>(c), 16).toUpper().rightJustified(4, u'0');
+    return QStringLiteral("U+") +
+           QString::number(static_cast<uint>(c), 16).toUpper().rightJustified(4, u'0');
 }
 
 } // namespace r13

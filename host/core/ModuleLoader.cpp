@@ -60,17 +60,26 @@ void ModuleLoader::loadAll()
     int loaded = 0, failed = 0, foreign = 0;
     for (const auto& record : records_) {
         switch (record->outcome) {
-        case ModuleRecord::Outcome::Loaded: ++loaded; break;
-        case ModuleRecord::Outcome::NotLoadable: ++foreign; break;
+        case ModuleRecord::Outcome::Loaded:
+            ++loaded;
+            break;
+        case ModuleRecord::Outcome::NotLoadable:
+            ++foreign;
+            break;
         case ModuleRecord::Outcome::Skipped:
-        case ModuleRecord::Outcome::Duplicate: break;
-        default: ++failed; break;
+        case ModuleRecord::Outcome::Duplicate:
+            break;
+        default:
+            ++failed;
+            break;
         }
     }
-    host_.console().print(QStringLiteral("r13host: %1 loaded, %2 failed, %3 not loadable by this host")
-                              .arg(loaded == 1 ? QStringLiteral("1 module") : QStringLiteral("%1 modules").arg(loaded))
-                              .arg(failed)
-                              .arg(foreign));
+    host_.console().print(
+        QStringLiteral("r13host: %1 loaded, %2 failed, %3 not loadable by this host")
+            .arg(loaded == 1 ? QStringLiteral("1 module")
+                             : QStringLiteral("%1 modules").arg(loaded))
+            .arg(failed)
+            .arg(foreign));
 }
 
 void ModuleLoader::scanFolder(const NativePath& root)
@@ -134,9 +143,10 @@ void ModuleLoader::consider(const NativePath& path)
         // Resolved only here: a large tree has tens of thousands of module files, and
         // realpath reads every link on the way.
         const NativePath resolved = realPath(path);
-        record.detail = QStringLiteral("the same file as %1").arg(pathToText(resolved.empty() ? path : resolved));
-    } else if (!host_.options().loadOnly.isEmpty()
-               && !host_.options().loadOnly.contains(baseName(path))) {
+        record.detail = QStringLiteral("the same file as %1")
+                            .arg(pathToText(resolved.empty() ? path : resolved));
+    } else if (!host_.options().loadOnly.isEmpty() &&
+               !host_.options().loadOnly.contains(baseName(path))) {
         record.outcome = ModuleRecord::Outcome::Skipped;
         record.detail = QStringLiteral("not in --load-only");
     } else {
@@ -176,7 +186,8 @@ void ModuleLoader::load(ModuleRecord& record)
     if (!record.library) {
         const char* error = ::dlerror();
         closeLibrary(record);
-        finish(ModuleRecord::Outcome::NotNative, QString::fromLocal8Bit(error ? error : "dlopen failed"));
+        finish(ModuleRecord::Outcome::NotNative,
+               QString::fromLocal8Bit(error ? error : "dlopen failed"));
         return;
     }
     record.main = reinterpret_cast<R13MainFn>(::dlsym(record.library, R13_MAIN_SYMBOL));
@@ -197,9 +208,9 @@ void ModuleLoader::load(ModuleRecord& record)
     record.initialised = true;
 
     QStringList notes;
-    const int32_t message = request(record, R13_REQUEST_MESSAGE,
-                                    reinterpret_cast<void*>(intptr_t(R13_MESSAGE_LOAD_RESOURCES)),
-                                    nullptr, nullptr);
+    const int32_t message =
+        request(record, R13_REQUEST_MESSAGE,
+                reinterpret_cast<void*>(intptr_t(R13_MESSAGE_LOAD_RESOURCES)), nullptr, nullptr);
     if (message != R13_RESULT_OK)
         notes << QStringLiteral("message 1 answered %1").arg(message);
 
@@ -218,9 +229,9 @@ void ModuleLoader::report(const ModuleRecord& record)
     QStringList details;
     if (!record.detail.isEmpty())
         details << record.detail;
-    const bool triedToLoad = record.outcome != ModuleRecord::Outcome::NotLoadable
-        && record.outcome != ModuleRecord::Outcome::Skipped
-        && record.outcome != ModuleRecord::Outcome::Duplicate;
+    const bool triedToLoad = record.outcome != ModuleRecord::Outcome::NotLoadable &&
+                             record.outcome != ModuleRecord::Outcome::Skipped &&
+                             record.outcome != ModuleRecord::Outcome::Duplicate;
     if (triedToLoad)
         details << QStringLiteral("%1 ms").arg(record.milliseconds, 0, 'f', 2);
     QString line = QStringLiteral("r13host: %1: %2")

@@ -16,17 +16,17 @@ namespace r13 {
 struct ModuleRecord {
     // Each way a module can end up; the load report names every one.
     enum class Outcome {
-        Loaded,        // started and running
-        NotNative,     // not a shared object this platform can load
-        NoMain,        // loads, but exports no c4d_main
-        Refused,       // c4d_main refused this host at request 1
-        StartFailed,   // request 2 did not answer 1
-        NotLoadable,   // a plug-in kind of another platform or language
-        Skipped,       // left out by --load-only
-        Duplicate      // the same file reached a second time
+        Loaded,      // started and running
+        NotNative,   // not a shared object this platform can load
+        NoMain,      // loads, but exports no c4d_main
+        Refused,     // c4d_main refused this host at request 1
+        StartFailed, // request 2 did not answer 1
+        NotLoadable, // a plug-in kind of another platform or language
+        Skipped,     // left out by --load-only
+        Duplicate    // the same file reached a second time
     };
 
-    NativePath path;     // as found under its root, byte for byte
+    NativePath path; // as found under its root, byte for byte
     // The path as one line of text (Console oneLine): a file name may hold a line break,
     // and the load report, the console and the crash report show it on one line. Made when
     // asked, not kept: a large tree has tens of thousands of records, most of them never

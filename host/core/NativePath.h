@@ -20,7 +20,8 @@ inline NativePath joinPath(const NativePath& folder, const NativePath& name)
         return folder;
     size_t folderEnd = folder.find_last_not_of('/');
     size_t nameStart = name.find_first_not_of('/');
-    NativePath head = folderEnd == NativePath::npos ? NativePath() : folder.substr(0, folderEnd + 1);
+    NativePath head =
+        folderEnd == NativePath::npos ? NativePath() : folder.substr(0, folderEnd + 1);
     NativePath tail = nameStart == NativePath::npos ? NativePath() : name.substr(nameStart);
     return head + "/" + tail;
 }

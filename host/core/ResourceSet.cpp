@@ -29,8 +29,10 @@ ReadResult readFile(const NativePath& path, qsizetype maxSize, QByteArray* conte
     const int fd = openPath(path, O_RDONLY | O_NONBLOCK);
     if (fd < 0) {
         const bool missing = errno == ENOENT || errno == ENOTDIR;
-        *error = missing ? QStringLiteral("%1: no such file").arg(shown)
-                         : QStringLiteral("%1: %2").arg(shown, QString::fromLocal8Bit(std::strerror(errno)));
+        *error =
+            missing
+                ? QStringLiteral("%1: no such file").arg(shown)
+                : QStringLiteral("%1: %2").arg(shown, QString::fromLocal8Bit(std::strerror(errno)));
         return missing ? ReadResult::Missing : ReadResult::Failed;
     }
     struct stat st;
@@ -46,7 +48,8 @@ ReadResult readFile(const NativePath& path, qsizetype maxSize, QByteArray* conte
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0) {
-            *error = QStringLiteral("%1: %2").arg(shown, QString::fromLocal8Bit(std::strerror(errno)));
+            *error =
+                QStringLiteral("%1: %2").arg(shown, QString::fromLocal8Bit(std::strerror(errno)));
             ::close(fd);
             return ReadResult::Failed;
         }
@@ -72,8 +75,8 @@ bool isUsableLanguage(const QString& language)
     if (language.isEmpty())
         return false;
     for (QChar c : language) {
-        const bool ok = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_' ||
-                        c == u'-';
+        const bool ok = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') ||
+                        (c >= u'0' && c <= u'9') || c == u'_' || c == u'-';
         if (!ok)
             return false;
     }
@@ -85,7 +88,8 @@ NativePath stringsFile(const NativePath& res, const QString& language)
     return joinPath(joinPath(res, "strings_" + textToPath(language)), "strings.txt");
 }
 
-NativePath dialogTextsFile(const NativePath& res, const QString& language, const QString& dialogSymbol)
+NativePath dialogTextsFile(const NativePath& res, const QString& language,
+                           const QString& dialogSymbol)
 {
     const NativePath folder = joinPath(joinPath(res, "strings_" + textToPath(language)), "dialogs");
     return joinPath(folder, textToPath(dialogSymbol) + ".txt");
@@ -93,7 +97,8 @@ NativePath dialogTextsFile(const NativePath& res, const QString& language, const
 
 // The string table of one language: a table, nothing with an empty *error when the file is
 // missing, or nothing with *error set when it is there but cannot be used.
-std::optional<StringTable> loadStrings(const NativePath& path, const SymbolTable& symbols, QString* error)
+std::optional<StringTable> loadStrings(const NativePath& path, const SymbolTable& symbols,
+                                       QString* error)
 {
     QByteArray text;
     QString readError;
@@ -112,7 +117,8 @@ std::optional<StringTable> loadStrings(const NativePath& path, const SymbolTable
 
 } // namespace
 
-std::unique_ptr<ResourceSet> ResourceSet::load(const NativePath& pluginFolder, const QString& language, QString* error)
+std::unique_ptr<ResourceSet> ResourceSet::load(const NativePath& pluginFolder,
+                                               const QString& language, QString* error)
 {
     QString scratch;
     QString& why = error ? *error : scratch;
@@ -129,7 +135,8 @@ std::unique_ptr<ResourceSet> ResourceSet::load(const NativePath& pluginFolder, c
     QByteArray symbolsText;
     if (readFile(symbolsPath, SymbolTable::kMaxFileSize, &symbolsText, &why) != ReadResult::Ok)
         return nullptr;
-    std::optional<SymbolTable> symbols = SymbolTable::parse(symbolsText, pathToText(symbolsPath), &why);
+    std::optional<SymbolTable> symbols =
+        SymbolTable::parse(symbolsText, pathToText(symbolsPath), &why);
     if (!symbols)
         return nullptr;
     set->symbols_ = std::move(*symbols);
@@ -148,7 +155,8 @@ std::unique_ptr<ResourceSet> ResourceSet::load(const NativePath& pluginFolder, c
         if (!set->fallback_ && !why.isEmpty())
             return nullptr;
         if (!set->strings_ && !set->fallback_) {
-            why = QStringLiteral("%1: no such file (nor %2)").arg(pathToText(wantedPath), pathToText(englishPath));
+            why = QStringLiteral("%1: no such file (nor %2)")
+                      .arg(pathToText(wantedPath), pathToText(englishPath));
             return nullptr;
         }
         if (!set->strings_) {
@@ -171,10 +179,11 @@ QString ResourceSet::languageFromEnvironment()
         if (!value || !*value)
             continue;
         const QString text = QString::fromLocal8Bit(value);
-        if (text == QLatin1String("POSIX") || text == QLatin1String("C") || text.startsWith(QLatin1String("C.")))
+        if (text == QLatin1String("POSIX") || text == QLatin1String("C") ||
+            text.startsWith(QLatin1String("C.")))
             return QStringLiteral("en");
-        const bool letters = text.size() >= 2 && text[0].isLetter() && text[1].isLetter() && text[0].unicode() < 128 &&
-                             text[1].unicode() < 128;
+        const bool letters = text.size() >= 2 && text[0].isLetter() && text[1].isLetter() &&
+                             text[0].unicode() < 128 && text[1].unicode() < 128;
         return letters ? text.left(2).toLower() : QStringLiteral("en");
     }
     return QStringLiteral("en");
@@ -206,11 +215,13 @@ std::shared_ptr<const DialogDescription> ResourceSet::dialog(int id, QString* er
                   .arg(id);
         return nullptr;
     }
-    const NativePath path = joinPath(joinPath(joinPath(folder_, "res"), "dialogs"), textToPath(symbol) + ".ui");
+    const NativePath path =
+        joinPath(joinPath(joinPath(folder_, "res"), "dialogs"), textToPath(symbol) + ".ui");
     QByteArray text;
     if (readFile(path, DialogDescription::kMaxFileSize, &text, &why) != ReadResult::Ok)
         return nullptr;
-    std::optional<DialogDescription> description = DialogDescription::parse(text, pathToText(path), symbols_, &why);
+    std::optional<DialogDescription> description =
+        DialogDescription::parse(text, pathToText(path), symbols_, &why);
     if (!description)
         return nullptr;
     // English first, then the language's: a text the language lacks stays English.
@@ -228,7 +239,8 @@ std::shared_ptr<const DialogDescription> ResourceSet::dialog(int id, QString* er
         case ReadResult::Ok:
             break;
         }
-        const std::optional<DialogTexts> texts = DialogTexts::parse(textsFile, pathToText(textsPath), &why);
+        const std::optional<DialogTexts> texts =
+            DialogTexts::parse(textsFile, pathToText(textsPath), &why);
         if (!texts || !description->applyTexts(*texts, &why))
             return nullptr;
     }

@@ -27,7 +27,8 @@ public:
     // failure, with *error (when not null) naming the file, and the line where the
     // fault lies: "<path>: no such file" for a missing res folder, symbols file or string
     // table, the parser's message for a malformed one.
-    static std::unique_ptr<ResourceSet> load(const NativePath& pluginFolder, const QString& language, QString* error);
+    static std::unique_ptr<ResourceSet> load(const NativePath& pluginFolder,
+                                             const QString& language, QString* error);
 
     // The language of the environment: the first of LC_ALL, LC_MESSAGES and LANG that is
     // set and not empty, cut to its first two letters in lower case; "en" when none is

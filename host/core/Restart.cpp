@@ -28,7 +28,8 @@ int finishRun(Host& host, int exitStatus, int resumeAt, char** argv)
         return exitStatus;
     host.console().print(QStringLiteral("r13host: restarting"));
     restartProcess(argv, resumeAt);
-    host.console().print(QStringLiteral("r13host: the restart failed: the executable could not be started again"));
+    host.console().print(
+        QStringLiteral("r13host: the restart failed: the executable could not be started again"));
     return 1;
 }
 

@@ -74,7 +74,8 @@ bool splitWords(const QString& line, QStringList* words, QString* error)
                     else {
                         *error = showsAsItself(e.unicode())
                                      ? QStringLiteral("unknown escape \\%1").arg(e)
-                                     : QStringLiteral("unknown escape \\ before %1").arg(shownCharacter(e.unicode()));
+                                     : QStringLiteral("unknown escape \\ before %1")
+                                           .arg(shownCharacter(e.unicode()));
                         return false;
                     }
                 } else {
@@ -122,7 +123,8 @@ bool checkShape(const ScriptLine& line, QString* error)
             return false;
         for (int i = 1; i < count; ++i) {
             if (!isNumber(line.words[i]) || line.words[i].toInt() < 0) {
-                *error = QStringLiteral("a row is a position from 0: %1").arg(shownWord(line.words[i]));
+                *error =
+                    QStringLiteral("a row is a position from 0: %1").arg(shownWord(line.words[i]));
                 return false;
             }
         }
@@ -133,23 +135,23 @@ bool checkShape(const ScriptLine& line, QString* error)
     if (a == QLatin1String("menu"))
         return need(count == 1, QStringLiteral("menu ID"));
     if (a == QLatin1String("answer"))
-        return need(count == 1
-                        && (line.words[0] == QLatin1String("yes") || line.words[0] == QLatin1String("no")),
+        return need(count == 1 && (line.words[0] == QLatin1String("yes") ||
+                                   line.words[0] == QLatin1String("no")),
                     QStringLiteral("answer yes|no"));
     if (a == QLatin1String("expect")) {
         const QString kind = count > 0 ? line.words[0] : QString();
         if (kind == QLatin1String("rows"))
             return need(count >= 2, QStringLiteral("expect rows GADGET \"TEXT\"..."));
-        if (kind == QLatin1String("console") || kind == QLatin1String("message")
-            || kind == QLatin1String("title"))
+        if (kind == QLatin1String("console") || kind == QLatin1String("message") ||
+            kind == QLatin1String("title"))
             return need(count == 2, QStringLiteral("expect %1 \"TEXT\"").arg(kind));
         *error = QStringLiteral("usage: expect rows|console|message|title ...");
         return false;
     }
     if (a == QLatin1String("screenshot"))
         return need(count == 1, QStringLiteral("screenshot FILE"));
-    if (a == QLatin1String("dump") || a == QLatin1String("close") || a == QLatin1String("restart")
-        || a == QLatin1String("quit"))
+    if (a == QLatin1String("dump") || a == QLatin1String("close") ||
+        a == QLatin1String("restart") || a == QLatin1String("quit"))
         return need(count == 0, a);
     *error = QStringLiteral("unknown action %1").arg(shownWord(a));
     return false;
@@ -198,7 +200,8 @@ std::optional<Script> Script::load(const QString& fileName, QString* error)
     // device that never ends (/dev/zero) cannot make the host read without end.
     QByteArray bytes = file.read(kMaxFileSize + 1);
     if (bytes.size() > kMaxFileSize) {
-        *error = QStringLiteral("%1: file too large (over %2 bytes)").arg(fileName).arg(kMaxFileSize);
+        *error =
+            QStringLiteral("%1: file too large (over %2 bytes)").arg(fileName).arg(kMaxFileSize);
         return std::nullopt;
     }
     if (bytes.startsWith("\xEF\xBB\xBF"))

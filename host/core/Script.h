@@ -12,9 +12,9 @@
 namespace r13 {
 
 struct ScriptLine {
-    int number = 0;  // 1-based line in the file
-    QString action;  // command, select, press, menu, answer, expect, dump, screenshot,
-                     // close, restart, quit
+    int number = 0;    // 1-based line in the file
+    QString action;    // command, select, press, menu, answer, expect, dump, screenshot,
+                       // close, restart, quit
     QStringList words; // the words after the action
 };
 

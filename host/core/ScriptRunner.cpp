@@ -131,7 +131,9 @@ bool ScriptRunner::run(const ScriptLine& line, QString* fault)
             const int row = words[i].toInt();
             if (row >= view->rowCount()) {
                 *fault = QStringLiteral("%1 has %2 rows, no row %3")
-                             .arg(words[0]).arg(view->rowCount()).arg(row);
+                             .arg(words[0])
+                             .arg(view->rowCount())
+                             .arg(row);
                 return false;
             }
             ids.insert(view->rows()[static_cast<size_t>(row)].id);
@@ -185,7 +187,8 @@ bool ScriptRunner::run(const ScriptLine& line, QString* fault)
         if (kind == QLatin1String("title")) {
             if (dialog->title == words[1])
                 return true;
-            *fault = QStringLiteral("expected title %1, saw %2").arg(quoted(words[1]), quoted(dialog->title));
+            *fault = QStringLiteral("expected title %1, saw %2")
+                         .arg(quoted(words[1]), quoted(dialog->title));
             return false;
         }
         // rows
@@ -235,7 +238,9 @@ void ScriptRunner::dump() const
     for (const auto& dialog : host_.dialogs()) {
         if (!dialog->isOpen)
             continue;
-        out_(QStringLiteral("dialog %1 (plug-in %2)").arg(quoted(dialog->title)).arg(dialog->pluginId));
+        out_(QStringLiteral("dialog %1 (plug-in %2)")
+                 .arg(quoted(dialog->title))
+                 .arg(dialog->pluginId));
         for (const auto& [gadget, view] : dialog->listViews) {
             const QString name = dialog->symbols ? dialog->symbols->name(gadget) : QString();
             out_(QStringLiteral("  list view %1%2: %3 %4")
@@ -249,7 +254,8 @@ void ScriptRunner::dump() const
                          .arg(i)
                          .arg(row.id)
                          .arg(quoted(row.text))
-                         .arg(view.selectedIds().count(row.id) ? QStringLiteral(" selected") : QString()));
+                         .arg(view.selectedIds().count(row.id) ? QStringLiteral(" selected")
+                                                               : QString()));
             }
         }
         // The texts a person reads on the gadgets, in the host's language.
@@ -260,7 +266,9 @@ void ScriptRunner::dump() const
                 out_(QStringLiteral("  gadget %1 %2: %3%4")
                          .arg(gadget.id)
                          .arg(gadget.symbol, quoted(gadget.caption),
-                              gadget.toolTip.isEmpty() ? QString() : QStringLiteral(" tooltip ") + quoted(gadget.toolTip)));
+                              gadget.toolTip.isEmpty()
+                                  ? QString()
+                                  : QStringLiteral(" tooltip ") + quoted(gadget.toolTip)));
             }
         }
     }

@@ -16,11 +16,11 @@ class DialogModel;
 class ScriptRunner {
 public:
     enum class Status {
-        Running,  // more lines to run
-        Passed,   // every line ran and held
-        Failed,   // an expectation or an action failed: see failure()
-        Restart,  // the host must restart and go on at nextLine()
-        Quit      // a quit action
+        Running, // more lines to run
+        Passed,  // every line ran and held
+        Failed,  // an expectation or an action failed: see failure()
+        Restart, // the host must restart and go on at nextLine()
+        Quit     // a quit action
     };
 
     // out receives what "dump" prints.

@@ -18,8 +18,9 @@ std::optional<StringTable> StringTable::parse(const QByteArray& text, const QStr
         auto claimed = symbolById.constFind(*id);
         if (claimed != symbolById.constEnd()) {
             *what = *claimed == entry.name
-                ? QStringLiteral("duplicate entry %1").arg(entry.name)
-                : QStringLiteral("duplicate entry %1 (same number as %2)").arg(entry.name, *claimed);
+                        ? QStringLiteral("duplicate entry %1").arg(entry.name)
+                        : QStringLiteral("duplicate entry %1 (same number as %2)")
+                              .arg(entry.name, *claimed);
             return false;
         }
         symbolById.insert(*id, entry.name);

@@ -36,8 +36,7 @@ public:
         int line = 1;
     };
 
-    explicit Lexer(const QByteArray& text)
-        : text_(text)
+    explicit Lexer(const QByteArray& text) : text_(text)
     {
         if (text_.startsWith("\xEF\xBB\xBF"))
             pos_ = 3; // a byte-order mark from an editor
@@ -100,7 +99,8 @@ private:
                     *what = QStringLiteral("unterminated comment");
                     return;
                 }
-                line_ += static_cast<int>(std::count(text_.cbegin() + pos_, text_.cbegin() + end, '\n'));
+                line_ +=
+                    static_cast<int>(std::count(text_.cbegin() + pos_, text_.cbegin() + end, '\n'));
                 pos_ = end + 2;
             } else {
                 atLineStart_ = false;
@@ -178,7 +178,8 @@ int firstLineNotUtf8(const QByteArray& text)
 
 } // namespace
 
-std::optional<SymbolTable> SymbolTable::parse(const QByteArray& text, const QString& fileName, QString* error)
+std::optional<SymbolTable> SymbolTable::parse(const QByteArray& text, const QString& fileName,
+                                              QString* error)
 {
     auto fail = [&](int line, const QString& what) -> std::optional<SymbolTable> {
         if (error)
@@ -187,7 +188,9 @@ std::optional<SymbolTable> SymbolTable::parse(const QByteArray& text, const QStr
     };
     if (text.size() > kMaxFileSize) {
         if (error)
-            *error = QStringLiteral("%1: file too large (over %2 bytes)").arg(fileName).arg(kMaxFileSize);
+            *error = QStringLiteral("%1: file too large (over %2 bytes)")
+                         .arg(fileName)
+                         .arg(kMaxFileSize);
         return std::nullopt;
     }
     if (const int line = firstLineNotUtf8(text))
@@ -205,7 +208,9 @@ std::optional<SymbolTable> SymbolTable::parse(const QByteArray& text, const QStr
         if (token.kind == Lexer::Kind::Invalid)
             return fail(token.line, what);
         if (token.kind != Lexer::Kind::Identifier || token.text != "enum")
-            return fail(token.line, QStringLiteral("expected 'enum', found '%1'").arg(QString::fromUtf8(token.text)));
+            return fail(
+                token.line,
+                QStringLiteral("expected 'enum', found '%1'").arg(QString::fromUtf8(token.text)));
         const int enumLine = token.line;
 
         token = next();
@@ -226,7 +231,8 @@ std::optional<SymbolTable> SymbolTable::parse(const QByteArray& text, const QStr
             if (isPunct(token, '}'))
                 break; // an empty enum, or a trailing comma before '}'
             if (token.kind != Lexer::Kind::Identifier)
-                return fail(token.line, QStringLiteral("expected a symbol name, found '%1'").arg(QString::fromUtf8(token.text)));
+                return fail(token.line, QStringLiteral("expected a symbol name, found '%1'")
+                                            .arg(QString::fromUtf8(token.text)));
             const QString name = QString::fromLatin1(token.text);
             const int nameLine = token.line;
 
@@ -243,7 +249,8 @@ std::optional<SymbolTable> SymbolTable::parse(const QByteArray& text, const QStr
                 const std::optional<long long> value = parseNumber(token.text, negative);
                 if (!value)
                     return fail(token.line, QStringLiteral("invalid number '%1%2'")
-                                                .arg(negative ? QStringLiteral("-") : QString(), QString::fromUtf8(token.text)));
+                                                .arg(negative ? QStringLiteral("-") : QString(),
+                                                     QString::fromUtf8(token.text)));
                 nextValue = *value;
                 token = next();
             }

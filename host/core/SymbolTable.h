@@ -28,7 +28,8 @@ public:
 
     // The table of `text`, or nothing with *error (when error is not null) set to
     // "<fileName>:<line>: <what is wrong>" ("<fileName>: file too large" has no line).
-    static std::optional<SymbolTable> parse(const QByteArray& text, const QString& fileName, QString* error);
+    static std::optional<SymbolTable> parse(const QByteArray& text, const QString& fileName,
+                                            QString* error);
 
     std::optional<int> value(const QString& name) const;
     // The first symbol defined with this value; empty when there is none.

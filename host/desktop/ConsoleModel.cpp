@@ -7,9 +7,8 @@
 namespace r13 {
 
 ConsoleModel::ConsoleModel(Console& console, QObject* parent)
-    : QAbstractListModel(parent)
-    , console_(console)
-    , shown_(static_cast<int>(console.lines().size()))
+    : QAbstractListModel(parent), console_(console),
+      shown_(static_cast<int>(console.lines().size()))
 {
     listener_ = console_.addListener([this](const QString&) {
         if (pending_)
@@ -43,8 +42,8 @@ int ConsoleModel::rowCount(const QModelIndex& parent) const
 
 QVariant ConsoleModel::data(const QModelIndex& index, int role) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)
-        || (role != Qt::DisplayRole && role != Qt::ToolTipRole))
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid) ||
+        (role != Qt::DisplayRole && role != Qt::ToolTipRole))
         return {};
     return console_.lines().at(index.row());
 }

@@ -18,13 +18,13 @@
 namespace r13 {
 
 DesktopFrontEnd::DesktopFrontEnd(FileOpener opener)
-    : opener_(std::move(opener))
-    , lateAnswers_(std::make_unique<QObject>())
+    : opener_(std::move(opener)), lateAnswers_(std::make_unique<QObject>())
 {
     if (!opener_) {
         opener_ = [this](const NativePath& path, OpenFailed failedLater) {
-            return DesktopOpener::open(QFile::decodeName(QByteArray(path.data(), static_cast<int>(path.size()))),
-                                       lateAnswers_.get(), std::move(failedLater));
+            return DesktopOpener::open(
+                QFile::decodeName(QByteArray(path.data(), static_cast<int>(path.size()))),
+                lateAnswers_.get(), std::move(failedLater));
         };
     }
 }
@@ -36,8 +36,8 @@ void DesktopFrontEnd::attach(Host& host)
     host_ = &host;
     const NativePath& user = host.options().userFolder;
     placement_ = DialogPlacement(user.empty() ? QString()
-                                              : QFile::decodeName(QByteArray::fromStdString(user))
-                                                  + QStringLiteral("/prefs/r13host.ini"));
+                                              : QFile::decodeName(QByteArray::fromStdString(user)) +
+                                                    QStringLiteral("/prefs/r13host.ini"));
 }
 
 DialogWindow* DesktopFrontEnd::window(const DialogModel& dialog) const
@@ -56,7 +56,8 @@ void DesktopFrontEnd::dialogOpened(DialogModel& dialog)
 {
     if (!host_)
         return;
-    auto* shown = new DialogWindow(*host_, dialog, hostWindow_, placement_.remembered(dialog.pluginId));
+    auto* shown =
+        new DialogWindow(*host_, dialog, hostWindow_, placement_.remembered(dialog.pluginId));
     windows_[&dialog] = shown;
     shown->show();
     shown->raise();
@@ -111,7 +112,8 @@ int32_t DesktopFrontEnd::showBox(const QString& text, int32_t buttons, int32_t)
     // does not always pass it on to the modal box): the box takes it back, so the keys the user
     // types reach the box and not a window that ignores them.
     QObject::connect(qApp, &QGuiApplication::focusWindowChanged, &box, [&box](QWindow* focused) {
-        if (focused && focused != box.windowHandle() && QGuiApplication::modalWindow() == box.windowHandle()) {
+        if (focused && focused != box.windowHandle() &&
+            QGuiApplication::modalWindow() == box.windowHandle()) {
             box.raise();
             box.activateWindow();
         }
@@ -124,7 +126,8 @@ int32_t DesktopFrontEnd::showBox(const QString& text, int32_t buttons, int32_t)
 
 bool DesktopFrontEnd::openFile(const NativePath& path)
 {
-    const bool opened = opener_(path, [this, path](const QString& complaint) { reportUnopened(path, complaint); });
+    const bool opened =
+        opener_(path, [this, path](const QString& complaint) { reportUnopened(path, complaint); });
     if (!opened)
         reportUnopened(path, {});
     return opened;
@@ -135,18 +138,23 @@ void DesktopFrontEnd::reportUnopened(const NativePath& path, const QString& comp
     if (!host_)
         return;
     const QString shown = pathToText(path);
-    host_->console().print(complaint.isEmpty()
-                               ? QStringLiteral("r13host: the desktop could not open %1").arg(shown)
-                               : QStringLiteral("r13host: the desktop could not open %1: %2").arg(shown, complaint));
+    host_->console().print(
+        complaint.isEmpty()
+            ? QStringLiteral("r13host: the desktop could not open %1").arg(shown)
+            : QStringLiteral("r13host: the desktop could not open %1: %2").arg(shown, complaint));
     const QFileInfo file(shown);
-    const QString what = file.suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0
-        ? QCoreApplication::translate("DesktopFrontEnd", "Install a PDF viewer and try again, or open the file "
-                                                         "yourself from its folder:")
-        : QCoreApplication::translate("DesktopFrontEnd", "Install a program that opens files of this kind and try "
-                                                         "again, or open the file yourself from its folder:");
-    host_->showBox(QCoreApplication::translate("DesktopFrontEnd", "Nothing on this computer could open \"%1\".")
-                           .arg(file.fileName())
-                       + QStringLiteral("\n\n") + what + QLatin1Char('\n') + file.absolutePath(),
+    const QString what =
+        file.suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0
+            ? QCoreApplication::translate("DesktopFrontEnd",
+                                          "Install a PDF viewer and try again, or open the file "
+                                          "yourself from its folder:")
+            : QCoreApplication::translate("DesktopFrontEnd",
+                                          "Install a program that opens files of this kind and try "
+                                          "again, or open the file yourself from its folder:");
+    host_->showBox(QCoreApplication::translate("DesktopFrontEnd",
+                                               "Nothing on this computer could open \"%1\".")
+                           .arg(file.fileName()) +
+                       QStringLiteral("\n\n") + what + QLatin1Char('\n') + file.absolutePath(),
                    R13_BUTTONS_OK, R13_ICON_EXCLAMATION);
 }
 
@@ -158,8 +166,8 @@ void DesktopFrontEnd::redrawUserArea(DialogModel& dialog, int32_t gadget)
     }
 }
 
-void DesktopFrontEnd::drawBitmap(UserAreaModel& area, const Picture& picture, const QRect& destination,
-                                 const QRect& source, int32_t)
+void DesktopFrontEnd::drawBitmap(UserAreaModel& area, const Picture& picture,
+                                 const QRect& destination, const QRect& source, int32_t)
 {
     for (const auto& [dialog, shown] : windows_) {
         if (UserAreaWidget* widget = shown->userAreaOf(&area)) {

@@ -29,7 +29,8 @@ bool DesktopOpener::open(const QString& file, QObject* context, Failed failed)
     QObject::connect(process, &QProcess::finished, context,
                      [process, failed](int exitCode, QProcess::ExitStatus status) {
                          if (status != QProcess::NormalExit || exitCode != 0)
-                             failed(QString::fromLocal8Bit(process->readAllStandardError()).trimmed());
+                             failed(
+                                 QString::fromLocal8Bit(process->readAllStandardError()).trimmed());
                      });
     QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
     process->start();

@@ -31,9 +31,11 @@ DesktopTranslations::DesktopTranslations(const QString& language)
     if (!isLanguageCode(code) || code == QLatin1String("en"))
         return;
     const QString qtFolder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
-    qtInstalled_ = qt_.load(QStringLiteral("qtbase_") + code, qtFolder) && QCoreApplication::installTranslator(&qt_);
+    qtInstalled_ = qt_.load(QStringLiteral("qtbase_") + code, qtFolder) &&
+                   QCoreApplication::installTranslator(&qt_);
     if (!qtInstalled_)
-        note_ = QStringLiteral("r13host: Qt's own texts (Yes, No, OK) stay English: no qtbase_%1.qm in %2")
+        note_ = QStringLiteral(
+                    "r13host: Qt's own texts (Yes, No, OK) stay English: no qtbase_%1.qm in %2")
                     .arg(code, qtFolder);
     hostInstalled_ = host_.load(hostFile(code)) && QCoreApplication::installTranslator(&host_);
 }

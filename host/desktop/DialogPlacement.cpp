@@ -15,8 +15,7 @@ QString keyOf(int32_t pluginId)
 
 } // namespace
 
-DialogPlacement::DialogPlacement(QString settingsFile)
-    : settingsFile_(std::move(settingsFile))
+DialogPlacement::DialogPlacement(QString settingsFile) : settingsFile_(std::move(settingsFile))
 {
 }
 
@@ -44,8 +43,9 @@ QRect DialogPlacement::fitted(const QRect& placement, const QMargins& frame, con
 {
     const int frameWidth = frame.left() + frame.right();
     const int frameHeight = frame.top() + frame.bottom();
-    const QSize size(std::clamp(placement.width(), 1, std::max(1, available.width() - frameWidth)),
-                     std::clamp(placement.height(), 1, std::max(1, available.height() - frameHeight)));
+    const QSize size(
+        std::clamp(placement.width(), 1, std::max(1, available.width() - frameWidth)),
+        std::clamp(placement.height(), 1, std::max(1, available.height() - frameHeight)));
     // The frame's corner, so that the frame's far edges stay on the screen too.
     const int lastX = available.left() + available.width() - size.width() - frameWidth;
     const int lastY = available.top() + available.height() - size.height() - frameHeight;

@@ -14,8 +14,8 @@
 #include <QListView>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QShortcut>
 #include <QScreen>
+#include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -28,8 +28,8 @@ bool sameItems(const std::vector<MenuItem>& a, const std::vector<MenuItem>& b)
     if (a.size() != b.size())
         return false;
     for (size_t i = 0; i < a.size(); ++i) {
-        if (a[i].kind != b[i].kind || a[i].id != b[i].id || a[i].text != b[i].text
-            || !sameItems(a[i].children, b[i].children))
+        if (a[i].kind != b[i].kind || a[i].id != b[i].id || a[i].text != b[i].text ||
+            !sameItems(a[i].children, b[i].children))
             return false;
     }
     return true;
@@ -41,21 +41,22 @@ bool sameItems(const std::vector<MenuItem>& a, const std::vector<MenuItem>& b)
 // stranger to the host's window: a click on the host raised the host over the dialog and its
 // box while the box still blocked the host's input, and the host looked frozen. The dialog
 // keeps a plain window's controls.
-constexpr Qt::WindowFlags dialogWindowFlags = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-    | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
+constexpr Qt::WindowFlags dialogWindowFlags =
+    Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+    Qt::WindowCloseButtonHint;
 
 // The window manager's frame around a window: known once the window is shown; before that,
 // the frame the host's window has, which the same manager drew.
 QMargins frameOf(const QWidget& window, const QWidget* hostWindow)
 {
-    const QWidget* framed = window.isVisible()                   ? &window
+    const QWidget* framed = window.isVisible()                      ? &window
                             : hostWindow && hostWindow->isVisible() ? hostWindow
                                                                     : nullptr;
     if (!framed)
         return {};
     const QRect outer = framed->frameGeometry(), inner = framed->geometry();
-    return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-                    outer.bottom() - inner.bottom());
+    return QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+                    outer.right() - inner.right(), outer.bottom() - inner.bottom());
 }
 
 QRect availableAreaFor(const QRect& placement, const QWidget* hostWindow)
@@ -70,10 +71,9 @@ QRect availableAreaFor(const QRect& placement, const QWidget* hostWindow)
 
 } // namespace
 
-DialogWindow::DialogWindow(Host& host, DialogModel& dialog, QWidget* hostWindow, std::optional<QRect> remembered)
-    : QWidget(hostWindow, dialogWindowFlags)
-    , host_(host)
-    , dialog_(&dialog)
+DialogWindow::DialogWindow(Host& host, DialogModel& dialog, QWidget* hostWindow,
+                           std::optional<QRect> remembered)
+    : QWidget(hostWindow, dialogWindowFlags), host_(host), dialog_(&dialog)
 {
     if (dialog.type != R13_DIALOG_NON_MODAL)
         setWindowModality(Qt::ApplicationModal);
@@ -104,8 +104,9 @@ void DialogWindow::buildContent()
         content_ = loader.load(&buffer, this);
         loader.applyTexts(content_);
         if (!content_) {
-            host_.console().print(QStringLiteral("r13host: the layout of \"%1\" could not be shown: %2")
-                                              .arg(dialog_->description->topName(), loader.errorString()));
+            host_.console().print(
+                QStringLiteral("r13host: the layout of \"%1\" could not be shown: %2")
+                    .arg(dialog_->description->topName(), loader.errorString()));
         }
     }
     if (!content_)
@@ -164,7 +165,8 @@ void DialogWindow::placeOnScreen(QWidget* hostWindow, const std::optional<QRect>
         const QRect& asked = dialog_->requestedGeometry;
         QSize size(asked.width(), asked.height());
         if (size.width() <= 0 || size.height() <= 0) {
-            const QRect designed = dialog_->description ? dialog_->description->geometry() : QRect();
+            const QRect designed =
+                dialog_->description ? dialog_->description->geometry() : QRect();
             size = designed.isNull() ? sizeHint() : designed.size();
         }
         placement.setSize(size.expandedTo(minimumSizeHint()));
@@ -172,8 +174,9 @@ void DialogWindow::placeOnScreen(QWidget* hostWindow, const std::optional<QRect>
             placement.moveTopLeft(QPoint(asked.x(), asked.y()));
         } else {
             // The host's choice: centred over the host's window, or on the screen without one.
-            const QRect around = hostWindow && hostWindow->isVisible() ? hostWindow->frameGeometry()
-                                                                       : availableAreaFor(QRect(), hostWindow);
+            const QRect around = hostWindow && hostWindow->isVisible()
+                                     ? hostWindow->frameGeometry()
+                                     : availableAreaFor(QRect(), hostWindow);
             placement.moveTopLeft(around.center() - QRect(QPoint(), placement.size()).center());
         }
     }

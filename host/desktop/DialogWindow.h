@@ -34,7 +34,8 @@ class DialogWindow : public QWidget {
     Q_OBJECT
 public:
     // remembered: where the user last left this dialog (DialogPlacement), if anywhere.
-    DialogWindow(Host& host, DialogModel& dialog, QWidget* hostWindow, std::optional<QRect> remembered = {});
+    DialogWindow(Host& host, DialogModel& dialog, QWidget* hostWindow,
+                 std::optional<QRect> remembered = {});
     ~DialogWindow() override;
 
     DialogModel* dialog() const { return dialog_; }

@@ -2,7 +2,8 @@
 
 namespace r13 {
 
-QSize ElidingRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+QSize ElidingRowDelegate::sizeHint(const QStyleOptionViewItem& option,
+                                   const QModelIndex& index) const
 {
     return QSize(1, QStyledItemDelegate::sizeHint(option, index).height());
 }

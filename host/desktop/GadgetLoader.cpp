@@ -10,9 +10,7 @@
 namespace r13 {
 
 GadgetLoader::GadgetLoader(Host& host, DialogModel& dialog, QObject* parent)
-    : QUiLoader(parent)
-    , host_(host)
-    , dialog_(dialog)
+    : QUiLoader(parent), host_(host), dialog_(dialog)
 {
     if (dialog.description) {
         for (const DialogDescription::Gadget& gadget : dialog.description->gadgets())
@@ -46,14 +44,17 @@ void GadgetLoader::applyTexts(QWidget* top) const
     if (!dialog_.description || !top)
         return;
     for (const DialogDescription::Text& text : dialog_.description->texts()) {
-        QWidget* widget = text.object == top->objectName() ? top : top->findChild<QWidget*>(text.object);
+        QWidget* widget =
+            text.object == top->objectName() ? top : top->findChild<QWidget*>(text.object);
         if (!widget)
             continue; // a widget the loader could not make; it said so itself
         const QByteArray property = text.property.toLatin1();
         if (widget->metaObject()->indexOfProperty(property.constData()) < 0) {
-            host_.console().print(QStringLiteral("r13host: %1 (%2) of \"%3\" has no property %4; its text is not shown")
-                                      .arg(text.object, QString::fromLatin1(widget->metaObject()->className()),
-                                           dialog_.description->topName(), text.property));
+            host_.console().print(
+                QStringLiteral(
+                    "r13host: %1 (%2) of \"%3\" has no property %4; its text is not shown")
+                    .arg(text.object, QString::fromLatin1(widget->metaObject()->className()),
+                         dialog_.description->topName(), text.property));
             continue;
         }
         widget->setProperty(property.constData(), text.text);

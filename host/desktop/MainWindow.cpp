@@ -28,7 +28,8 @@ namespace {
 QIcon iconOf(const Picture& picture)
 {
     const QImage image = imageOf(picture);
-    return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image)); // fromImage copies the pixels
+    return image.isNull() ? QIcon()
+                          : QIcon(QPixmap::fromImage(image)); // fromImage copies the pixels
 }
 
 } // namespace
@@ -38,9 +39,7 @@ QString MainWindow::commandCount(size_t count)
     return count == 1 ? tr("1 command") : tr("%1 commands").arg(count);
 }
 
-MainWindow::MainWindow(Host& host, QWidget* parent)
-    : QMainWindow(parent)
-    , host_(host)
+MainWindow::MainWindow(Host& host, QWidget* parent) : QMainWindow(parent), host_(host)
 {
     setWindowTitle(QStringLiteral("r13host"));
 
@@ -62,8 +61,10 @@ MainWindow::MainWindow(Host& host, QWidget* parent)
     console_->addAction(copy);
     console_->setContextMenuPolicy(Qt::ActionsContextMenu);
     // New lines scroll into sight unless the user has scrolled up to read.
-    connect(console_->model(), &QAbstractItemModel::rowsAboutToBeInserted, this,
-            [this] { followConsole_ = console_->verticalScrollBar()->value() == console_->verticalScrollBar()->maximum(); });
+    connect(console_->model(), &QAbstractItemModel::rowsAboutToBeInserted, this, [this] {
+        followConsole_ =
+            console_->verticalScrollBar()->value() == console_->verticalScrollBar()->maximum();
+    });
     connect(static_cast<ConsoleModel*>(console_->model()), &ConsoleModel::linesAdded, this, [this] {
         if (followConsole_)
             console_->scrollToBottom();
@@ -82,7 +83,8 @@ MainWindow::MainWindow(Host& host, QWidget* parent)
     statusBar(); // shows each command's help while its entry is under the pointer
     // Its default size, but never larger than the screen at a large scale factor.
     const QScreen* screen = QGuiApplication::primaryScreen();
-    resize(screen ? QSize(720, 420).boundedTo(screen->availableGeometry().size() * 0.9) : QSize(720, 420));
+    resize(screen ? QSize(720, 420).boundedTo(screen->availableGeometry().size() * 0.9)
+                  : QSize(720, 420));
 }
 
 MainWindow::~MainWindow() = default;
@@ -117,11 +119,12 @@ void MainWindow::showCommands()
     }
     for (const RegisteredCommand& command : commands) {
         const int32_t id = command.id;
-        QAction* action = pluginsMenu_->addAction(iconOf(command.icon), command.name, this, [this, id] {
-            QString error;
-            if (!host_.invokeCommand(id, &error))
-                host_.console().print(QStringLiteral("r13host: %1").arg(error));
-        });
+        QAction* action =
+            pluginsMenu_->addAction(iconOf(command.icon), command.name, this, [this, id] {
+                QString error;
+                if (!host_.invokeCommand(id, &error))
+                    host_.console().print(QStringLiteral("r13host: %1").arg(error));
+            });
         action->setStatusTip(command.help);
         action->setToolTip(command.help);
     }

@@ -12,8 +12,8 @@ inline QImage imageOf(const Picture& picture)
 {
     if (picture.width <= 0 || picture.height <= 0)
         return {};
-    return QImage(reinterpret_cast<const uchar*>(picture.argb.data()), picture.width, picture.height,
-                  picture.width * 4, QImage::Format_ARGB32);
+    return QImage(reinterpret_cast<const uchar*>(picture.argb.data()), picture.width,
+                  picture.height, picture.width * 4, QImage::Format_ARGB32);
 }
 
 } // namespace r13

@@ -2,8 +2,7 @@
 
 namespace r13 {
 
-RowListModel::RowListModel(QObject* parent)
-    : QAbstractListModel(parent)
+RowListModel::RowListModel(QObject* parent) : QAbstractListModel(parent)
 {
 }
 
@@ -19,7 +18,8 @@ void RowListModel::replaceRows(std::shared_ptr<const ListViewModel::Rows> rows)
 
 int32_t RowListModel::idAt(int row) const
 {
-    return row >= 0 && row < static_cast<int>(rows_->size()) ? (*rows_)[static_cast<size_t>(row)].id : -1;
+    return row >= 0 && row < static_cast<int>(rows_->size()) ? (*rows_)[static_cast<size_t>(row)].id
+                                                             : -1;
 }
 
 int RowListModel::rowCount(const QModelIndex& parent) const

@@ -37,7 +37,8 @@ public:
     QHash<int, QByteArray> roleNames() const override;
 
 private:
-    std::shared_ptr<const ListViewModel::Rows> rows_ = std::make_shared<const ListViewModel::Rows>();
+    std::shared_ptr<const ListViewModel::Rows> rows_ =
+        std::make_shared<const ListViewModel::Rows>();
 };
 
 } // namespace r13

@@ -11,8 +11,8 @@
 namespace r13 {
 
 ScriptStepper::ScriptStepper(Host& host, Script script)
-    : host_(host)
-    , runner_(host, std::move(script), [](const QString& line) { writeLine(stdout, line); })
+    : host_(host),
+      runner_(host, std::move(script), [](const QString& line) { writeLine(stdout, line); })
 {
 }
 
@@ -30,7 +30,8 @@ void ScriptStepper::step()
         QTimer::singleShot(0, this, &ScriptStepper::step);
         return;
     case ScriptRunner::Status::Failed:
-        host_.console().print(QStringLiteral("r13host: script failed at %1").arg(runner_.failure()));
+        host_.console().print(
+            QStringLiteral("r13host: script failed at %1").arg(runner_.failure()));
         exitStatus_ = 1;
         break;
     case ScriptRunner::Status::Restart:

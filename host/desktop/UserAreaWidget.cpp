@@ -11,16 +11,14 @@
 namespace r13 {
 
 UserAreaWidget::UserAreaWidget(Host& host, DialogModel& dialog, int32_t gadget, QWidget* parent)
-    : QWidget(parent)
-    , host_(host)
-    , dialog_(&dialog)
-    , gadget_(gadget)
+    : QWidget(parent), host_(host), dialog_(&dialog), gadget_(gadget)
 {
     // The plug-in paints the whole area itself; Qt need not clear it first.
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-bool UserAreaWidget::drawBitmap(const Picture& picture, const QRect& destination, const QRect& source)
+bool UserAreaWidget::drawBitmap(const Picture& picture, const QRect& destination,
+                                const QRect& source)
 {
     // The bitmap, and so its pixels, outlives this call.
     const QImage image = imageOf(picture);

@@ -25,17 +25,17 @@ int32_t HeadlessFrontEnd::showBox(const QString& text, int32_t buttons, int32_t)
     const bool question = buttons == R13_BUTTONS_YES_NO;
     if (host_)
         host_->console().print(QStringLiteral("r13host: %1 %2")
-                                           .arg(question ? QStringLiteral("question answered No:")
-                                                         : QStringLiteral("message:"),
-                                                text));
+                                   .arg(question ? QStringLiteral("question answered No:")
+                                                 : QStringLiteral("message:"),
+                                        text));
     return question ? R13_ANSWER_NO : R13_ANSWER_OK;
 }
 
 bool HeadlessFrontEnd::openFile(const NativePath& path)
 {
     if (host_)
-        host_->console().print(
-            QStringLiteral("r13host: open %1 (recorded, not opened: headless)").arg(pathToText(path)));
+        host_->console().print(QStringLiteral("r13host: open %1 (recorded, not opened: headless)")
+                                   .arg(pathToText(path)));
     return true;
 }
 
@@ -45,7 +45,8 @@ void HeadlessFrontEnd::redrawUserArea(DialogModel& dialog, int32_t gadget)
         host_->drawUserArea(dialog, gadget);
 }
 
-void HeadlessFrontEnd::drawBitmap(UserAreaModel&, const Picture&, const QRect&, const QRect&, int32_t)
+void HeadlessFrontEnd::drawBitmap(UserAreaModel&, const Picture&, const QRect&, const QRect&,
+                                  int32_t)
 {
     // The core keeps the call in the user area's model; there are no pixels to paint.
 }
@@ -54,7 +55,8 @@ bool HeadlessFrontEnd::screenshot(const QString& file, QString*)
 {
     if (host_)
         host_->console().print(
-            QStringLiteral("r13host: screenshot %1 skipped: the headless front-end draws no pixels").arg(file));
+            QStringLiteral("r13host: screenshot %1 skipped: the headless front-end draws no pixels")
+                .arg(file));
     return true;
 }
 

@@ -25,7 +25,8 @@ int runHeadless(const HostOptions& options, std::optional<Script> script, ImageD
         runner.startAt(takeScriptResumePosition());
         switch (runner.runToEnd()) {
         case ScriptRunner::Status::Failed:
-            host.console().print(QStringLiteral("r13host: script failed at %1").arg(runner.failure()));
+            host.console().print(
+                QStringLiteral("r13host: script failed at %1").arg(runner.failure()));
             exitStatus = 1;
             break;
         case ScriptRunner::Status::Restart:

@@ -94,11 +94,13 @@ int decode(const NativePath& path, int frame, Picture& out, qint64 maxPixels)
     QImageReader reader(&file);
     // Qt's cap is in MiB of the decoded picture; round up so the limit itself still fits.
     const qint64 limitMiB = (maxPixels * 4 + (1024 * 1024 - 1)) / (1024 * 1024);
-    reader.setAllocationLimit(static_cast<int>(std::clamp<qint64>(limitMiB, 1, std::numeric_limits<int>::max())));
+    reader.setAllocationLimit(
+        static_cast<int>(std::clamp<qint64>(limitMiB, 1, std::numeric_limits<int>::max())));
 
     if (!reader.canRead())
-        return codeOfReaderError(reader.error() == QImageReader::UnknownError ? QImageReader::UnsupportedFormatError
-                                                                               : reader.error());
+        return codeOfReaderError(reader.error() == QImageReader::UnknownError
+                                     ? QImageReader::UnsupportedFormatError
+                                     : reader.error());
     // Qt's TGA reader is not used. It skips the image ID and colour map twice, so it shows
     // any file that has them shifted (and one without them starts like a cursor and is taken
     // for one); and it reads byte by byte on past the end of the file, a system call for each
@@ -119,9 +121,10 @@ int decode(const NativePath& path, int frame, Picture& out, qint64 maxPixels)
     // whose data ends early shows black there, never stale memory.
     QImage image;
     const QImage::Format announcedFormat = reader.imageFormat();
-    if (announced.isValid() && announcedFormat != QImage::Format_Invalid
-        && qint64(announced.width()) * announced.height() * QImage::toPixelFormat(announcedFormat).bitsPerPixel()
-               <= limitMiB * 1024 * 1024 * 8) {
+    if (announced.isValid() && announcedFormat != QImage::Format_Invalid &&
+        qint64(announced.width()) * announced.height() *
+                QImage::toPixelFormat(announcedFormat).bitsPerPixel() <=
+            limitMiB * 1024 * 1024 * 8) {
         image = QImage(announced, announcedFormat);
         image.fill(0); // nothing to fill when the allocation failed
     }

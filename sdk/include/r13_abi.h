@@ -109,11 +109,11 @@ typedef struct R13Dialog R13Dialog;       /* a dialog of one module */
 /* Bitmap load results (bitmap_init). */
 enum {
     R13_IMAGE_OK = 1,
-    R13_IMAGE_NOT_EXISTING = -1, /* no such file */
-    R13_IMAGE_WRONG_TYPE = -2,   /* not a picture kind this host decodes */
-    R13_IMAGE_OUT_OF_MEMORY = -3,/* too large for the host's limit, or no memory */
-    R13_IMAGE_FILE_ERROR = -4,   /* the file cannot be read */
-    R13_IMAGE_FILE_STRUCTURE = -5/* the file is truncated or corrupt */
+    R13_IMAGE_NOT_EXISTING = -1,  /* no such file */
+    R13_IMAGE_WRONG_TYPE = -2,    /* not a picture kind this host decodes */
+    R13_IMAGE_OUT_OF_MEMORY = -3, /* too large for the host's limit, or no memory */
+    R13_IMAGE_FILE_ERROR = -4,    /* the file cannot be read */
+    R13_IMAGE_FILE_STRUCTURE = -5 /* the file is truncated or corrupt */
 };
 
 /* Message-box button sets and icons (out_string), and its answers. */
@@ -153,11 +153,7 @@ typedef struct R13IdSink {
 } R13IdSink;
 
 /* Dialog types for dialog_open. */
-enum {
-    R13_DIALOG_MODAL = 10,
-    R13_DIALOG_MODAL_RESIZEABLE = 11,
-    R13_DIALOG_NON_MODAL = 20
-};
+enum { R13_DIALOG_MODAL = 10, R13_DIALOG_MODAL_RESIZEABLE = 11, R13_DIALOG_NON_MODAL = 20 };
 
 /* ---------------------------------------------------------------- callbacks */
 
@@ -288,20 +284,18 @@ typedef struct R13HostTable {
     /* Sets an integer value. */
     r13_bool (*container_set_long)(R13Container* container, int32_t id, int32_t value);
     /* Sets a text value. */
-    r13_bool (*container_set_string)(R13Container* container, int32_t id,
-                                     const uint16_t* units, int32_t length);
+    r13_bool (*container_set_string)(R13Container* container, int32_t id, const uint16_t* units,
+                                     int32_t length);
     /* The integer with this id, or `fallback` when there is none. */
     int32_t (*container_get_long)(const R13Container* container, int32_t id, int32_t fallback);
     /* The text with this id; FALSE (and no assign) when there is none. */
-    r13_bool (*container_get_string)(const R13Container* container, int32_t id,
-                                     R13TextSink out);
+    r13_bool (*container_get_string)(const R13Container* container, int32_t id, R13TextSink out);
 
     /* -- dialogs -- */
     /* New dialog for `object` with its callbacks (borrowed table copied), or null.
      * No window exists yet. Free with dialog_free, which closes a window without
      * asking. */
-    R13Dialog* (*dialog_new)(R13Module* module, void* object,
-                             const R13DialogCallbacks* callbacks);
+    R13Dialog* (*dialog_new)(R13Module* module, void* object, const R13DialogCallbacks* callbacks);
     /* Frees a dialog; null is allowed. No callback runs during or after it. */
     void (*dialog_free)(R13Dialog* dialog);
     /* Opens the window: create_layout, then init_values, then the user areas' init.
@@ -314,8 +308,8 @@ typedef struct R13HostTable {
     r13_bool (*dialog_close)(R13Dialog* dialog);
     /* Builds the dialog's gadgets from dialog description `id` of `resource`
      * (flags: 0). FALSE, after a console line, when it cannot. */
-    r13_bool (*dialog_load_resource)(R13Dialog* dialog, const R13Resource* resource,
-                                     int32_t id, int32_t flags);
+    r13_bool (*dialog_load_resource)(R13Dialog* dialog, const R13Resource* resource, int32_t id,
+                                     int32_t flags);
     /* Sets the window title. */
     r13_bool (*dialog_set_title)(R13Dialog* dialog, const uint16_t* units, int32_t length);
     /* Empties the dialog's menu bar. */
@@ -351,8 +345,8 @@ typedef struct R13HostTable {
     int32_t (*list_view_item_count)(R13Dialog* dialog, int32_t gadget);
     /* The row at position `line`: its item id into *id and, when data is not null,
      * its values into data. FALSE when there is no such row. */
-    r13_bool (*list_view_item_line)(R13Dialog* dialog, int32_t gadget, int32_t line,
-                                    int32_t* id, R13Container* data);
+    r13_bool (*list_view_item_line)(R13Dialog* dialog, int32_t gadget, int32_t line, int32_t* id,
+                                    R13Container* data);
     /* Writes up to `capacity` selected item ids, in row order, to ids (may be null
      * when capacity is 0) and returns how many rows are selected. */
     int32_t (*list_view_selection)(R13Dialog* dialog, int32_t gadget, int32_t* ids,
@@ -373,9 +367,9 @@ typedef struct R13HostTable {
     /* Draws the source rectangle (x, y, w, h) of `bitmap` into the destination
      * rectangle (wx, wy, ww, wh) of the area, scaled; mode 1 smooths. Only during
      * the area's draw callback; FALSE otherwise. */
-    r13_bool (*user_area_draw_bitmap)(void* object, const R13Bitmap* bitmap, int32_t wx,
-                                      int32_t wy, int32_t ww, int32_t wh, int32_t x, int32_t y,
-                                      int32_t w, int32_t h, int32_t mode);
+    r13_bool (*user_area_draw_bitmap)(void* object, const R13Bitmap* bitmap, int32_t wx, int32_t wy,
+                                      int32_t ww, int32_t wh, int32_t x, int32_t y, int32_t w,
+                                      int32_t h, int32_t mode);
     /* Asks for the area to be drawn again. */
     void (*user_area_redraw)(void* object);
 
@@ -387,8 +381,7 @@ typedef struct R13HostTable {
     /* Loads picture file `path` (frame: -1 for the first) into the bitmap, replacing
      * what it held. R13_IMAGE_OK or one of the R13_IMAGE_* errors; on an error the
      * bitmap is left as it was. */
-    int32_t (*bitmap_init)(R13Bitmap* bitmap, const char* path, int32_t length,
-                           int32_t frame);
+    int32_t (*bitmap_init)(R13Bitmap* bitmap, const char* path, int32_t length, int32_t frame);
     /* The bitmap's width and height in pixels. */
     int32_t (*bitmap_width)(const R13Bitmap* bitmap);
     int32_t (*bitmap_height)(const R13Bitmap* bitmap);
@@ -396,15 +389,13 @@ typedef struct R13HostTable {
     /* -- message boxes -- */
     /* Shows a modal box with `units`, buttons R13_BUTTONS_* and icon R13_ICON_*;
      * returns the answer R13_ANSWER_* (R13_ANSWER_NO when it was dismissed). */
-    int32_t (*out_string)(const uint16_t* units, int32_t length, int32_t buttons,
-                          int32_t icon);
+    int32_t (*out_string)(const uint16_t* units, int32_t length, int32_t buttons, int32_t icon);
 
     /* -- restart and events -- */
     /* Asks the host to restart once the current callback has returned: every module
      * ends, then the same executable starts with the same arguments. param and path
      * may be null. TRUE when the restart was scheduled. */
-    r13_bool (*restart_application)(const uint16_t* param, int32_t length,
-                                    const uint16_t** path);
+    r13_bool (*restart_application)(const uint16_t* param, int32_t length, const uint16_t** path);
     /* Asks the host to run its update cycle soon. */
     void (*event_add)(int32_t flags);
 
@@ -429,7 +420,7 @@ typedef struct R13HostTable {
 /* The size of the first table, which ends with crash_hook: the smallest a module accepts. */
 #define R13_HOST_TABLE_FIRST_SIZE offsetof(R13HostTable, list_view_apply)
 /* Whether a table holds `entry` (an entry appended after the first table). */
-#define R13_HOST_TABLE_HAS(table, entry) \
+#define R13_HOST_TABLE_HAS(table, entry)                                                           \
     ((table)->size >= offsetof(R13HostTable, entry) + sizeof((table)->entry))
 
 #ifdef __cplusplus

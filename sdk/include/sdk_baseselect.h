@@ -10,8 +10,7 @@
 #include "sdk_memory.h"
 #include "sdk_types.h"
 
-class BaseSelect : public HostAllocated
-{
+class BaseSelect : public HostAllocated {
 public:
     /* A new empty set, or null when there is no memory. */
     static BaseSelect* Alloc();

@@ -9,8 +9,7 @@
 #include "sdk_string.h"
 #include "sdk_types.h"
 
-class BaseBitmap : public HostAllocated
-{
+class BaseBitmap : public HostAllocated {
 public:
     /* A new empty bitmap (0 by 0), or null when the host or the memory refuses. */
     static BaseBitmap* Alloc();
@@ -38,8 +37,7 @@ private:
 /* A bitmap loaded from the file `name` in the plug-in folder's res subfolder, freed at
  * the end of the scope. Holds null when the bitmap cannot be allocated or the load does
  * not answer 1. */
-class AutoBitmap
-{
+class AutoBitmap {
 public:
     explicit AutoBitmap(const String& name);
     ~AutoBitmap();

@@ -12,8 +12,7 @@
 #include "sdk_memory.h"
 #include "sdk_types.h"
 
-class BrowseFiles : public HostAllocated
-{
+class BrowseFiles : public HostAllocated {
 public:
     /* A new lister, or null when the host or the memory refuses. */
     static BrowseFiles* Alloc();

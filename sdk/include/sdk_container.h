@@ -15,8 +15,7 @@
 #include "sdk_string.h"
 #include "sdk_types.h"
 
-class BaseContainer
-{
+class BaseContainer {
 public:
     BaseContainer();
     /* A copy of a container the host lends (null gives an empty container). */

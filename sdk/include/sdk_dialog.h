@@ -16,8 +16,7 @@
 
 class GeUserArea;
 
-class GeDialog : public HostAllocated
-{
+class GeDialog : public HostAllocated {
 public:
     /* Creates the host dialog when the host table is there; otherwise Open creates it. */
     GeDialog();
@@ -54,8 +53,7 @@ public:
      * `resource`). */
     Bool LoadDialogResource(LONG id, GeResource* lr, LONG flags);
     /* Binds `ua` to the user-area gadget `id` of the current layout. */
-    Bool AttachUserArea(GeUserArea& ua, const GadgetPtr& id,
-                        USERAREAFLAGS flags = USERAREAFLAGS_0);
+    Bool AttachUserArea(GeUserArea& ua, const GadgetPtr& id, USERAREAFLAGS flags = USERAREAFLAGS_0);
 
     Bool MenuFlushAll();
     Bool MenuSubBegin(const String& title);

@@ -28,8 +28,7 @@
 #include "sdk_types.h"
 
 template <class TYPE>
-class GeAutoDynamicArray
-{
+class GeAutoDynamicArray {
     static_assert(std::is_nothrow_move_constructible<TYPE>::value &&
                       std::is_nothrow_move_assignable<TYPE>::value,
                   "elements are moved when the array grows or closes a gap");
@@ -61,14 +60,10 @@ public:
     /* Appends a copy of `value` (which may be an element of this array). */
     Bool Push(const TYPE& value)
     {
-        if (count < capacity)
-        {
-            try
-            {
+        if (count < capacity) {
+            try {
                 ::new (static_cast<void*>(data + count)) TYPE(value);
-            }
-            catch (...)
-            {
+            } catch (...) {
                 return FALSE;
             }
             ++count;
@@ -81,12 +76,9 @@ public:
         if (!block)
             return FALSE;
         // The new element is copied before the old ones move, so `value` may be one of them.
-        try
-        {
+        try {
             ::new (static_cast<void*>(block + count)) TYPE(value);
-        }
-        catch (...)
-        {
+        } catch (...) {
             SdkFree(block);
             return FALSE;
         }
@@ -147,8 +139,7 @@ private:
     /* Moves the elements into `block` (of `newCapacity` places) and frees the old one. */
     void MoveInto(TYPE* block, LONG newCapacity)
     {
-        for (LONG i = 0; i < count; ++i)
-        {
+        for (LONG i = 0; i < count; ++i) {
             ::new (static_cast<void*>(block + i)) TYPE(std::move(data[i]));
             data[i].~TYPE();
         }
@@ -163,8 +154,7 @@ private:
         if (index >= MAX_COUNT)
             return FALSE;
         LONG needed = index + 1;
-        if (needed > capacity)
-        {
+        if (needed > capacity) {
             LONG newCapacity = NextCapacity(needed);
             TYPE* block = AllocateBlock(newCapacity);
             if (!block)
@@ -172,13 +162,10 @@ private:
             MoveInto(block, newCapacity);
         }
         LONG first = count;
-        try
-        {
+        try {
             for (; count < needed; ++count)
                 ::new (static_cast<void*>(data + count)) TYPE();
-        }
-        catch (...)
-        {
+        } catch (...) {
             while (count > first)
                 data[--count].~TYPE();
             return FALSE;

@@ -21,8 +21,7 @@
 #include "sdk_string.h"
 #include "sdk_types.h"
 
-class Filename
-{
+class Filename {
 public:
     Filename();
     /* From text (UTF-8), converted by the host's text_to_path. */

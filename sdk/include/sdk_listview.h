@@ -22,8 +22,7 @@ namespace sdk_detail {
 struct RowBatch;
 }
 
-class GeListView
-{
+class GeListView {
 public:
     GeListView();
     /* A copy names the same gadget; changes gathered by `other` go to the host first. */
@@ -58,8 +57,7 @@ private:
     mutable Bool oneByOne;
 };
 
-class SimpleListView : public GeListView
-{
+class SimpleListView : public GeListView {
 public:
     /* `columns` columns described by `layout`: column id -> column type. */
     Bool SetLayout(LONG columns, const BaseContainer& layout);

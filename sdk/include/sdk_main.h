@@ -27,7 +27,7 @@ namespace sdk_detail {
  * nothing in a module refers to its own entry point: this reference, present in every
  * source file that includes the SDK, keeps c4d_main in the module. */
 __attribute__((used)) static int32_t (*const keepEntryPoint)(int32_t, void*, void*,
-                                                              void*) = &c4d_main;
+                                                             void*) = &c4d_main;
 } // namespace sdk_detail
 
 #endif

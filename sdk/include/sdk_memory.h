@@ -28,8 +28,7 @@ void SdkFree(void* block) noexcept;
 /* Base of every class whose objects come from the host allocator. It declares only the
  * non-throwing form of operator new, so a plain `new T` does not compile: the only way
  * to the heap is SDK_NEW. */
-class HostAllocated
-{
+class HostAllocated {
 public:
     static void* operator new(size_t size, const std::nothrow_t&, const char* file,
                               int line) noexcept
@@ -51,8 +50,7 @@ protected:
 /* Owns one object for the length of a scope: T::Alloc() at construction, T::Free(ptr)
  * at the end. Tests as null when the allocation failed. */
 template <class T>
-class AutoAlloc
-{
+class AutoAlloc {
 public:
     AutoAlloc() : ptr(T::Alloc()) {}
     ~AutoAlloc() { T::Free(ptr); }

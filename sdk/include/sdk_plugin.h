@@ -12,8 +12,7 @@
 
 /* Base of the plug-in objects that the host owns after registration. Create them with
  * SDK_NEW: the host destroys them through BaseData::Destructor. */
-class BaseData : public HostAllocated
-{
+class BaseData : public HostAllocated {
 public:
     virtual ~BaseData();
     /* Destroys `data` (a BaseData*) with its virtual destructor and gives its memory
@@ -22,8 +21,7 @@ public:
 };
 
 /* A command: the host calls Execute when the user invokes it. */
-class CommandData : public BaseData
-{
+class CommandData : public BaseData {
 public:
     /* Virtual operations, in the order of the command's table. */
     virtual ~CommandData();

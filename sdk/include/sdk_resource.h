@@ -9,8 +9,7 @@
 #include "sdk_string.h"
 #include "sdk_types.h"
 
-class GeResource
-{
+class GeResource {
 public:
     constexpr GeResource() : handle(nullptr) {}
     ~GeResource();

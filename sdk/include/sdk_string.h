@@ -20,11 +20,9 @@ namespace sdk_detail {
  * instantiations from every module; a template argument of hidden visibility keeps
  * them inside the module, which must export c4d_main alone. */
 template <class T>
-struct LocalAllocator : std::allocator<T>
-{
+struct LocalAllocator : std::allocator<T> {
     template <class U>
-    struct rebind
-    {
+    struct rebind {
         using other = LocalAllocator<U>;
     };
     LocalAllocator() = default;
@@ -34,13 +32,11 @@ struct LocalAllocator : std::allocator<T>
     }
 };
 
-typedef std::basic_string<char16_t, std::char_traits<char16_t>, LocalAllocator<char16_t>>
-    Units;
+typedef std::basic_string<char16_t, std::char_traits<char16_t>, LocalAllocator<char16_t>> Units;
 
 } // namespace sdk_detail
 
-class String
-{
+class String {
 public:
     String();
     /* From UTF-8 text; null gives an empty string, invalid bytes become U+FFFD. */

@@ -30,8 +30,7 @@ extern R13HostTable* t_C4DOS;
 class BaseDocument;
 
 /* Names a gadget of a dialog's layout by its numeric ID. */
-class GadgetPtr
-{
+class GadgetPtr {
 public:
     GadgetPtr(LONG gadgetId) : id(gadgetId) {}
     LONG GetId() const { return id; }
@@ -41,16 +40,10 @@ private:
 };
 
 /* Flags for GeDialog::AttachUserArea. */
-enum USERAREAFLAGS
-{
-    USERAREAFLAGS_0 = 0
-};
+enum USERAREAFLAGS { USERAREAFLAGS_0 = 0 };
 
 /* Flags for EventAdd. */
-enum EVENT
-{
-    EVENT_0 = 0
-};
+enum EVENT { EVENT_0 = 0 };
 
 /* CommandData::GetState: the command is offered and can be invoked. */
 const LONG CMD_ENABLED = 0x40000000;

@@ -13,8 +13,7 @@
 #include "sdk_memory.h"
 #include "sdk_types.h"
 
-class GeUserArea : public HostAllocated
-{
+class GeUserArea : public HostAllocated {
 public:
     GeUserArea();
     GeUserArea(const GeUserArea&) = delete;
@@ -49,8 +48,8 @@ public:
     LONG GetHeight();
     /* Draws the source rectangle (x, y, w, h) of `bmp` into the destination rectangle
      * (wx, wy, ww, wh), scaled; only during a draw. Nothing for a null bitmap. */
-    void DrawBitmap(BaseBitmap* bmp, LONG wx, LONG wy, LONG ww, LONG wh, LONG x, LONG y,
-                    LONG w, LONG h, LONG mode);
+    void DrawBitmap(BaseBitmap* bmp, LONG wx, LONG wy, LONG ww, LONG wh, LONG x, LONG y, LONG w,
+                    LONG h, LONG mode);
     /* Asks the host to draw the area again. */
     void Redraw();
 };

@@ -15,8 +15,7 @@ LONG BaseSelect::LowerBound(LONG id) const
 {
     LONG low = 0;
     LONG high = ids.GetCount();
-    while (low < high)
-    {
+    while (low < high) {
         LONG mid = low + (high - low) / 2;
         if (ids[mid] < id)
             low = mid + 1;

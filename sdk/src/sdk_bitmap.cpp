@@ -65,14 +65,11 @@ AutoBitmap::AutoBitmap(const String& name) : bitmap(BaseBitmap::Alloc())
 {
     if (!bitmap)
         return;
-    try
-    {
+    try {
         Filename file = GeGetPluginPath() + Filename("res") + Filename(name);
         if (bitmap->Init(file) != R13_IMAGE_OK)
             BaseBitmap::Free(bitmap);
-    }
-    catch (...)
-    {
+    } catch (...) {
         BaseBitmap::Free(bitmap);
         throw;
     }

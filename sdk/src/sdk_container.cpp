@@ -66,14 +66,10 @@ BaseContainer& BaseContainer::operator=(const BaseContainer& other)
     if (!handle)
         handle = NewContainer();
     auto fill = HostFn(&R13HostTable::container_copy);
-    if (handle && fill)
-    {
-        if (const R13Container* from = other.ReadHandle())
-        {
+    if (handle && fill) {
+        if (const R13Container* from = other.ReadHandle()) {
             fill(handle, from);
-        }
-        else
-        {
+        } else {
             // Copying an empty container empties this one.
             R13Container* empty = NewContainer();
             if (empty)
@@ -86,8 +82,7 @@ BaseContainer& BaseContainer::operator=(const BaseContainer& other)
 
 BaseContainer& BaseContainer::operator=(BaseContainer&& other) noexcept
 {
-    if (this != &other)
-    {
+    if (this != &other) {
         FreeContainer(handle);
         handle = other.handle;
         text = std::move(other.text);
@@ -122,19 +117,15 @@ Bool BaseContainer::SetString(LONG id, const String& value)
     auto set = HostFn(&R13HostTable::container_set_string);
     if (!handle || !set)
         return FALSE;
-    if (known && (!hasText || textId == id))
-    {
+    if (known && (!hasText || textId == id)) {
         // The container's one text: kept here until the host needs it.
-        try
-        {
+        try {
             text = value;
             textId = id;
             hasText = TRUE;
             unsent = TRUE;
             return TRUE;
-        }
-        catch (...)
-        {
+        } catch (...) {
             // No memory for the copy here: the value goes to the host at once.
             Send();
             Forget();

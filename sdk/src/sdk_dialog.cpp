@@ -100,17 +100,21 @@ Bool GeDialog::AskClose()
     return FALSE;
 }
 
-void GeDialog::Timer(const BaseContainer&) {}
+void GeDialog::Timer(const BaseContainer&)
+{
+}
 
-void GeDialog::DestroyWindow() {}
+void GeDialog::DestroyWindow()
+{
+}
 
 Bool GeDialog::Message(const BaseContainer&, BaseContainer&)
 {
     return TRUE;
 }
 
-Bool GeDialog::Open(LONG type, LONG pluginid, LONG xpos, LONG ypos, LONG defaultw,
-                    LONG defaulth, LONG subid)
+Bool GeDialog::Open(LONG type, LONG pluginid, LONG xpos, LONG ypos, LONG defaultw, LONG defaulth,
+                    LONG subid)
 {
     auto open = HostFn(&R13HostTable::dialog_open);
     if (!CreateHostDialog() || !open)

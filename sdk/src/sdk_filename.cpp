@@ -19,8 +19,7 @@ const char SEPARATOR = '/';
  * (UTF-8 both ways) leave unchanged, code for code. */
 bool IsAscii(const char* bytes, size_t length)
 {
-    for (size_t i = 0; i < length; ++i)
-    {
+    for (size_t i = 0; i < length; ++i) {
         if (static_cast<unsigned char>(bytes[i]) >= 0x80)
             return false;
     }
@@ -48,14 +47,12 @@ String PathText(const char* bytes, size_t length)
 {
     auto convert = HostFn(&R13HostTable::path_to_text);
     const bool ascii = IsAscii(bytes, length);
-    if (ascii && length <= 512)
-    {
+    if (ascii && length <= 512) {
         char16_t units[512];
         std::copy(bytes, bytes + length, units);
         return String(units, static_cast<LONG>(length));
     }
-    if (!convert || ascii)
-    {
+    if (!convert || ascii) {
         sdk_detail::Units units;
         sdk_detail::AppendUtf8AsUtf16(bytes, length, units);
         return String(units.data(), static_cast<LONG>(units.size()));
@@ -75,9 +72,13 @@ size_t LastSeparator(const std::string& path)
 
 Filename::Filename() = default;
 
-Filename::Filename(const char* text) : native(TextToNative(String(text))) {}
+Filename::Filename(const char* text) : native(TextToNative(String(text)))
+{
+}
 
-Filename::Filename(const String& text) : native(TextToNative(text)) {}
+Filename::Filename(const String& text) : native(TextToNative(text))
+{
+}
 
 Filename::Filename(const Filename& other)
     : native(other.native), suffixCleared(other.suffixCleared),
@@ -177,12 +178,10 @@ String Filename::GetFileString() const
     const void* cut = native.empty() ? nullptr : memrchr(bytes, SEPARATOR, native.size());
     const size_t start = cut ? static_cast<size_t>(static_cast<const char*>(cut) - bytes) + 1 : 0;
     const size_t length = native.size() - start;
-    if (length <= 512)
-    {
+    if (length <= 512) {
         char16_t units[512];
         unsigned char high = 0;
-        for (size_t i = 0; i < length; ++i)
-        {
+        for (size_t i = 0; i < length; ++i) {
             const unsigned char byte = static_cast<unsigned char>(bytes[start + i]);
             high |= byte;
             units[i] = byte;
@@ -217,8 +216,7 @@ int AsciiSuffixMatch(const char* bytes, size_t own, const String& suffix)
         return 0;
     const char16_t* units = suffix.GetUnits();
     Bool equal = TRUE;
-    for (size_t i = 0; i < length; ++i)
-    {
+    for (size_t i = 0; i < length; ++i) {
         if (units[i] >= 0x80)
             return -1;
         if (equal && FoldAscii(bytes[i]) != FoldAscii(static_cast<char>(units[i])))
@@ -241,15 +239,13 @@ Bool Filename::CheckSuffix(const String& suffix) const
     const int32_t start = SuffixStart();
     if (start == SUFFIX_NONE)
         return FALSE; // no '.': no suffix, whatever the bytes
-    if (start >= 0)
-    {
+    if (start >= 0) {
         const size_t at = static_cast<size_t>(start);
         const int local = AsciiSuffixMatch(native.data() + at, native.size() - at, suffix);
         if (local >= 0)
             return local ? TRUE : FALSE;
     }
-    return check(native.data(), Length(native), UnitsOf(suffix), suffix.GetLength()) ? TRUE
-                                                                                      : FALSE;
+    return check(native.data(), Length(native), UnitsOf(suffix), suffix.GetLength()) ? TRUE : FALSE;
 }
 
 /* The suffix is found from the end of the path: a scan's names are short. */
@@ -261,22 +257,18 @@ int32_t Filename::SuffixStart() const
     const char* bytes = native.data();
     size_t start = native.size();
     bool ascii = true;
-    for (;; --start)
-    {
-        if (start == 0)
-        {
+    for (;; --start) {
+        if (start == 0) {
             known = SUFFIX_NONE;
             break;
         }
         const char c = bytes[start - 1];
-        if (c == '.')
-        {
+        if (c == '.') {
             known = ascii && start <= static_cast<size_t>(INT32_MAX) ? static_cast<int32_t>(start)
                                                                      : SUFFIX_FOREIGN;
             break;
         }
-        if (c == SEPARATOR)
-        {
+        if (c == SEPARATOR) {
             known = SUFFIX_NONE; // the '.' of a folder does not count
             break;
         }
@@ -293,8 +285,7 @@ void Filename::ClearSuffixComplete()
         return;
     PathResult result;
     clear(native.data(), Length(native), result.Sink());
-    if (result.assigned)
-    {
+    if (result.assigned) {
         native = std::move(result.bytes);
         suffixCleared = TRUE;
         ForgetSuffix();
@@ -312,8 +303,7 @@ void Filename::SetSuffix(const String& suffix)
     const std::string base = suffixCleared ? native + "." : native;
     PathResult result;
     set(base.data(), Length(base), UnitsOf(suffix), suffix.GetLength(), result.Sink());
-    if (result.assigned)
-    {
+    if (result.assigned) {
         native = std::move(result.bytes);
         suffixCleared = FALSE;
         ForgetSuffix();
@@ -323,8 +313,7 @@ void Filename::SetSuffix(const String& suffix)
 void Filename::SetDirectory(const Filename& dir)
 {
     Filename file = GetFile();
-    if (file.Content())
-    {
+    if (file.Content()) {
         *this = dir + file;
         return;
     }

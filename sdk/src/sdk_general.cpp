@@ -48,8 +48,7 @@ Bool GeFRename(const Filename& from, const Filename& to)
         return FALSE;
     const std::string& a = from.GetNative();
     const std::string& b = to.GetNative();
-    return rename(a.data(), sdk_detail::Length(a), b.data(), sdk_detail::Length(b)) ? TRUE
-                                                                                    : FALSE;
+    return rename(a.data(), sdk_detail::Length(a), b.data(), sdk_detail::Length(b)) ? TRUE : FALSE;
 }
 
 Bool GeExecuteFile(const Filename& file)
@@ -72,7 +71,7 @@ LONG GeOutString(const String& text, LONG buttons, LONG icon)
 Bool QuestionDialog(const String& text)
 {
     return GeOutString(text, R13_BUTTONS_YES_NO, R13_ICON_QUESTION) == R13_ANSWER_YES ? TRUE
-                                                                                     : FALSE;
+                                                                                      : FALSE;
 }
 
 Bool QuestionDialog(LONG id)

@@ -39,15 +39,13 @@ std::string Utf16AsUtf8(const char16_t* units, size_t length);
 
 /* Collects what a host call passes to its sink. The sink functions run inside the host
  * call, so they never throw: a copy that fails leaves `assigned` FALSE. */
-struct TextResult
-{
+struct TextResult {
     String text;
     Bool assigned = FALSE;
     R13TextSink Sink();
 };
 
-struct PathResult
-{
+struct PathResult {
     std::string bytes;
     Bool assigned = FALSE;
     R13PathSink Sink();
@@ -66,12 +64,9 @@ template <class Result, class Call>
 Result Guarded(Result failure, Call&& call) noexcept
 {
     Result result = failure;
-    try
-    {
+    try {
         result = call();
-    }
-    catch (...)
-    {
+    } catch (...) {
     }
     FlushRowBatches();
     return result;
@@ -80,12 +75,9 @@ Result Guarded(Result failure, Call&& call) noexcept
 template <class Call>
 void Guarded(Call&& call) noexcept
 {
-    try
-    {
+    try {
         call();
-    }
-    catch (...)
-    {
+    } catch (...) {
     }
     FlushRowBatches();
 }

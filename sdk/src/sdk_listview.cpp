@@ -3,7 +3,6 @@
 #include <stdint.h>
 #include <string.h>
 
-
 #include "sdk_internal.h"
 #include "sdk_memory.h"
 
@@ -22,8 +21,7 @@ const int64_t NO_ID = INT64_MIN;
 
 /* Plain values in host memory, growing by doubling. */
 template <class T>
-struct HostArray
-{
+struct HostArray {
     T* data;
     int32_t count;
     int32_t capacity;
@@ -42,7 +40,8 @@ struct HostArray
         int32_t grown = capacity > 0 ? capacity : 64;
         while (grown < wanted)
             grown = grown > INT32_MAX / 2 ? wanted : grown * 2;
-        T* block = static_cast<T*>(SdkAlloc(static_cast<size_t>(grown) * sizeof(T), __FILE__, __LINE__));
+        T* block =
+            static_cast<T*>(SdkAlloc(static_cast<size_t>(grown) * sizeof(T), __FILE__, __LINE__));
         if (!block)
             return FALSE;
         if (count > 0)
@@ -67,8 +66,7 @@ RowBatch* pending = nullptr;
 
 /* What a list view gathers between two hand-overs: its changes in order, their texts one
  * after another, and the item ids of its rows as they stand after the changes. */
-struct RowBatch
-{
+struct RowBatch {
     GeListView* owner;
     RowBatch* previous;
     RowBatch* next;
@@ -95,8 +93,7 @@ struct RowBatch
             memcpy(batch->ids.data, ids, static_cast<size_t>(count) * sizeof(int32_t));
         batch->ids.count = count;
         batch->above = NO_ID;
-        for (int32_t i = 0; i < count; ++i)
-        {
+        for (int32_t i = 0; i < count; ++i) {
             if (ids[i] >= batch->above)
                 batch->above = static_cast<int64_t>(ids[i]) + 1;
         }
@@ -139,8 +136,7 @@ struct RowBatch
             return FALSE; // no host left to take them
         // The texts lie one after another in the order of the rows set.
         const uint16_t* text = units.data;
-        for (int32_t i = 0; i < changes.count; ++i)
-        {
+        for (int32_t i = 0; i < changes.count; ++i) {
             R13RowChange& change = changes.data[i];
             if (change.kind != R13_ROW_SET)
                 continue;
@@ -148,8 +144,8 @@ struct RowBatch
             text += change.length;
         }
         R13Dialog* dialog = owner->Dialog();
-        const int32_t applied = t_C4DOS->list_view_apply(dialog, owner->Gadget(), changes.data, changes.count,
-                                                         R13IdSink{nullptr, nullptr});
+        const int32_t applied = t_C4DOS->list_view_apply(
+            dialog, owner->Gadget(), changes.data, changes.count, R13IdSink{nullptr, nullptr});
         const int32_t done = applied < 0 ? 0 : applied;
         const Bool all = done >= changes.count ? TRUE : FALSE;
         for (int32_t i = done; i < changes.count; ++i)
@@ -162,8 +158,7 @@ struct RowBatch
     /* A change as the entry for one row makes it. */
     static void OneByOne(R13Dialog* dialog, int32_t gadget, const R13RowChange& change)
     {
-        if (change.kind == R13_ROW_REMOVE)
-        {
+        if (change.kind == R13_ROW_REMOVE) {
             if (auto remove = HostFn(&R13HostTable::list_view_remove_item))
                 remove(dialog, gadget, change.id);
             return;
@@ -186,10 +181,8 @@ struct RowBatch
     {
         if (length < 0 || length > MOST_UNITS)
             return FALSE;
-        if (changes.count == MOST_CHANGES || units.count > MOST_UNITS - length)
-        {
-            if (!Hand())
-            {
+        if (changes.count == MOST_CHANGES || units.count > MOST_UNITS - length) {
+            if (!Hand()) {
                 owner->Flush(TRUE);
                 return FALSE;
             }
@@ -217,7 +210,9 @@ void FlushRowBatches() noexcept
 
 } // namespace sdk_detail
 
-GeListView::GeListView() : dialog(nullptr), gadget(0), batch(nullptr), oneByOne(FALSE) {}
+GeListView::GeListView() : dialog(nullptr), gadget(0), batch(nullptr), oneByOne(FALSE)
+{
+}
 
 GeListView::GeListView(const GeListView& other)
     : dialog(other.dialog), gadget(other.gadget), batch(nullptr), oneByOne(FALSE)
@@ -227,8 +222,7 @@ GeListView::GeListView(const GeListView& other)
 
 GeListView& GeListView::operator=(const GeListView& other)
 {
-    if (this != &other)
-    {
+    if (this != &other) {
         Flush();
         other.Flush();
         dialog = other.dialog;
@@ -283,8 +277,8 @@ Bool GeListView::StartBatch()
 {
     if (batch)
         return TRUE;
-    if (oneByOne || !t_C4DOS || !R13_HOST_TABLE_HAS(t_C4DOS, list_view_apply) || !t_C4DOS->list_view_apply
-        || !Dialog())
+    if (oneByOne || !t_C4DOS || !R13_HOST_TABLE_HAS(t_C4DOS, list_view_apply) ||
+        !t_C4DOS->list_view_apply || !Dialog())
         return FALSE;
     RowBatch* started = static_cast<RowBatch*>(SdkAlloc(sizeof(RowBatch), __FILE__, __LINE__));
     if (!started)
@@ -297,8 +291,7 @@ Bool GeListView::StartBatch()
     started->idsArrived = FALSE;
     // The rows as the host holds them now, in one call.
     t_C4DOS->list_view_apply(Dialog(), gadget, nullptr, 0, RowBatch::IdSink(started));
-    if (!started->idsArrived)
-    {
+    if (!started->idsArrived) {
         started->Release();
         SdkFree(started);
         return FALSE;
@@ -343,16 +336,13 @@ Bool SimpleListView::SetItem(LONG id, const BaseContainer& data)
 {
     LONG column = 0;
     const String* text = data.OnlyText(&column);
-    if (text && StartBatch())
-    {
+    if (text && StartBatch()) {
         // A new row at the end goes with the batch; a row that may replace one does not.
         RowBatch* gathering = Batch();
-        if (gathering->ids.count == 0 || id >= gathering->above)
-        {
+        if (gathering->ids.count == 0 || id >= gathering->above) {
             const R13RowChange change = {R13_ROW_SET, id, column, text->GetLength(), nullptr};
-            if (gathering->ids.Reserve(gathering->ids.count + 1)
-                && gathering->Add(change, sdk_detail::UnitsOf(*text), text->GetLength()))
-            {
+            if (gathering->ids.Reserve(gathering->ids.count + 1) &&
+                gathering->Add(change, sdk_detail::UnitsOf(*text), text->GetLength())) {
                 gathering->ids.data[gathering->ids.count++] = id;
                 gathering->above = static_cast<int64_t>(id) + 1;
                 return TRUE;
@@ -377,8 +367,7 @@ LONG SimpleListView::GetItemCount()
 Bool SimpleListView::GetItemLine(LONG line, LONG* id, BaseContainer* data)
 {
     RowBatch* gathering = Batch();
-    if (gathering && !data)
-    {
+    if (gathering && !data) {
         if (line < 0 || line >= gathering->ids.count)
             return FALSE;
         if (id)
@@ -400,16 +389,13 @@ Bool SimpleListView::GetItemLine(LONG line, LONG* id, BaseContainer* data)
 
 Bool SimpleListView::RemoveItem(LONG id)
 {
-    if (StartBatch())
-    {
+    if (StartBatch()) {
         // The last row goes with the batch; any other is removed by the host at once.
         RowBatch* gathering = Batch();
         const int32_t last = gathering->ids.count - 1;
-        if (last >= 0 && gathering->ids.data[last] == id)
-        {
+        if (last >= 0 && gathering->ids.data[last] == id) {
             const R13RowChange change = {R13_ROW_REMOVE, id, 0, 0, nullptr};
-            if (gathering->Add(change, nullptr, 0))
-            {
+            if (gathering->Add(change, nullptr, 0)) {
                 gathering->ids.count = last;
                 if (last == 0)
                     gathering->above = sdk_detail::NO_ID;

@@ -40,12 +40,9 @@ int32_t StartSdk(void* p1, void* p2, void* p3)
  * table stays, since the host may still destroy registered objects through it. */
 void EndSdk()
 {
-    try
-    {
+    try {
         PluginEnd();
-    }
-    catch (...)
-    {
+    } catch (...) {
     }
     FreeResource();
     std::string().swap(modulePath);
@@ -53,11 +50,9 @@ void EndSdk()
 
 int32_t Dispatch(int32_t request, void* p1, void* p2, void* p3)
 {
-    switch (request)
-    {
+    switch (request) {
     case R13_REQUEST_INIT:
-        if (startCount > 0)
-        {
+        if (startCount > 0) {
             ++startCount;
             return R13_RESULT_OK;
         }
@@ -102,19 +97,15 @@ const std::string& sdk_detail::ModulePath()
 
 extern "C" int32_t c4d_main(int32_t request, void* p1, void* p2, void* p3)
 {
-    try
-    {
+    try {
         const int32_t answer = Dispatch(request, p1, p2, p3);
         sdk_detail::FlushRowBatches();
         return answer;
-    }
-    catch (...)
-    {
+    } catch (...) {
         sdk_detail::FlushRowBatches();
         // What a failing request answers: start-up refused, start failed, message not
         // handled; an end request has ended all the same.
-        switch (request)
-        {
+        switch (request) {
         case R13_REQUEST_INIT:
             return R13_RESULT_REFUSED;
         case R13_REQUEST_START:

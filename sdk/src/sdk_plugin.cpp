@@ -17,7 +17,8 @@ CommandData* AsCommand(void* object)
 
 r13_bool ExecuteCallback(void* object, void* doc)
 {
-    return Guarded(0, [&] { return AsCommand(object)->Execute(static_cast<BaseDocument*>(doc)) ? 1 : 0; });
+    return Guarded(
+        0, [&] { return AsCommand(object)->Execute(static_cast<BaseDocument*>(doc)) ? 1 : 0; });
 }
 
 int32_t GetStateCallback(void* object, void* doc)
@@ -103,8 +104,7 @@ Bool RegisterCommandPlugin(LONG id, const String& name, LONG flags, const String
     if (!dat)
         return FALSE;
     if (!icon.Content())
-        return RegisterCommandPlugin(id, name, flags, static_cast<BaseBitmap*>(nullptr), help,
-                                     dat);
+        return RegisterCommandPlugin(id, name, flags, static_cast<BaseBitmap*>(nullptr), help, dat);
     AutoBitmap bitmap(icon);
     return RegisterCommandPlugin(id, name, flags, bitmap.Get(), help, dat);
 }

@@ -9,13 +9,10 @@ namespace {
 void AssignText(void* context, const uint16_t* units, int32_t length)
 {
     TextResult* result = static_cast<TextResult*>(context);
-    try
-    {
+    try {
         result->text = FromUnits(units, length);
         result->assigned = TRUE;
-    }
-    catch (...)
-    {
+    } catch (...) {
         result->assigned = FALSE;
     }
 }
@@ -23,16 +20,13 @@ void AssignText(void* context, const uint16_t* units, int32_t length)
 void AssignPath(void* context, const char* bytes, int32_t length)
 {
     PathResult* result = static_cast<PathResult*>(context);
-    try
-    {
+    try {
         if (bytes && length > 0)
             result->bytes.assign(bytes, static_cast<size_t>(length));
         else
             result->bytes.clear();
         result->assigned = TRUE;
-    }
-    catch (...)
-    {
+    } catch (...) {
         result->assigned = FALSE;
     }
 }

@@ -12,8 +12,7 @@ const char16_t REPLACEMENT = 0xFFFD;
 
 void AppendCodePoint(uint32_t cp, Units& out)
 {
-    if (cp < 0x10000)
-    {
+    if (cp < 0x10000) {
         out.push_back(static_cast<char16_t>(cp));
         return;
     }
@@ -24,23 +23,16 @@ void AppendCodePoint(uint32_t cp, Units& out)
 
 void AppendUtf8(uint32_t cp, std::string& out)
 {
-    if (cp < 0x80)
-    {
+    if (cp < 0x80) {
         out.push_back(static_cast<char>(cp));
-    }
-    else if (cp < 0x800)
-    {
+    } else if (cp < 0x800) {
         out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
         out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
-    else if (cp < 0x10000)
-    {
+    } else if (cp < 0x10000) {
         out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
         out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
         out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
-    else
-    {
+    } else {
         out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
         out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
         out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
@@ -54,11 +46,9 @@ void AppendUtf8AsUtf16(const char* bytes, size_t length, Units& out)
 {
     const unsigned char* s = reinterpret_cast<const unsigned char*>(bytes);
     size_t i = 0;
-    while (i < length)
-    {
+    while (i < length) {
         unsigned char lead = s[i];
-        if (lead < 0x80)
-        {
+        if (lead < 0x80) {
             out.push_back(lead);
             ++i;
             continue;
@@ -66,26 +56,19 @@ void AppendUtf8AsUtf16(const char* bytes, size_t length, Units& out)
         size_t extra = 0;
         uint32_t cp = 0;
         uint32_t lowest = 0;
-        if (lead >= 0xC2 && lead <= 0xDF)
-        {
+        if (lead >= 0xC2 && lead <= 0xDF) {
             extra = 1;
             cp = lead & 0x1F;
             lowest = 0x80;
-        }
-        else if (lead >= 0xE0 && lead <= 0xEF)
-        {
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
             extra = 2;
             cp = lead & 0x0F;
             lowest = 0x800;
-        }
-        else if (lead >= 0xF0 && lead <= 0xF4)
-        {
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
             extra = 3;
             cp = lead & 0x07;
             lowest = 0x10000;
-        }
-        else
-        {
+        } else {
             out.push_back(REPLACEMENT);
             ++i;
             continue;
@@ -95,8 +78,7 @@ void AppendUtf8AsUtf16(const char* bytes, size_t length, Units& out)
             cp = (cp << 6) | (s[i + k] & 0x3F);
         // A truncated, overlong, surrogate or out-of-range sequence gives one
         // replacement for the bytes read so far; the next byte starts afresh.
-        if (k <= extra || cp < lowest || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-        {
+        if (k <= extra || cp < lowest || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
             out.push_back(REPLACEMENT);
             i += k;
             continue;
@@ -110,21 +92,15 @@ std::string Utf16AsUtf8(const char16_t* units, size_t length)
 {
     std::string out;
     out.reserve(length);
-    for (size_t i = 0; i < length; ++i)
-    {
+    for (size_t i = 0; i < length; ++i) {
         uint32_t u = units[i];
         if (u >= 0xD800 && u <= 0xDBFF && i + 1 < length && units[i + 1] >= 0xDC00 &&
-            units[i + 1] <= 0xDFFF)
-        {
+            units[i + 1] <= 0xDFFF) {
             uint32_t low = units[++i];
             AppendUtf8(0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00), out);
-        }
-        else if (u >= 0xD800 && u <= 0xDFFF)
-        {
+        } else if (u >= 0xD800 && u <= 0xDFFF) {
             AppendUtf8(REPLACEMENT, out);
-        }
-        else
-        {
+        } else {
             AppendUtf8(u, out);
         }
     }
@@ -236,8 +212,7 @@ String LongToString(LONG value)
         v = -v;
     char digits[16];
     int n = 0;
-    do
-    {
+    do {
         digits[n++] = static_cast<char>('0' + v % 10);
         v /= 10;
     } while (v > 0);

@@ -70,9 +70,13 @@ Bool GeUserArea::GetMinSize(LONG&, LONG&)
     return FALSE;
 }
 
-void GeUserArea::Sized(LONG, LONG) {}
+void GeUserArea::Sized(LONG, LONG)
+{
+}
 
-void GeUserArea::Draw(LONG, LONG, LONG, LONG) {}
+void GeUserArea::Draw(LONG, LONG, LONG, LONG)
+{
+}
 
 void GeUserArea::DrawMsg(LONG x1, LONG y1, LONG x2, LONG y2, const BaseContainer&)
 {
@@ -89,7 +93,9 @@ Bool GeUserArea::CoreMessage(LONG, const BaseContainer&)
     return TRUE;
 }
 
-void GeUserArea::Timer(const BaseContainer&) {}
+void GeUserArea::Timer(const BaseContainer&)
+{
+}
 
 Bool GeUserArea::Message(const BaseContainer&, BaseContainer&)
 {
@@ -108,8 +114,8 @@ LONG GeUserArea::GetHeight()
     return height ? height(static_cast<void*>(this)) : 0;
 }
 
-void GeUserArea::DrawBitmap(BaseBitmap* bmp, LONG wx, LONG wy, LONG ww, LONG wh, LONG x,
-                            LONG y, LONG w, LONG h, LONG mode)
+void GeUserArea::DrawBitmap(BaseBitmap* bmp, LONG wx, LONG wy, LONG ww, LONG wh, LONG x, LONG y,
+                            LONG w, LONG h, LONG mode)
 {
     auto draw = HostFn(&R13HostTable::user_area_draw_bitmap);
     if (bmp && draw)

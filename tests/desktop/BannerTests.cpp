@@ -44,20 +44,22 @@ TEST(DesktopBanner, KeepsThePicturesShapeAtEverySizeOfTheDialog)
     ASSERT_NE(window, nullptr);
     auto* banner = qobject_cast<UserAreaWidget*>(window->gadgetWidget(IDC_BANNER));
     ASSERT_NE(banner, nullptr);
-    const QImage picture =
-        QImage(QString::fromStdString(joinPath(varnelResources(), "banner.tif"))).convertToFormat(QImage::Format_RGB32);
+    const QImage picture = QImage(QString::fromStdString(joinPath(varnelResources(), "banner.tif")))
+                               .convertToFormat(QImage::Format_RGB32);
     ASSERT_FALSE(picture.isNull());
     const QRect pictureParts = lightParts(picture, picture.rect());
     ASSERT_FALSE(pictureParts.isEmpty());
     const QColor edge = picture.pixelColor(0, picture.height() / 2);
-    ASSERT_TRUE(near(edge, picture.pixelColor(picture.width() - 1, 0))) << "the picture's edges are one colour";
+    ASSERT_TRUE(near(edge, picture.pixelColor(picture.width() - 1, 0)))
+        << "the picture's edges are one colour";
 
     const QScreen* screen = QGuiApplication::primaryScreen();
     ASSERT_NE(screen, nullptr);
     const std::pair<const char*, QSize> sizes[] = {
         {"smallest", window->minimumSizeHint()},
         {"as opened", window->size()},
-        {"the whole screen", screen->availableGeometry().size().expandedTo(window->minimumSizeHint())},
+        {"the whole screen",
+         screen->availableGeometry().size().expandedTo(window->minimumSizeHint())},
     };
     ASSERT_LT(sizes[0].second.width(), sizes[2].second.width());
     for (const auto& [name, size] : sizes) {
@@ -72,15 +74,17 @@ TEST(DesktopBanner, KeepsThePicturesShapeAtEverySizeOfTheDialog)
         const QRect bannerArea(banner->mapTo(window, QPoint(0, 0)), banner->size());
         const QRect row(0, bannerArea.top(), shown.width(), bannerArea.height());
         const QRect parts = lightParts(shown, row);
-        EXPECT_EQ(parts.size(), pictureParts.size()) << "the lettering is " << parts.width() << " x " << parts.height()
-                                                     << ", in the picture " << pictureParts.width() << " x "
-                                                     << pictureParts.height();
-        EXPECT_LE(qAbs(parts.center().x() - shown.width() / 2), 2) << "the picture stands in the middle";
+        EXPECT_EQ(parts.size(), pictureParts.size())
+            << "the lettering is " << parts.width() << " x " << parts.height()
+            << ", in the picture " << pictureParts.width() << " x " << pictureParts.height();
+        EXPECT_LE(qAbs(parts.center().x() - shown.width() / 2), 2)
+            << "the picture stands in the middle";
         EXPECT_EQ(parts.top() - row.top(), pictureParts.top());
         for (const int x : {0, shown.width() / 8, shown.width() - 1}) {
             for (const int y : {row.top(), row.center().y(), row.bottom()})
-                EXPECT_TRUE(near(shown.pixelColor(x, y), edge)) << "at " << x << "," << y << " the row shows "
-                                                                 << shown.pixelColor(x, y).name().toStdString();
+                EXPECT_TRUE(near(shown.pixelColor(x, y), edge))
+                    << "at " << x << "," << y << " the row shows "
+                    << shown.pixelColor(x, y).name().toStdString();
         }
     }
 }

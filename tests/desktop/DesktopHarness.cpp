@@ -20,14 +20,15 @@ namespace r13::test {
 
 DesktopHarness::DesktopHarness(TestTree& tree, const QString& language,
                                const std::function<void(const NativePath&)>& prepare)
-    : tree_(tree)
-    , translations_(std::make_unique<DesktopTranslations>(language))
-    , frontEnd_([this](const NativePath& path, DesktopFrontEnd::OpenFailed failedLater) {
-        opened_.push_back(path);
-        if (openerFails_ == OpenerFails::Later)
-            QTimer::singleShot(0, qApp, [failedLater] { failedLater(QStringLiteral("no viewer for this file")); });
-        return openerFails_ != OpenerFails::AtOnce;
-    })
+    : tree_(tree), translations_(std::make_unique<DesktopTranslations>(language)),
+      frontEnd_([this](const NativePath& path, DesktopFrontEnd::OpenFailed failedLater) {
+          opened_.push_back(path);
+          if (openerFails_ == OpenerFails::Later)
+              QTimer::singleShot(0, qApp, [failedLater] {
+                  failedLater(QStringLiteral("no viewer for this file"));
+              });
+          return openerFails_ != OpenerFails::AtOnce;
+      })
 {
     const NativePath varnel = installVarnel(tree);
     if (prepare)
@@ -102,7 +103,8 @@ void DesktopHarness::clickRow(int32_t gadget, int row, Qt::KeyboardModifiers mod
     const QModelIndex index = view->model()->index(row, 0);
     ASSERT_TRUE(index.isValid()) << "no row " << row;
     view->scrollTo(index);
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, modifiers, view->visualRect(index).center());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, modifiers,
+                      view->visualRect(index).center());
 }
 
 void DesktopHarness::clickButton(int32_t gadget)
@@ -135,7 +137,8 @@ QAction* DesktopHarness::menuEntry(const QString& text) const
     return top() && top()->menuBar() ? findIn(top()->menuBar()->actions(), text) : nullptr;
 }
 
-void DesktopHarness::answerNextBox(QMessageBox::StandardButton button, std::function<void()> meanwhile)
+void DesktopHarness::answerNextBox(QMessageBox::StandardButton button,
+                                   std::function<void()> meanwhile)
 {
     *seenBox_ = SeenBox{};
     std::shared_ptr<SeenBox> seen = seenBox_;
@@ -153,7 +156,8 @@ void DesktopHarness::answerNextBox(QMessageBox::StandardButton button, std::func
         seen->busyCursor = QGuiApplication::overrideCursor() != nullptr;
         for (QAbstractButton* shown : box->buttons())
             seen->buttons << shown->text();
-        seen->transientParent = box->windowHandle() ? box->windowHandle()->transientParent() : nullptr;
+        seen->transientParent =
+            box->windowHandle() ? box->windowHandle()->transientParent() : nullptr;
         poll->stop();
         poll->deleteLater();
         if (meanwhile) {

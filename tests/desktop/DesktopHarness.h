@@ -29,8 +29,9 @@ public:
     // Installs Varnel into the tree; starts the host in `language` (with the desktop's
     // translations, as r13host does) and shows its window. `prepare` runs on Varnel's
     // installed folder before the host starts, for a test that changes its files.
-    explicit DesktopHarness(TestTree& tree, const QString& language = QStringLiteral("en"),
-                            const std::function<void(const NativePath& varnelFolder)>& prepare = {});
+    explicit DesktopHarness(
+        TestTree& tree, const QString& language = QStringLiteral("en"),
+        const std::function<void(const NativePath& varnelFolder)>& prepare = {});
     ~DesktopHarness();
 
     Host& host() { return *host_; }
@@ -64,9 +65,9 @@ public:
         bool shown = false;
         QString text;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
-        bool overDialog = false; // its parent is the open dialog's window
-        bool busyCursor = false;  // the wait cursor was shown while the box waited
-        QStringList buttons;      // the texts of its buttons, in the box's order
+        bool overDialog = false;            // its parent is the open dialog's window
+        bool busyCursor = false;            // the wait cursor was shown while the box waited
+        QStringList buttons;                // the texts of its buttons, in the box's order
         QWindow* transientParent = nullptr; // the window the window manager keeps it above
         bool focusedAfterMeanwhile = false; // it had the focus after `meanwhile` ran
     };

@@ -6,11 +6,11 @@
 #include "desktop/UserAreaWidget.h"
 #include "varnel/VarnelFixture.h"
 
+#include <QGuiApplication>
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
-#include <QGuiApplication>
 #include <QPushButton>
 #include <QTest>
 #include <QWindow>
@@ -75,11 +75,11 @@ TEST(DesktopDialog, IsBuiltFromItsDescriptionWithItsTitleAndMenus)
         shown << menu->text() + ": " + entries.join(", ");
     }
     const QStringList expected{
-        text["IDS_MENU_MAIN"] + ": " + text["IDS_MENU_COMMIT"] + ", " + text["IDS_MENU_RESCAN"] + ", -, "
-            + text["IDS_MENU_RESTART"] + ", -, " + text["IDS_MENU_CLOSE"],
-        text["IDS_MENU_MOVE"] + ": " + text["IDS_MENU_ACTIVATE_SELECTED"] + ", "
-            + text["IDS_MENU_DEACTIVATE_SELECTED"] + ", -, " + text["IDS_MENU_ACTIVATE_ALL"] + ", "
-            + text["IDS_MENU_DEACTIVATE_ALL"],
+        text["IDS_MENU_MAIN"] + ": " + text["IDS_MENU_COMMIT"] + ", " + text["IDS_MENU_RESCAN"] +
+            ", -, " + text["IDS_MENU_RESTART"] + ", -, " + text["IDS_MENU_CLOSE"],
+        text["IDS_MENU_MOVE"] + ": " + text["IDS_MENU_ACTIVATE_SELECTED"] + ", " +
+            text["IDS_MENU_DEACTIVATE_SELECTED"] + ", -, " + text["IDS_MENU_ACTIVATE_ALL"] + ", " +
+            text["IDS_MENU_DEACTIVATE_ALL"],
         text["IDS_MENU_HELP"] + ": " + text["IDS_MENU_MANUAL"] + ", " + text["IDS_MENU_ABOUT"],
     };
     EXPECT_EQ(shown, expected);
@@ -104,7 +104,8 @@ TEST(DesktopDialog, RowsSelectedWithShiftAndCtrlMoveWithTheRealButton)
         {"ctrl adds", {{0, Qt::NoModifier}, {2, Qt::ControlModifier}}, {"A", "C"}},
         {"shift takes the range", {{1, Qt::NoModifier}, {3, Qt::ShiftModifier}}, {"B", "C", "D"}},
         {"ctrl on a selected row removes it",
-         {{0, Qt::NoModifier}, {1, Qt::ControlModifier}, {0, Qt::ControlModifier}}, {"B"}},
+         {{0, Qt::NoModifier}, {1, Qt::ControlModifier}, {0, Qt::ControlModifier}},
+         {"B"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -140,7 +141,8 @@ TEST(DesktopDialog, MenuEntriesSendTheirCommands)
 
     desktop.menuEntry(text["IDS_MENU_MANUAL"])->trigger();
     ASSERT_EQ(desktop.opened().size(), 1u);
-    EXPECT_EQ(desktop.opened()[0], joinPath(joinPath(tree.startupPlugins(), "Varnel"), "Varnel.pdf"));
+    EXPECT_EQ(desktop.opened()[0],
+              joinPath(joinPath(tree.startupPlugins(), "Varnel"), "Varnel.pdf"));
 }
 
 // Help -> Manual where nothing opens PDF files, whether the desktop's opener says so at once
@@ -172,8 +174,9 @@ TEST(DesktopDialog, AManualNothingOpensIsExplainedInABoxAndOnTheConsole)
 
         const QString line = "r13host: the desktop could not open " + folder + "/Varnel.pdf";
         const QStringList console = desktop.host().console().lines();
-        const bool printed = std::any_of(console.begin(), console.end(),
-                                         [&](const QString& shown) { return shown.startsWith(line); });
+        const bool printed = std::any_of(console.begin(), console.end(), [&](const QString& shown) {
+            return shown.startsWith(line);
+        });
         EXPECT_TRUE(printed) << console.join('\n').toStdString();
         EXPECT_NE(desktop.top(), nullptr) << "the dialog stays open";
     }
@@ -238,7 +241,8 @@ TEST(DesktopDialog, TheBoxStaysInFrontOfTheDialogAndTheHostWindowWhenTheHostIsCl
 // The cursor each rename of a commit saw, through the table entry Varnel calls.
 std::vector<Qt::CursorShape> cursorsAtRename;
 r13_bool (*realRename)(const char*, int32_t, const char*, int32_t) = nullptr;
-r13_bool recordCursorAndRename(const char* from, int32_t fromLength, const char* to, int32_t toLength)
+r13_bool recordCursorAndRename(const char* from, int32_t fromLength, const char* to,
+                               int32_t toLength)
 {
     const QCursor* cursor = QGuiApplication::overrideCursor();
     cursorsAtRename.push_back(cursor ? cursor->shape() : Qt::ArrowCursor);
@@ -273,7 +277,8 @@ TEST(DesktopDialog, ALongCommitShowsTheWaitCursorButNotWhileTheQuestionWaits)
         ASSERT_TRUE(desktop.seenBox().shown);
         EXPECT_FALSE(desktop.seenBox().busyCursor);
         EXPECT_EQ(cursorsAtRename, std::vector<Qt::CursorShape>{c.atRename});
-        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the cursor stays busy after the call";
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr)
+            << "the cursor stays busy after the call";
         desktop.host().table().file_rename = realRename;
     }
 }
@@ -290,7 +295,8 @@ TEST(DesktopDialog, AboutIsAnOkBoxWithTheInformationIcon)
     const auto& box = desktop.seenBox();
     ASSERT_TRUE(box.shown);
     EXPECT_EQ(box.icon, QMessageBox::Information);
-    EXPECT_TRUE(box.text.startsWith(varnelStrings().value("IDS_VRN_NAME"))) << box.text.toStdString();
+    EXPECT_TRUE(box.text.startsWith(varnelStrings().value("IDS_VRN_NAME")))
+        << box.text.toStdString();
     EXPECT_TRUE(box.overDialog);
 }
 
@@ -303,7 +309,8 @@ TEST(DesktopDialog, ClosesByItsButtonItsMenuAndTheWindowsOwnControl)
         {"window control", [](DesktopHarness& d) { d.top()->close(); }},
         {"Escape",
          [](DesktopHarness& d) {
-             QTest::keyClick(d.top()->focusWidget() ? d.top()->focusWidget() : d.top(), Qt::Key_Escape);
+             QTest::keyClick(d.top()->focusWidget() ? d.top()->focusWidget() : d.top(),
+                             Qt::Key_Escape);
          }},
     };
     for (const auto& [name, close] : ways) {
@@ -337,8 +344,10 @@ TEST(DesktopDialog, OpensAtTheHostsChoiceWithTheSizeAsked)
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->requestedGeometry.x(), -1);
     EXPECT_EQ(window->size(), dialog->requestedGeometry.size());
-    const QPoint offset = window->frameGeometry().center() - desktop.window().frameGeometry().center();
-    EXPECT_LE(offset.manhattanLength(), 4) << "beyond rounding: " << offset.x() << "," << offset.y();
+    const QPoint offset =
+        window->frameGeometry().center() - desktop.window().frameGeometry().center();
+    EXPECT_LE(offset.manhattanLength(), 4)
+        << "beyond rounding: " << offset.x() << "," << offset.y();
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->windowModality(), Qt::NonModal);
 }
@@ -364,15 +373,16 @@ TEST(DesktopDialog, TheBannerIsDrawnOverTheWholeAreaAtEverySize)
         const QImage drawn = banner->grab().toImage().convertToFormat(QImage::Format_ARGB32);
         ASSERT_EQ(drawn.size(), size);
         const QImage expected =
-            picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_ARGB32);
+            picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                .convertToFormat(QImage::Format_ARGB32);
         // Corners, edges and the middle: every part of the area shows the picture.
         for (const double fx : {0.0, 0.25, 0.5, 0.75, 1.0}) {
             for (const double fy : {0.0, 0.5, 1.0}) {
                 const int x = qMin(size.width() - 1, int(fx * size.width()));
                 const int y = qMin(size.height() - 1, int(fy * size.height()));
                 const QColor seen = drawn.pixelColor(x, y), wanted = expected.pixelColor(x, y);
-                EXPECT_LE(qAbs(seen.red() - wanted.red()) + qAbs(seen.green() - wanted.green())
-                              + qAbs(seen.blue() - wanted.blue()),
+                EXPECT_LE(qAbs(seen.red() - wanted.red()) + qAbs(seen.green() - wanted.green()) +
+                              qAbs(seen.blue() - wanted.blue()),
                           48)
                     << "at " << x << "," << y;
             }

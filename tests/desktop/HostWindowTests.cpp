@@ -71,8 +71,10 @@ TEST(DesktopHostWindow, TheConsoleKeepsUpWithManyLinesAndCopiesTheSelectedOnes)
     // A line too wide for the panel is cut in the view, never in the text it carries.
     EXPECT_EQ(view->model()->index(before + 7, 0).data(Qt::ToolTipRole).toString(), "line 7");
 
-    view->selectionModel()->select(view->model()->index(before + 4999, 0), QItemSelectionModel::Select);
-    view->selectionModel()->select(view->model()->index(before + 7, 0), QItemSelectionModel::Select);
+    view->selectionModel()->select(view->model()->index(before + 4999, 0),
+                                   QItemSelectionModel::Select);
+    view->selectionModel()->select(view->model()->index(before + 7, 0),
+                                   QItemSelectionModel::Select);
     ASSERT_EQ(view->actions().size(), 1);
     view->actions().front()->trigger();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "line 7\nline 4999");
@@ -94,7 +96,8 @@ TEST(DesktopHostWindow, HelpAboutNamesTheHostAndItsCommands)
     about->trigger();
     ASSERT_TRUE(desktop.seenBox().shown);
     EXPECT_TRUE(desktop.seenBox().text.contains("r13host")) << desktop.seenBox().text.toStdString();
-    EXPECT_TRUE(desktop.seenBox().text.contains("1 command registered")) << desktop.seenBox().text.toStdString();
+    EXPECT_TRUE(desktop.seenBox().text.contains("1 command registered"))
+        << desktop.seenBox().text.toStdString();
 }
 
 } // namespace

@@ -20,12 +20,14 @@ TEST(DesktopKeyboard, ReturnEnterAndSpacePressTheFocusedButton)
         SCOPED_TRACE(QKeySequence(key).toString().toStdString());
         TestTree tree;
         for (const char* name : {"A", "B"})
-            TestTree::write(joinPath(tree.userPlugins(), std::string(name) + "/" + name + ".cdl64"));
+            TestTree::write(
+                joinPath(tree.userPlugins(), std::string(name) + "/" + name + ".cdl64"));
         DesktopHarness desktop(tree);
         DialogWindow* window = desktop.openVarnel();
         ASSERT_NE(window, nullptr);
         desktop.clickRow(IDC_ACTIVE_LIST, 1);
-        auto* button = qobject_cast<QAbstractButton*>(window->gadgetWidget(IDC_DEACTIVATE_SELECTED));
+        auto* button =
+            qobject_cast<QAbstractButton*>(window->gadgetWidget(IDC_DEACTIVATE_SELECTED));
         ASSERT_NE(button, nullptr);
         button->setFocus(Qt::TabFocusReason);
         DesktopHarness::settle();

@@ -37,23 +37,24 @@ std::map<QString, QString> shownTexts(QWidget* window)
         if (!text.isEmpty())
             shown[where] = text;
     };
-    std::function<void(const QString&, const QList<QAction*>&)> addActions = [&](const QString& path,
-                                                                                 const QList<QAction*>& actions) {
-        for (QAction* action : actions) {
-            if (action->isSeparator())
-                continue;
-            const QString where = path + " > " + QString::number(actions.indexOf(action));
-            add(where, action->text());
-            add(where + " status tip", action->statusTip());
-            if (action->menu())
-                addActions(where, action->menu()->actions());
-        }
-    };
+    std::function<void(const QString&, const QList<QAction*>&)> addActions =
+        [&](const QString& path, const QList<QAction*>& actions) {
+            for (QAction* action : actions) {
+                if (action->isSeparator())
+                    continue;
+                const QString where = path + " > " + QString::number(actions.indexOf(action));
+                add(where, action->text());
+                add(where + " status tip", action->statusTip());
+                if (action->menu())
+                    addActions(where, action->menu()->actions());
+            }
+        };
     for (QWidget* widget : window->findChildren<QWidget*>()) {
         if (widget->window() != window || !widget->isVisibleTo(window))
             continue; // the host's window is the parent of the dialogs' windows
-        const QString name = widget->objectName().isEmpty() ? QString::fromLatin1(widget->metaObject()->className())
-                                                            : widget->objectName();
+        const QString name = widget->objectName().isEmpty()
+                                 ? QString::fromLatin1(widget->metaObject()->className())
+                                 : widget->objectName();
         for (const char* property : {"text", "title", "toolTip", "placeholderText"}) {
             if (widget->metaObject()->indexOfProperty(property) >= 0)
                 add(name + "." + property, widget->property(property).toString());
@@ -101,8 +102,8 @@ std::set<QString> englishTables()
         texts.insert(withoutMnemonic(text));
     const NativePath file = joinPath(varnelResources(), "strings_en/dialogs/DLG_VRN.txt");
     QString error;
-    const std::optional<DialogTexts> dialog =
-        DialogTexts::parse(QByteArray::fromStdString(TestTree::read(file)), QString::fromStdString(file), &error);
+    const std::optional<DialogTexts> dialog = DialogTexts::parse(
+        QByteArray::fromStdString(TestTree::read(file)), QString::fromStdString(file), &error);
     EXPECT_TRUE(dialog) << error.toStdString();
     if (dialog) {
         for (const DialogTexts::Entry& entry : dialog->entries())
@@ -170,10 +171,12 @@ TEST(DesktopLanguage, MenuTitlesAndButtonsOfAWindowNeverShareAMnemonic)
                 if (!menuTitle && !button)
                     continue;
                 const qsizetype at = text.indexOf('&');
-                ASSERT_TRUE(at >= 0 && at + 1 < text.size()) << where.toStdString() << " has no mnemonic";
+                ASSERT_TRUE(at >= 0 && at + 1 < text.size())
+                    << where.toStdString() << " has no mnemonic";
                 const QChar letter = text[at + 1].toLower();
-                EXPECT_EQ(taken.count(letter), 0u) << where.toStdString() << " and " << taken[letter].toStdString()
-                                                   << " share " << QString(letter).toStdString();
+                EXPECT_EQ(taken.count(letter), 0u)
+                    << where.toStdString() << " and " << taken[letter].toStdString() << " share "
+                    << QString(letter).toStdString();
                 taken[letter] = where;
             }
             EXPECT_GE(taken.size(), 3u);
@@ -215,7 +218,8 @@ TEST(DesktopLanguage, ATextTheGermanFileLacksIsTheEnglishOneAlone)
         const QStringList lines = text.split('\n');
         QStringList kept;
         for (const QString& line : lines) {
-            if (!line.startsWith("IDC_COMMIT.toolTip ") && !line.startsWith("inactiveCaption.text "))
+            if (!line.startsWith("IDC_COMMIT.toolTip ") &&
+                !line.startsWith("inactiveCaption.text "))
                 kept << line;
         }
         ASSERT_EQ(kept.size(), lines.size() - 2);
@@ -228,7 +232,8 @@ TEST(DesktopLanguage, ATextTheGermanFileLacksIsTheEnglishOneAlone)
     EXPECT_EQ(shown.at("inactiveCaption.text"), "Inactive plug-in folders");
     EXPECT_EQ(shown.at("IDC_COMMIT.text"), QString::fromUtf8("Ü&bernehmen"));
     EXPECT_EQ(shown.at("activeCaption.text"), "Aktive Plug-in-Ordner");
-    EXPECT_EQ(shown.at("IDC_RESTART.toolTip"), QString::fromUtf8("Den Host neu starten, damit übernommene Änderungen wirken"));
+    EXPECT_EQ(shown.at("IDC_RESTART.toolTip"),
+              QString::fromUtf8("Den Host neu starten, damit übernommene Änderungen wirken"));
 }
 
 // A German texts file that cannot be read refuses the dialog, with one console line that
@@ -241,9 +246,11 @@ TEST(DesktopLanguage, AMalformedTextsFileRefusesTheDialogAndNamesItsLine)
         const char* fault;
     };
     const Case cases[] = {
-        {"no property", "IDC_COMMIT.text \"Ü&bernehmen\"\nIDC_CLOSE \"&Schließen\"\n", ":2: expected NAME.property"},
+        {"no property", "IDC_COMMIT.text \"Ü&bernehmen\"\nIDC_CLOSE \"&Schließen\"\n",
+         ":2: expected NAME.property"},
         {"unterminated", "IDC_COMMIT.text \"Ü&bernehmen\n", ":1: unterminated string"},
-        {"a widget Varnel's dialog lacks", "IDC_COMIT.text \"x\"\n", ":1: no widget of the dialog DLG_VRN is named IDC_COMIT"},
+        {"a widget Varnel's dialog lacks", "IDC_COMIT.text \"x\"\n",
+         ":1: no widget of the dialog DLG_VRN is named IDC_COMIT"},
         {"not UTF-8", "IDC_COMMIT.text \"\xdc&bernehmen\"\n", ":1: not UTF-8"},
     };
     for (const Case& c : cases) {
@@ -261,7 +268,9 @@ TEST(DesktopLanguage, AMalformedTextsFileRefusesTheDialogAndNamesItsLine)
         EXPECT_EQ(desktop.top(), nullptr);
         const QStringList lines = desktop.host().console().lines();
         const QString named = "r13host: " + pathToText(file) + c.fault;
-        EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [&](const QString& line) { return line.startsWith(named); }), 1)
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [&](const QString& line) { return line.startsWith(named); }),
+                  1)
             << lines.join('\n').toStdString();
         EXPECT_TRUE(lines.contains(kNoLayout)) << lines.join('\n').toStdString();
     }
@@ -278,8 +287,9 @@ TEST(DesktopLanguage, ATextForAPropertyItsWidgetLacksIsNamedAndLeftOut)
     });
     DialogWindow* window = desktop.openVarnel();
     ASSERT_NE(window, nullptr);
-    EXPECT_TRUE(desktop.host().console().lines().contains(
-        "r13host: IDC_CLOSE (QPushButton) of \"DLG_VRN\" has no property title; its text is not shown"))
+    EXPECT_TRUE(
+        desktop.host().console().lines().contains("r13host: IDC_CLOSE (QPushButton) of \"DLG_VRN\" "
+                                                  "has no property title; its text is not shown"))
         << desktop.host().console().lines().join('\n').toStdString();
     EXPECT_FALSE(window->gadgetWidget(IDC_CLOSE)->property("title").isValid());
     EXPECT_EQ(shownTexts(window).at("IDC_CLOSE.text"), QString::fromUtf8("&Schließen"));
@@ -295,9 +305,10 @@ TEST(DesktopLanguage, TheDialogsDescriptionHoldsNoTextOfItsOwn)
     QStringList texts;
     while (!reader.atEnd()) {
         reader.readNext();
-        if (reader.isStartElement() && reader.name() == QLatin1String("property")
-            && DialogTexts::properties().contains(reader.attributes().value("name").toString()))
-            texts << reader.attributes().value("name").toString() + " on line " + QString::number(reader.lineNumber());
+        if (reader.isStartElement() && reader.name() == QLatin1String("property") &&
+            DialogTexts::properties().contains(reader.attributes().value("name").toString()))
+            texts << reader.attributes().value("name").toString() + " on line " +
+                         QString::number(reader.lineNumber());
     }
     ASSERT_FALSE(reader.hasError()) << reader.errorString().toStdString();
     EXPECT_TRUE(texts.isEmpty()) << texts.join(", ").toStdString();

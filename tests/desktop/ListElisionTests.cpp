@@ -13,7 +13,8 @@
 namespace r13::test {
 namespace {
 
-const QString longStem = QStringLiteral("Procedural Terrain and Vegetation Generator Toolkit, Release ");
+const QString longStem =
+    QStringLiteral("Procedural Terrain and Vegetation Generator Toolkit, Release ");
 
 // The part of a row's drawing right of its middle: where a name cut at its end would look the
 // same for two names that differ there. Clear of the focus frame at the edges.
@@ -37,7 +38,8 @@ TEST(DesktopLists, BothListsCutLongNamesInTheirMiddleAndShowThemWholeAsTooltips)
     DialogWindow* window = desktop.openVarnel();
     ASSERT_NE(window, nullptr);
 
-    const std::pair<int32_t, const char*> lists[] = {{IDC_ACTIVE_LIST, "Active "}, {IDC_INACTIVE_LIST, "Inactive "}};
+    const std::pair<int32_t, const char*> lists[] = {{IDC_ACTIVE_LIST, "Active "},
+                                                     {IDC_INACTIVE_LIST, "Inactive "}};
     for (const auto& [gadget, prefix] : lists) {
         SCOPED_TRACE(prefix);
         const QStringList rows = desktop.shownRows(gadget);

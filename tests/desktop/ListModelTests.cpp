@@ -98,7 +98,8 @@ TEST(DesktopListModel, ManyRowsRefilledInOneCallShowTheirNamesIdsAndSelection)
     // Rows 3 to 6 by a click and a Shift-click, then moved: both lists are filled again.
     desktop.clickRow(IDC_ACTIVE_LIST, 3);
     desktop.clickRow(IDC_ACTIVE_LIST, 6, Qt::ShiftModifier);
-    EXPECT_EQ(desktop.host().topDialog()->listView(IDC_ACTIVE_LIST)->selectedIds(), (std::set<int32_t>{3, 4, 5, 6}));
+    EXPECT_EQ(desktop.host().topDialog()->listView(IDC_ACTIVE_LIST)->selectedIds(),
+              (std::set<int32_t>{3, 4, 5, 6}));
     desktop.clickButton(IDC_DEACTIVATE_SELECTED);
     DesktopHarness::settle();
 
@@ -109,7 +110,8 @@ TEST(DesktopListModel, ManyRowsRefilledInOneCallShowTheirNamesIdsAndSelection)
     EXPECT_EQ(desktop.shownRows(IDC_INACTIVE_LIST), moved);
     for (int row = 0; row < kept.size(); ++row)
         ASSERT_EQ(model->idAt(row), row);
-    EXPECT_TRUE(desktop.top()->listView(IDC_ACTIVE_LIST)->selectionModel()->selectedIndexes().isEmpty())
+    EXPECT_TRUE(
+        desktop.top()->listView(IDC_ACTIVE_LIST)->selectionModel()->selectedIndexes().isEmpty())
         << "a refill selects nothing";
 }
 

@@ -97,10 +97,11 @@ TEST(DesktopPlacement, ARememberedPlacementThatNoLongerFitsIsFittedIntoTheScreen
         std::optional<QSize> keptSize; // the size it keeps, when it fits
     };
     const Case cases[] = {
-        {"beyond the right and bottom edges", QRect(screen.right() + 500, screen.bottom() + 400, 520, 460),
-         QSize(520, 460)},
+        {"beyond the right and bottom edges",
+         QRect(screen.right() + 500, screen.bottom() + 400, 520, 460), QSize(520, 460)},
         {"above and left of the screen", QRect(-2000, -900, 520, 460), QSize(520, 460)},
-        {"larger than the screen", QRect(-50, -50, screen.width() * 2, screen.height() * 3), std::nullopt},
+        {"larger than the screen", QRect(-50, -50, screen.width() * 2, screen.height() * 3),
+         std::nullopt},
         {"half off the right edge", QRect(screen.right() - 200, 30, 520, 460), QSize(520, 460)},
     };
     for (const Case& c : cases) {

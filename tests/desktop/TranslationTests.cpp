@@ -52,7 +52,8 @@ Messages readTs(const QString& path)
             message.translation = reader.readElementText();
         }
     }
-    EXPECT_FALSE(reader.hasError()) << path.toStdString() << ": " << reader.errorString().toStdString();
+    EXPECT_FALSE(reader.hasError())
+        << path.toStdString() << ": " << reader.errorString().toStdString();
     return messages;
 }
 
@@ -73,8 +74,9 @@ int mnemonics(const QString& text)
 
 const QStringList& tsFiles()
 {
-    static const QStringList files = QDir(QStringLiteral(R13_SOURCE_DIR "/host/translations"))
-                                         .entryList({QStringLiteral("r13host_*.ts")}, QDir::Files, QDir::Name);
+    static const QStringList files =
+        QDir(QStringLiteral(R13_SOURCE_DIR "/host/translations"))
+            .entryList({QStringLiteral("r13host_*.ts")}, QDir::Files, QDir::Name);
     return files;
 }
 
@@ -102,18 +104,21 @@ TEST(HostTranslations, EveryTextOfTheSourcesIsTranslatedInEveryLanguage)
         ASSERT_TRUE(QFile::copy(source, copy));
         QProcess lupdate;
         lupdate.start(QStringLiteral(R13_LUPDATE),
-                      {"-locations", "none", "-no-obsolete", "-I", QStringLiteral(R13_SOURCE_DIR "/host"),
+                      {"-locations", "none", "-no-obsolete", "-I",
+                       QStringLiteral(R13_SOURCE_DIR "/host"),
                        QStringLiteral(R13_SOURCE_DIR "/host/desktop"), "-ts", copy});
         ASSERT_TRUE(lupdate.waitForFinished(60000));
         ASSERT_EQ(lupdate.exitCode(), 0) << lupdate.readAllStandardError().toStdString();
         const Messages updated = readTs(copy);
         for (const auto& [key, message] : updated) {
-            EXPECT_EQ(kept.count(key), 1u) << "a text of the sources is not in " << name.toStdString() << ": "
-                                           << key.first.toStdString() << " \"" << key.second.toStdString() << "\"";
+            EXPECT_EQ(kept.count(key), 1u)
+                << "a text of the sources is not in " << name.toStdString() << ": "
+                << key.first.toStdString() << " \"" << key.second.toStdString() << "\"";
         }
         for (const auto& [key, message] : kept) {
             EXPECT_EQ(updated.count(key), 1u)
-                << "no longer in the sources: " << key.first.toStdString() << " \"" << key.second.toStdString() << "\"";
+                << "no longer in the sources: " << key.first.toStdString() << " \""
+                << key.second.toStdString() << "\"";
         }
     }
 }
@@ -122,12 +127,14 @@ TEST(HostTranslations, TheHostFindsItsOwnAndQtsTextsForGermanAndNoneForEnglish)
 {
     {
         const DesktopTranslations german(QStringLiteral("de"));
-        EXPECT_TRUE(german.hostTexts()) << DesktopTranslations::hostFile(QStringLiteral("de")).toStdString();
+        EXPECT_TRUE(german.hostTexts())
+            << DesktopTranslations::hostFile(QStringLiteral("de")).toStdString();
         EXPECT_TRUE(german.qtTexts()) << german.note().toStdString();
         EXPECT_TRUE(german.note().isEmpty());
         EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&Yes"), QStringLiteral("&Ja"));
     }
-    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&Yes"), QStringLiteral("&Yes")) << "removed again";
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&Yes"), QStringLiteral("&Yes"))
+        << "removed again";
     for (const char* language : {"en", "EN", "", "../de"}) {
         SCOPED_TRACE(language);
         const DesktopTranslations none{QString::fromLatin1(language)};
@@ -137,7 +144,8 @@ TEST(HostTranslations, TheHostFindsItsOwnAndQtsTextsForGermanAndNoneForEnglish)
     }
     const DesktopTranslations unknown(QStringLiteral("xx"));
     EXPECT_FALSE(unknown.qtTexts());
-    EXPECT_TRUE(unknown.note().startsWith("r13host: Qt's own texts (Yes, No, OK) stay English: no qtbase_xx.qm in "))
+    EXPECT_TRUE(unknown.note().startsWith(
+        "r13host: Qt's own texts (Yes, No, OK) stay English: no qtbase_xx.qm in "))
         << unknown.note().toStdString();
 }
 

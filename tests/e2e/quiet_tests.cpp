@@ -5,7 +5,6 @@
 #include "e2e/HostRun.h"
 #include "support/TestTree.h"
 
-
 #include <gtest/gtest.h>
 
 namespace r13::test {
@@ -23,7 +22,9 @@ TEST(QtNoise, OnlyQtsOwnChatterIsDropped)
         {"This plugin does not support raise()", true},
         {"Unable to detect a launcher for 'file:///opt/r13/plugins/Varnel/Varnel.pdf'", true},
         // Qt's warnings a user can act on stay.
-        {"QStandardPaths: wrong permissions on runtime directory /tmp/runtime-someone, 0755 instead of 0700", false},
+        {"QStandardPaths: wrong permissions on runtime directory /tmp/runtime-someone, 0755 "
+         "instead of 0700",
+         false},
         {"qt.qpa.xcb: could not connect to display :9", false},
         {"This plugin does not support createPlatformOpenGLContext!", false},
         // Lines of the host and of modules, should one ever pass through Qt's handler.
@@ -41,7 +42,8 @@ TEST(QtNoise, OnlyQtsOwnChatterIsDropped)
 TEST(QuietStart, TheDesktopPrintsTheHostsLinesAndNoQtChatter)
 {
     TestTree tree;
-    TestTree::installModule(joinPath(tree.startupPlugins(), "Hello"), helloModule(), helloResources());
+    TestTree::installModule(joinPath(tree.startupPlugins(), "Hello"), helloModule(),
+                            helloResources());
     TestTree::installModule(joinPath(tree.userPlugins(), "Probe"), builtModule("dialogprobe"),
                             builtModuleResources("dialogprobe"));
     const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
@@ -55,7 +57,8 @@ TEST(QuietStart, TheDesktopPrintsTheHostsLinesAndNoQtChatter)
     EXPECT_TRUE(run.out.contains("Hello: started.")) << run.out.toStdString();
     EXPECT_TRUE(run.out.contains("r13host: loaded: ")) << run.out.toStdString();
     const QString all = run.out + run.err;
-    for (const char* chatter : {"XDG_RUNTIME_DIR", "does not support propagateSizeHints", "does not support raise"})
+    for (const char* chatter :
+         {"XDG_RUNTIME_DIR", "does not support propagateSizeHints", "does not support raise"})
         EXPECT_FALSE(all.contains(QLatin1String(chatter))) << all.toStdString();
 }
 

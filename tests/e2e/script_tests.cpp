@@ -9,7 +9,8 @@ namespace {
 
 void installHello(const TestTree& tree)
 {
-    TestTree::installModule(joinPath(tree.startupPlugins(), "Hello"), helloModule(), helloResources());
+    TestTree::installModule(joinPath(tree.startupPlugins(), "Hello"), helloModule(),
+                            helloResources());
 }
 
 void installProbe(const TestTree& tree)
@@ -21,13 +22,17 @@ void installProbe(const TestTree& tree)
 // The scripts below run the same in both front-ends; the desktop one draws off screen.
 class Scripts : public ::testing::TestWithParam<FrontEndKind> {
 protected:
-    HostRun run(const TestTree& tree, const QString& script) { return runHostOn(GetParam(), tree, script); }
+    HostRun run(const TestTree& tree, const QString& script)
+    {
+        return runHostOn(GetParam(), tree, script);
+    }
 };
 
 INSTANTIATE_TEST_SUITE_P(FrontEnds, Scripts,
                          ::testing::Values(FrontEndKind::Headless, FrontEndKind::Desktop),
                          [](const auto& info) {
-                             return std::string(info.param == FrontEndKind::Desktop ? "Desktop" : "Headless");
+                             return std::string(info.param == FrontEndKind::Desktop ? "Desktop"
+                                                                                    : "Headless");
                          });
 
 TEST_P(Scripts, HelloIsLoadedInvokedRestartedAndInvokedAgain)
@@ -35,12 +40,12 @@ TEST_P(Scripts, HelloIsLoadedInvokedRestartedAndInvokedAgain)
     TestTree tree;
     installHello(tree);
     const HostRun run = this->run(tree, "expect console \"Hello: started.\"\n"
-                                      "command 1057001\n"
-                                      "expect console \"Hello: command invoked.\"\n"
-                                      "restart\n"
-                                      "expect console \"Hello: started.\"\n"
-                                      "command 1057001\n"
-                                      "expect console \"Hello: command invoked.\"\n");
+                                        "command 1057001\n"
+                                        "expect console \"Hello: command invoked.\"\n"
+                                        "restart\n"
+                                        "expect console \"Hello: started.\"\n"
+                                        "command 1057001\n"
+                                        "expect console \"Hello: command invoked.\"\n");
     EXPECT_EQ(run.exitCode, 0) << run.out.toStdString();
     EXPECT_EQ(run.count("r13host: restarting"), 1);
     EXPECT_EQ(run.count("Hello: started."), 2) << "loaded again after the restart";
@@ -82,7 +87,8 @@ expect rows IDC_PROBE_LEFT "alpha" "beta" "gamma"
 quit
 )");
     EXPECT_EQ(run.exitCode, 0) << run.out.toStdString();
-    EXPECT_TRUE(run.out.contains("  list view 11004 IDC_PROBE_RIGHT: 3 rows")) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains("  list view 11004 IDC_PROBE_RIGHT: 3 rows"))
+        << run.out.toStdString();
     EXPECT_TRUE(run.out.contains("    2: id 2 \"beta\"")) << run.out.toStdString();
     // Headless, the file is only recorded; off screen there is no desktop opener to take it.
     EXPECT_TRUE(run.out.contains(GetParam() == FrontEndKind::Headless
@@ -100,14 +106,15 @@ TEST_P(Scripts, ARestartFromAPlugInGoesOnAtTheNextLine)
     TestTree tree;
     installProbe(tree);
     const HostRun run = this->run(tree, "command 1057200\n"
-                                      "select IDC_PROBE_LEFT 1\n"
-                                      "press IDC_PROBE_MOVE\n"
-                                      "menu IDM_PROBE_RESTART\n"
-                                      "command 1057200\n"
-                                      "expect rows IDC_PROBE_RIGHT\n");
+                                        "select IDC_PROBE_LEFT 1\n"
+                                        "press IDC_PROBE_MOVE\n"
+                                        "menu IDM_PROBE_RESTART\n"
+                                        "command 1057200\n"
+                                        "expect rows IDC_PROBE_RIGHT\n");
     EXPECT_EQ(run.exitCode, 0) << run.out.toStdString();
     EXPECT_EQ(run.count("r13host: restarting"), 1);
-    EXPECT_EQ(run.count("probe: window destroyed"), 2) << "closed before the restart and at the end";
+    EXPECT_EQ(run.count("probe: window destroyed"), 2)
+        << "closed before the restart and at the end";
 }
 
 // Quitting, by script or by closing the host's window, ends every module before the
@@ -122,7 +129,8 @@ TEST_P(Scripts, QuittingEndsEveryModule)
     EXPECT_EQ(run.count("recorder: PluginEnd in A"), 1) << run.out.toStdString();
     const int destroyed = run.out.indexOf("probe: window destroyed");
     EXPECT_GE(destroyed, 0) << run.out.toStdString();
-    EXPECT_LT(destroyed, run.out.indexOf("recorder: PluginEnd in A")) << "the dialog closes before modules end";
+    EXPECT_LT(destroyed, run.out.indexOf("recorder: PluginEnd in A"))
+        << "the dialog closes before modules end";
 }
 
 // Each row: a script (or arguments) and the exit status and text it must give.
@@ -150,7 +158,8 @@ TEST_P(ExitStatus, SaysWhatWentWrong)
     const HostRun run = c.arguments.isEmpty() ? runHost(tree, c.script) : runHostWith(c.arguments);
     EXPECT_EQ(run.exitCode, c.exitCode) << run.out.toStdString() << run.err.toStdString();
     EXPECT_TRUE((run.out + run.err).contains(c.said))
-        << "expected \"" << c.said << "\" in:\n" << run.out.toStdString() << run.err.toStdString();
+        << "expected \"" << c.said << "\" in:\n"
+        << run.out.toStdString() << run.err.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -158,12 +167,26 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ExitCase{"passing", "expect console \"Hello: started.\"\n", {}, 0, "Hello: started."},
         // A script saved with a byte-order mark runs as any other.
-        ExitCase{"byteOrderMark", "\xEF\xBB\xBF" "expect console \"Hello: started.\"\n", {}, 0, "Hello: started."},
-        ExitCase{"failedExpectation", "\n# comment\nexpect console \"Nope\"\n", {}, 1,
+        ExitCase{"byteOrderMark",
+                 "\xEF\xBB\xBF"
+                 "expect console \"Hello: started.\"\n",
+                 {},
+                 0,
+                 "Hello: started."},
+        ExitCase{"failedExpectation",
+                 "\n# comment\nexpect console \"Nope\"\n",
+                 {},
+                 1,
                  "test.r13script:3: no console line \"Nope\""},
-        ExitCase{"wrongRows", "command 1057200\nexpect rows IDC_PROBE_LEFT \"alpha\"\n", {}, 1,
+        ExitCase{"wrongRows",
+                 "command 1057200\nexpect rows IDC_PROBE_LEFT \"alpha\"\n",
+                 {},
+                 1,
                  "saw \"alpha\" \"beta\" \"gamma\""},
-        ExitCase{"unansweredQuestion", "command 1057200\npress IDC_PROBE_ASK\n", {}, 1,
+        ExitCase{"unansweredQuestion",
+                 "command 1057200\npress IDC_PROBE_ASK\n",
+                 {},
+                 1,
                  "a question was asked with no answer queued: \"Go on?\""},
         ExitCase{"rowOutOfRange", "command 1057200\nselect IDC_PROBE_LEFT 3\n", {}, 1, "no row 3"},
         ExitCase{"notAButton", "command 1057200\npress IDC_PROBE_LEFT\n", {}, 1, "is not a button"},
@@ -171,9 +194,13 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"unknownAction", "jump 3\n", {}, 2, "test.r13script:1: unknown action jump"},
         ExitCase{"openQuote", "expect console \"Hello\n", {}, 2, "a quoted word is not closed"},
         ExitCase{"badAnswer", "answer maybe\n", {}, 2, "usage: answer yes|no"},
-        ExitCase{"missingScript", "", {"--headless", "--script", "/nonexistent/x.r13script"}, 2,
+        ExitCase{"missingScript",
+                 "",
+                 {"--headless", "--script", "/nonexistent/x.r13script"},
+                 2,
                  "cannot be read"},
-        ExitCase{"unknownOption", "", {"--headless", "--frobnicate"}, 2, "unknown option --frobnicate"},
+        ExitCase{
+            "unknownOption", "", {"--headless", "--frobnicate"}, 2, "unknown option --frobnicate"},
         ExitCase{"missingValue", "", {"--headless", "--startup"}, 2, "--startup needs a value"},
         ExitCase{"help", "", {"--help"}, 0, "Usage: r13host"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -184,7 +211,8 @@ TEST_P(Scripts, ACrashRunsTheHookChainOnceAndNamesTheModule)
     TestTree::installModule(joinPath(tree.startupPlugins(), "Crasher"), builtModule("crasher"));
     const HostRun run = this->run(tree, "command 1057300\n");
     EXPECT_TRUE(run.crashed);
-    EXPECT_TRUE(run.err.contains("r13host: fatal signal 11 (SIGSEGV) in ")) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("r13host: fatal signal 11 (SIGSEGV) in "))
+        << run.err.toStdString();
     EXPECT_TRUE(run.err.contains("crasher.cdl64")) << run.err.toStdString();
     EXPECT_EQ(run.err.count("crasher: hook called with: r13host: fatal signal 11"), 1)
         << run.err.toStdString();

@@ -39,9 +39,13 @@ TEST(ListViewModel, IdsKeepNamingTheirRowsThroughRemovalsAndReplacements)
         view.setItem(ids.d, "four"); // replaced in place, not appended
         view.setItem(ids.c, "nine");
         view.setItem(ids.b, "three"); // a removed id comes back at the end
-        EXPECT_EQ(rowsOf(view), (std::vector<std::pair<int32_t, QString>>{
-                                    {ids.a, QString::number(ids.a)}, {ids.c, "nine"}, {ids.d, "four"}, {ids.b, "three"}}));
-        EXPECT_EQ(view.selectionInRowOrder(), std::vector<int32_t>{ids.d}) << "a removed row leaves the selection";
+        EXPECT_EQ(rowsOf(view),
+                  (std::vector<std::pair<int32_t, QString>>{{ids.a, QString::number(ids.a)},
+                                                            {ids.c, "nine"},
+                                                            {ids.d, "four"},
+                                                            {ids.b, "three"}}));
+        EXPECT_EQ(view.selectionInRowOrder(), std::vector<int32_t>{ids.d})
+            << "a removed row leaves the selection";
 
         for (int line = view.rowCount() - 1; line >= 0; --line)
             EXPECT_TRUE(view.removeItem(view.rows()[static_cast<size_t>(line)].id));

@@ -42,7 +42,8 @@ TEST(Loading, TheSamplesDescribeTheirCommandsInTheHostsLanguage)
 TEST(Loading, HelloLoadsStartsAndRegistersItsCommand)
 {
     TestTree tree;
-    TestTree::installModule(joinPath(tree.startupPlugins(), "Hello"), helloModule(), helloResources());
+    TestTree::installModule(joinPath(tree.startupPlugins(), "Hello"), helloModule(),
+                            helloResources());
     HostHarness harness(tree);
     harness.start();
 
@@ -67,8 +68,8 @@ TEST(Loading, HelloLoadsStartsAndRegistersItsCommand)
 // outcome word and Hello still loads.
 struct BrokenCase {
     const char* name;
-    const char* file;     // file name in the tree
-    std::string content;  // empty: a built test module of that base name
+    const char* file;    // file name in the tree
+    std::string content; // empty: a built test module of that base name
     Outcome outcome;
 };
 
@@ -83,7 +84,8 @@ TEST_P(BrokenModules, EachFailureHasItsOwnOutcomeAndHarmsNoOther)
 {
     const BrokenCase& c = GetParam();
     TestTree tree;
-    TestTree::installModule(joinPath(tree.startupPlugins(), "Hello"), helloModule(), helloResources());
+    TestTree::installModule(joinPath(tree.startupPlugins(), "Hello"), helloModule(),
+                            helloResources());
     const NativePath folder = joinPath(tree.userPlugins(), "Broken");
     if (c.content.empty()) {
         const NativePath built = builtModule(c.name);
@@ -100,7 +102,8 @@ TEST_P(BrokenModules, EachFailureHasItsOwnOutcomeAndHarmsNoOther)
     const QString word = QString::fromLatin1(ModuleRecord::outcomeWord(c.outcome));
     bool reported = false;
     for (const QString& line : harness.lines())
-        reported = reported || (line.startsWith("r13host: " + word + ": ") && line.contains(c.file));
+        reported =
+            reported || (line.startsWith("r13host: " + word + ": ") && line.contains(c.file));
     EXPECT_TRUE(reported) << "no load-report line for " << c.file;
     EXPECT_EQ(harness.record("Hello.cdl64")->outcome, Outcome::Loaded);
     harness.shutdown();
@@ -110,7 +113,8 @@ TEST_P(BrokenModules, EachFailureHasItsOwnOutcomeAndHarmsNoOther)
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, BrokenModules,
     ::testing::Values(BrokenCase{"nomain", "nomain.cdl64", "", Outcome::NoMain},
-                      BrokenCase{"text", "notes.cdl64", "just text, not a module", Outcome::NotNative},
+                      BrokenCase{"text", "notes.cdl64", "just text, not a module",
+                                 Outcome::NotNative},
                       BrokenCase{"failstart", "failstart.cdl64", "", Outcome::StartFailed},
                       BrokenCase{"dupe", "dupe.cdl64", "", Outcome::StartFailed},
                       BrokenCase{"python", "tool.pyp", "# python", Outcome::NotLoadable},
@@ -120,7 +124,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Loading, AHostBelowTheApiVersionIsRefused)
 {
     TestTree tree;
-    TestTree::installModule(joinPath(tree.startupPlugins(), "Hello"), helloModule(), helloResources());
+    TestTree::installModule(joinPath(tree.startupPlugins(), "Hello"), helloModule(),
+                            helloResources());
     HostHarness harness(tree);
     harness.table().version = R13_API_VERSION_MIN - 1;
     harness.start();
@@ -175,7 +180,8 @@ TEST(Loading, AFileReachedTwiceLoadsOnce)
 {
     for (const bool throughALink : {true, false}) {
         TestTree tree;
-        TestTree::installModule(joinPath(tree.startupPlugins(), "Hello"), helloModule(), helloResources());
+        TestTree::installModule(joinPath(tree.startupPlugins(), "Hello"), helloModule(),
+                                helloResources());
         if (throughALink)
             ASSERT_EQ(::symlink(joinPath(tree.startupPlugins(), "Hello").c_str(),
                                 joinPath(tree.userPlugins(), "HelloLink").c_str()),
@@ -196,7 +202,8 @@ TEST(Loading, LoadOnlyLeavesTheOthersOut)
 {
     TestTree tree;
     TestTree::installModule(joinPath(tree.startupPlugins(), "A"), builtModule("recorder"));
-    TestTree::installModule(joinPath(tree.startupPlugins(), "Hello"), helloModule(), helloResources());
+    TestTree::installModule(joinPath(tree.startupPlugins(), "Hello"), helloModule(),
+                            helloResources());
     HostHarness harness(tree, {"Hello"});
     harness.start();
     EXPECT_EQ(harness.record("Hello.cdl64")->outcome, Outcome::Loaded);

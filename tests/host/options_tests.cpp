@@ -47,9 +47,10 @@ TEST(Options, MistakesGiveOneLineAndHelpStopsParsing)
         std::vector<std::string> arguments;
         const char* error;
     };
-    for (const Case& c : {Case{{"--bogus"}, "r13host: unknown option --bogus (see --help)"},
-                          Case{{"--user"}, "r13host: --user needs a value (see --help)"},
-                          Case{{"--startup", ""}, "r13host: --startup needs a value (see --help)"}}) {
+    for (const Case& c :
+         {Case{{"--bogus"}, "r13host: unknown option --bogus (see --help)"},
+          Case{{"--user"}, "r13host: --user needs a value (see --help)"},
+          Case{{"--startup", ""}, "r13host: --startup needs a value (see --help)"}}) {
         const ParsedOptions parsed = parse(c.arguments);
         EXPECT_FALSE(parsed.options);
         EXPECT_EQ(parsed.error, c.error);

@@ -69,7 +69,8 @@ TEST(Allocator, FaultSeam)
             allocator.release(block);
         }
         EXPECT_EQ(allocator.failures(), expectedFailures) << c.name;
-        EXPECT_EQ(allocator.allocations(), static_cast<long long>(c.expectSuccess.size()) + 1) << c.name;
+        EXPECT_EQ(allocator.allocations(), static_cast<long long>(c.expectSuccess.size()) + 1)
+            << c.name;
         EXPECT_EQ(allocator.liveBlocks(), 0) << c.name;
     }
 }
@@ -88,7 +89,8 @@ TEST(Allocator, DisablingTheSeamRestoresAllocation)
 TEST(Allocator, ImpossibleSizeFailsWithoutRecord)
 {
 #if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "AddressSanitizer ends the process on an impossible size instead of returning null";
+    GTEST_SKIP()
+        << "AddressSanitizer ends the process on an impossible size instead of returning null";
 #endif
     r13::Allocator allocator;
     EXPECT_EQ(allocator.allocate(static_cast<size_t>(-1) / 2, "huge", 1), nullptr);

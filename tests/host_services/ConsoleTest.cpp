@@ -39,7 +39,10 @@ TEST(Console, WritesEachLineAsUtf8OnOneLine)
         {QStringLiteral("two\nlines"), "two\\nlines\n"},
         {QStringLiteral("r13host: loaded: a\r\tb\x1b[2K"), "r13host: loaded: a\\r\\tb\\x1b[2K\n"},
         {QStringLiteral("back\\slash"), "back\\slash\n"},
-        {QString::fromUtf8("Gr\xc3\xbc\xc3\x9f" "e \xf0\x9f\x98\x80"), "Gr\xc3\xbc\xc3\x9f" "e \xf0\x9f\x98\x80\n"},
+        {QString::fromUtf8("Gr\xc3\xbc\xc3\x9f"
+                           "e \xf0\x9f\x98\x80"),
+         "Gr\xc3\xbc\xc3\x9f"
+         "e \xf0\x9f\x98\x80\n"},
     };
     for (const LineCase& c : cases) {
         std::unique_ptr<std::FILE, decltype(&std::fclose)> file(std::tmpfile(), &std::fclose);
@@ -48,7 +51,8 @@ TEST(Console, WritesEachLineAsUtf8OnOneLine)
         console.print(c.line);
         EXPECT_EQ(written(file.get()), c.bytes) << c.line.toStdString();
         // What is kept, for scripts and the desktop's console, is the line as written.
-        EXPECT_EQ(console.lines(), QStringList{QString::fromStdString(c.bytes.substr(0, c.bytes.size() - 1))});
+        EXPECT_EQ(console.lines(),
+                  QStringList{QString::fromStdString(c.bytes.substr(0, c.bytes.size() - 1))});
     }
 }
 

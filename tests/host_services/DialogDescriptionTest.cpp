@@ -13,10 +13,11 @@ using Kind = DialogDescription::Kind;
 SymbolTable symbols()
 {
     QString error;
-    std::optional<SymbolTable> table = SymbolTable::parse(
-        "enum { DLG_VRN = 10001, IDC_BANNER, IDC_ACTIVE, IDC_DEACTIVATE, IDC_GROUP, IDC_LABEL, IDC_OTHER,"
-        " IDC_SPARE = 10003 };",
-        QStringLiteral("s.h"), &error);
+    std::optional<SymbolTable> table =
+        SymbolTable::parse("enum { DLG_VRN = 10001, IDC_BANNER, IDC_ACTIVE, IDC_DEACTIVATE, "
+                           "IDC_GROUP, IDC_LABEL, IDC_OTHER,"
+                           " IDC_SPARE = 10003 };",
+                           QStringLiteral("s.h"), &error);
     EXPECT_TRUE(table) << error.toStdString();
     return table ? *table : SymbolTable();
 }
@@ -100,7 +101,8 @@ TEST(DialogDescription, ReadsGadgetsNamedBySymbols)
         {"IDC_BANNER", 10002, Kind::UserArea, "QFrame", QString(), QRect()},
         {"IDC_GROUP", 10005, Kind::Group, "QGroupBox", QStringLiteral("Active"), QRect()},
         {"IDC_ACTIVE", 10003, Kind::ListView, "QTreeWidget", QString(), QRect(10, 20, 300, 200)},
-        {"IDC_DEACTIVATE", 10004, Kind::Button, "QPushButton", QStringLiteral(">> Deactivate"), QRect()},
+        {"IDC_DEACTIVATE", 10004, Kind::Button, "QPushButton", QStringLiteral(">> Deactivate"),
+         QRect()},
         {"IDC_LABEL", 10006, Kind::Text, "QLabel", QString::fromUtf8("Caf\xc3\xa9"), QRect()},
         {"IDC_OTHER", 10007, Kind::Other, "QLineEdit", QString(), QRect()},
     };
@@ -123,14 +125,17 @@ TEST(DialogDescription, ReadsGadgetsNamedBySymbols)
 TEST(DialogDescription, KindOfEachWidgetClass)
 {
     const std::pair<const char*, Kind> cases[] = {
-        {"QPushButton", Kind::Button},   {"QToolButton", Kind::Button},     {"QListView", Kind::ListView},
-        {"QListWidget", Kind::ListView}, {"QTreeView", Kind::ListView},     {"QTreeWidget", Kind::ListView},
-        {"QWidget", Kind::UserArea},     {"QFrame", Kind::UserArea},        {"QOpenGLWidget", Kind::UserArea},
-        {"QLabel", Kind::Text},          {"QGroupBox", Kind::Group},        {"QCheckBox", Kind::Other},
+        {"QPushButton", Kind::Button},     {"QToolButton", Kind::Button},
+        {"QListView", Kind::ListView},     {"QListWidget", Kind::ListView},
+        {"QTreeView", Kind::ListView},     {"QTreeWidget", Kind::ListView},
+        {"QWidget", Kind::UserArea},       {"QFrame", Kind::UserArea},
+        {"QOpenGLWidget", Kind::UserArea}, {"QLabel", Kind::Text},
+        {"QGroupBox", Kind::Group},        {"QCheckBox", Kind::Other},
         {"qpushbutton", Kind::Other},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(DialogDescription::kindOfClass(QString::fromLatin1(c.first)), c.second) << c.first;
+        EXPECT_EQ(DialogDescription::kindOfClass(QString::fromLatin1(c.first)), c.second)
+            << c.first;
 }
 
 struct BadCase {
@@ -141,20 +146,26 @@ struct BadCase {
 TEST(DialogDescription, ErrorsNameFileLineAndFault)
 {
     const BadCase cases[] = {
-        {"<ui>\n <widget class=\"QDialog\" name=\"DLG_VRN\">\n  <widget class=\"QPushButton\" name=\"IDC_OTHER\">\n </widget>\n</ui>",
+        {"<ui>\n <widget class=\"QDialog\" name=\"DLG_VRN\">\n  <widget class=\"QPushButton\" "
+         "name=\"IDC_OTHER\">\n </widget>\n</ui>",
          "d.ui:5: malformed XML: *"},
         {"<ui>\n <widget class=\"QDialog\"\n", "d.ui:3: malformed XML: *"},
         {"", "d.ui:1: malformed XML: *"},
-        {"<?xml version=\"1.0\"?>\n<html><body/></html>", "d.ui:2: not a Designer file (root element <html>, expected <ui>)"},
-        {"<ui version=\"4.0\">\n <class>X</class>\n</ui>", "d.ui:3: not a Designer file (no top-level <widget>)"},
-        {"<ui>\n<widget class=\"QDialog\" name=\"DLG_VRN\">\n <widget class=\"QPushButton\" name=\"IDC_OTHER\"/>\n"
+        {"<?xml version=\"1.0\"?>\n<html><body/></html>",
+         "d.ui:2: not a Designer file (root element <html>, expected <ui>)"},
+        {"<ui version=\"4.0\">\n <class>X</class>\n</ui>",
+         "d.ui:3: not a Designer file (no top-level <widget>)"},
+        {"<ui>\n<widget class=\"QDialog\" name=\"DLG_VRN\">\n <widget class=\"QPushButton\" "
+         "name=\"IDC_OTHER\"/>\n"
          " <widget class=\"QLabel\" name=\"IDC_OTHER\"/>\n</widget>\n</ui>",
          "d.ui:4: gadget symbol IDC_OTHER used twice (first on line 3)"},
-        {"<ui>\n<widget class=\"QDialog\" name=\"DLG_VRN\">\n <widget class=\"QTreeView\" name=\"IDC_ACTIVE\"/>\n"
+        {"<ui>\n<widget class=\"QDialog\" name=\"DLG_VRN\">\n <widget class=\"QTreeView\" "
+         "name=\"IDC_ACTIVE\"/>\n"
          " <widget class=\"QTreeView\" name=\"IDC_SPARE\"/>\n</widget>\n</ui>",
          "d.ui:4: gadget IDC_SPARE has the same number 10003 as IDC_ACTIVE"},
         {"<ui>\n<widget class=\"QDialog\" name=\"DLG_VRN\">\n <property name=\"geometry\"><rect>\n"
-         "  <x>0</x><y>0</y>\n  <width>wide</width><height>1</height></rect></property>\n</widget>\n</ui>",
+         "  <x>0</x><y>0</y>\n  "
+         "<width>wide</width><height>1</height></rect></property>\n</widget>\n</ui>",
          "d.ui:5: geometry <width> is not a number: 'wide'"},
         // Text quoted from the file stays on the message's one line.
         {"<ui>\n<widget class=\"QDialog\" name=\"DLG_VRN\">\n <property name=\"geometry\"><rect>\n"
@@ -165,13 +176,16 @@ TEST(DialogDescription, ErrorsNameFileLineAndFault)
     const SymbolTable table = symbols();
     for (const BadCase& c : cases) {
         QString error;
-        EXPECT_FALSE(DialogDescription::parse(c.text, QStringLiteral("d.ui"), table, &error)) << c.text;
-        EXPECT_FALSE(error.contains(u'\n') || error.contains(u'\v')) << "not one line: " << error.toStdString();
+        EXPECT_FALSE(DialogDescription::parse(c.text, QStringLiteral("d.ui"), table, &error))
+            << c.text;
+        EXPECT_FALSE(error.contains(u'\n') || error.contains(u'\v'))
+            << "not one line: " << error.toStdString();
         std::string expected = c.error;
         if (!expected.empty() && expected.back() == '*') {
             expected.pop_back();
             EXPECT_EQ(error.toStdString().substr(0, expected.size()), expected) << c.text;
-            EXPECT_GT(error.size(), static_cast<qsizetype>(expected.size())) << "the reader says what is wrong";
+            EXPECT_GT(error.size(), static_cast<qsizetype>(expected.size()))
+                << "the reader says what is wrong";
         } else {
             EXPECT_EQ(error.toStdString(), expected) << c.text;
         }
@@ -190,9 +204,11 @@ TEST(DialogDescription, RefusesNestingDeeperThanAnyDialog)
         QByteArray text("<ui>\n<widget class=\"QDialog\" name=\"DLG_VRN\">\n");
         text += QByteArray("<a>").repeated(c.depth) + "\n" + QByteArray("</a>").repeated(c.depth);
         text += "\n</widget>\n</ui>\n";
-        ASSERT_LE(text.size(), DialogDescription::kMaxFileSize) << "under the size limit, so the depth is what counts";
+        ASSERT_LE(text.size(), DialogDescription::kMaxFileSize)
+            << "under the size limit, so the depth is what counts";
         QString error;
-        const auto dialog = DialogDescription::parse(text, QStringLiteral("d.ui"), symbols(), &error);
+        const auto dialog =
+            DialogDescription::parse(text, QStringLiteral("d.ui"), symbols(), &error);
         EXPECT_EQ(dialog.has_value(), c.reads) << c.depth << ": " << error.toStdString();
         if (!c.reads) {
             EXPECT_EQ(error.toStdString(), "d.ui:3: elements nested more than 256 deep");

@@ -2,8 +2,8 @@
 // of a good file, every fault of a bad one by file, line and what, and how the texts of two
 // languages land on a dialog's description.
 
-#include "core/DialogDescription.h"
 #include "core/DialogTexts.h"
+#include "core/DialogDescription.h"
 
 #include "QtPrinters.h"
 
@@ -24,7 +24,8 @@ TEST(DialogTexts, ReadsObjectPropertyAndTextInFileOrder)
                             "caption_2.text \"Fl\xc3\xbcgel\"\n"
                             "DLG_MAIN.windowTitle \"\"\n";
     QString error;
-    const std::optional<DialogTexts> texts = DialogTexts::parse(text, QStringLiteral("DLG_MAIN.txt"), &error);
+    const std::optional<DialogTexts> texts =
+        DialogTexts::parse(text, QStringLiteral("DLG_MAIN.txt"), &error);
     ASSERT_TRUE(texts) << error.toStdString();
     struct Expected {
         int line;
@@ -61,8 +62,10 @@ TEST(DialogTexts, ErrorsNameFileLineAndFault)
         {"IDC_OK.text.more \"OK\"", "d.txt:1: expected '\"' after IDC_OK.text"},
         {"\"OK\"", "d.txt:1: expected an object name"},
         {"// c\nIDC_OK.colour \"red\"",
-         "d.txt:2: unknown property colour (a dialog text sets one of text, title, toolTip, statusTip, whatsThis, windowTitle)"},
-        {"IDC_OK.text \"a\"\nIDC_OK.toolTip \"b\"\nIDC_OK.text \"c\"", "d.txt:3: duplicate entry IDC_OK.text"},
+         "d.txt:2: unknown property colour (a dialog text sets one of text, title, toolTip, "
+         "statusTip, whatsThis, windowTitle)"},
+        {"IDC_OK.text \"a\"\nIDC_OK.toolTip \"b\"\nIDC_OK.text \"c\"",
+         "d.txt:3: duplicate entry IDC_OK.text"},
         {"IDC_OK.text \"open", "d.txt:1: unterminated string"},
         {"IDC_OK.text \"a\\tb\"", "d.txt:1: unknown escape '\\t'"},
         {"IDC_OK.text \"a\" b", "d.txt:1: unexpected text after the closing '\"'"},
@@ -85,8 +88,8 @@ TEST(DialogTexts, ErrorsNameFileLineAndFault)
 TEST(DialogTexts, OnADescriptionTheLaterLanguageWinsTextByText)
 {
     QString error;
-    const std::optional<SymbolTable> symbols =
-        SymbolTable::parse("enum { DLG_MAIN = 10001, IDC_OK, IDC_GROUP };", QStringLiteral("s.h"), &error);
+    const std::optional<SymbolTable> symbols = SymbolTable::parse(
+        "enum { DLG_MAIN = 10001, IDC_OK, IDC_GROUP };", QStringLiteral("s.h"), &error);
     ASSERT_TRUE(symbols) << error.toStdString();
     std::optional<DialogDescription> dialog = DialogDescription::parse(
         "<ui version=\"4.0\"><widget class=\"QDialog\" name=\"DLG_MAIN\">"
@@ -100,32 +103,36 @@ TEST(DialogTexts, OnADescriptionTheLaterLanguageWinsTextByText)
     ASSERT_TRUE(dialog) << error.toStdString();
     EXPECT_EQ(dialog->gadget(10002)->toolTip, QStringLiteral("Designer's tip"));
 
-    const std::optional<DialogTexts> english = DialogTexts::parse(
-        "IDC_OK.text \"&OK\"\nIDC_OK.toolTip \"Takes it\"\ncaption.text \"Choose\"\nIDC_GROUP.title \"Kinds\"\n"
-        "DLG_MAIN.windowTitle \"Main\"\n",
-        QStringLiteral("en.txt"), &error);
-    const std::optional<DialogTexts> german =
-        DialogTexts::parse("IDC_OK.text \"&Gut\"\nIDC_GROUP.title \"Arten\"\n", QStringLiteral("de.txt"), &error);
+    const std::optional<DialogTexts> english =
+        DialogTexts::parse("IDC_OK.text \"&OK\"\nIDC_OK.toolTip \"Takes it\"\ncaption.text "
+                           "\"Choose\"\nIDC_GROUP.title \"Kinds\"\n"
+                           "DLG_MAIN.windowTitle \"Main\"\n",
+                           QStringLiteral("en.txt"), &error);
+    const std::optional<DialogTexts> german = DialogTexts::parse(
+        "IDC_OK.text \"&Gut\"\nIDC_GROUP.title \"Arten\"\n", QStringLiteral("de.txt"), &error);
     ASSERT_TRUE(english && german) << error.toStdString();
     ASSERT_TRUE(dialog->applyTexts(*english, &error)) << error.toStdString();
     ASSERT_TRUE(dialog->applyTexts(*german, &error)) << error.toStdString();
 
     EXPECT_EQ(dialog->gadget(10002)->caption, QStringLiteral("&Gut"));
-    EXPECT_EQ(dialog->gadget(10002)->toolTip, QStringLiteral("Takes it")) << "no German tooltip: the English one";
+    EXPECT_EQ(dialog->gadget(10002)->toolTip, QStringLiteral("Takes it"))
+        << "no German tooltip: the English one";
     EXPECT_EQ(dialog->gadget(10003)->caption, QStringLiteral("Arten"));
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Main"));
     std::vector<std::string> texts;
     for (const DialogDescription::Text& text : dialog->texts())
         texts.push_back((text.object + u'.' + text.property + u'=' + text.text).toStdString());
-    EXPECT_EQ(texts, (std::vector<std::string>{"IDC_OK.text=&Gut", "IDC_OK.toolTip=Takes it", "caption.text=Choose",
-                                               "IDC_GROUP.title=Arten", "DLG_MAIN.windowTitle=Main"}));
+    EXPECT_EQ(texts, (std::vector<std::string>{"IDC_OK.text=&Gut", "IDC_OK.toolTip=Takes it",
+                                               "caption.text=Choose", "IDC_GROUP.title=Arten",
+                                               "DLG_MAIN.windowTitle=Main"}));
 
     // A text for a widget the dialog does not have is refused, and changes nothing.
-    const std::optional<DialogTexts> stray =
-        DialogTexts::parse("IDC_OK.text \"Fine\"\n// c\ncaptoin.text \"x\"\n", QStringLiteral("typo.txt"), &error);
+    const std::optional<DialogTexts> stray = DialogTexts::parse(
+        "IDC_OK.text \"Fine\"\n// c\ncaptoin.text \"x\"\n", QStringLiteral("typo.txt"), &error);
     ASSERT_TRUE(stray) << error.toStdString();
     EXPECT_FALSE(dialog->applyTexts(*stray, &error));
-    EXPECT_EQ(error, QStringLiteral("typo.txt:3: no widget of the dialog DLG_MAIN is named captoin"));
+    EXPECT_EQ(error,
+              QStringLiteral("typo.txt:3: no widget of the dialog DLG_MAIN is named captoin"));
     EXPECT_EQ(dialog->gadget(10002)->caption, QStringLiteral("&Gut"));
 }
 

@@ -23,7 +23,10 @@ using r13test::TestFolder;
 struct Listed {
     NativePath name;
     bool isDir;
-    bool operator==(const Listed& other) const { return name == other.name && isDir == other.isDir; }
+    bool operator==(const Listed& other) const
+    {
+        return name == other.name && isDir == other.isDir;
+    }
 };
 
 void PrintTo(const Listed& entry, std::ostream* out)
@@ -51,8 +54,9 @@ TEST(DirectoryLister, SortsByNameIgnoringAsciiCaseThenByBytes)
     DirectoryLister lister;
     ASSERT_TRUE(lister.init(folder.path()));
     const std::vector<Listed> expected = {
-        {"10", false}, {"9", false},     {"_x", false}, {"A", false},    {"a", false},         {"a b", false},
-        {"alpha", true}, {"B", true},    {"b", false},  {"Zeta", false}, {"\xc3\xa4", false},
+        {"10", false}, {"9", false},    {"_x", false},       {"A", false},
+        {"a", false},  {"a b", false},  {"alpha", true},     {"B", true},
+        {"b", false},  {"Zeta", false}, {"\xc3\xa4", false},
     };
     EXPECT_EQ(listAll(lister), expected);
     EXPECT_FALSE(lister.next()) << "stays at the end";
@@ -67,9 +71,15 @@ TEST(DirectoryLister, SortsLongNamesThatShareTheirFirstBytes)
     TestFolder folder;
     ASSERT_TRUE(folder.valid());
     const std::vector<Listed> expected = {
-        {"plugin_", false},      {"plugin_a", false},           {"plugin_al", true},
-        {"Plugin_Alpha", false}, {"plugin_alpha", false},       {"PLUGIN_ALPHA2", false},
-        {"plugin_alpha_DEACT", false}, {"plugin_b", false},     {"plugin_\xc3\xa4", false},
+        {"plugin_", false},
+        {"plugin_a", false},
+        {"plugin_al", true},
+        {"Plugin_Alpha", false},
+        {"plugin_alpha", false},
+        {"PLUGIN_ALPHA2", false},
+        {"plugin_alpha_DEACT", false},
+        {"plugin_b", false},
+        {"plugin_\xc3\xa4", false},
     };
     for (auto it = expected.rbegin(); it != expected.rend(); ++it)
         ASSERT_TRUE(it->isDir ? folder.makeFolders(it->name) : folder.writeFile(it->name, "x"));
@@ -78,7 +88,8 @@ TEST(DirectoryLister, SortsLongNamesThatShareTheirFirstBytes)
     ASSERT_TRUE(lister.init(folder.path()));
     EXPECT_EQ(listAll(lister), expected);
     for (size_t i = 1; i < expected.size(); ++i)
-        EXPECT_TRUE(DirectoryLister::nameLess(expected[i - 1].name, expected[i].name)) << expected[i].name;
+        EXPECT_TRUE(DirectoryLister::nameLess(expected[i - 1].name, expected[i].name))
+            << expected[i].name;
 }
 
 TEST(DirectoryLister, FollowsLinksToTellFoldersFromFiles)
@@ -94,7 +105,8 @@ TEST(DirectoryLister, FollowsLinksToTellFoldersFromFiles)
     DirectoryLister lister;
     ASSERT_TRUE(lister.init(folder.path()));
     const std::vector<Listed> expected = {
-        {"broken", false}, {"dirlink", true}, {"file.txt", false}, {"filelink", false}, {"realdir", true},
+        {"broken", false},   {"dirlink", true}, {"file.txt", false},
+        {"filelink", false}, {"realdir", true},
     };
     EXPECT_EQ(listAll(lister), expected);
 }
@@ -103,7 +115,8 @@ TEST(DirectoryLister, NamesComeBackByteForByte)
 {
     TestFolder folder;
     ASSERT_TRUE(folder.valid());
-    const std::vector<NativePath> names = {"plain.cdl64", "\xf0\x9f\x98\x80.cdl64", "\xff\xfe.cdl64"};
+    const std::vector<NativePath> names = {"plain.cdl64", "\xf0\x9f\x98\x80.cdl64",
+                                           "\xff\xfe.cdl64"};
     for (const NativePath& name : names)
         ASSERT_TRUE(folder.writeFile(name, "content of " + name));
 
@@ -113,7 +126,8 @@ TEST(DirectoryLister, NamesComeBackByteForByte)
     while (lister.next()) {
         listed.push_back(lister.name());
         // The name leads back to the very file.
-        EXPECT_EQ(TestFolder::readBytes(r13::joinPath(folder.path(), lister.name())), "content of " + lister.name());
+        EXPECT_EQ(TestFolder::readBytes(r13::joinPath(folder.path(), lister.name())),
+                  "content of " + lister.name());
     }
     EXPECT_EQ(listed, names);
 }
@@ -133,7 +147,8 @@ TEST(DirectoryLister, InitStartsOver)
     ASSERT_TRUE(lister.init(folder / "other"));
     EXPECT_EQ(listAll(lister), (std::vector<Listed>{{"three", false}}));
     ASSERT_TRUE(lister.init(folder.path()));
-    EXPECT_EQ(listAll(lister), (std::vector<Listed>{{"one", false}, {"other", true}, {"two", false}}));
+    EXPECT_EQ(listAll(lister),
+              (std::vector<Listed>{{"one", false}, {"other", true}, {"two", false}}));
 }
 
 struct NoEntriesCase {
@@ -230,7 +245,8 @@ struct Walk {
 struct CycleCase {
     const char* what;
     std::vector<const char*> folders;
-    std::vector<std::pair<const char*, const char*>> links; // link -> target ("@" = the test folder)
+    std::vector<std::pair<const char*, const char*>>
+        links; // link -> target ("@" = the test folder)
     const char* start;
     std::vector<NativePath> listed;
     std::vector<NativePath> refused;
@@ -239,9 +255,24 @@ struct CycleCase {
 TEST(DirectoryLister, RecursiveWalkThroughLinksEnds)
 {
     const CycleCase cases[] = {
-        {"a link to its parent", {"root/a"}, {{"root/a/up", ".."}}, "root", {"root", "root/a"}, {"root/a/up"}},
-        {"a link to its own folder", {"root"}, {{"root/self", "."}}, "root", {"root"}, {"root/self"}},
-        {"an absolute link above the start", {"root/a"}, {{"root/a/top", "@"}}, "root", {"root", "root/a"}, {"root/a/top"}},
+        {"a link to its parent",
+         {"root/a"},
+         {{"root/a/up", ".."}},
+         "root",
+         {"root", "root/a"},
+         {"root/a/up"}},
+        {"a link to its own folder",
+         {"root"},
+         {{"root/self", "."}},
+         "root",
+         {"root"},
+         {"root/self"}},
+        {"an absolute link above the start",
+         {"root/a"},
+         {{"root/a/top", "@"}},
+         "root",
+         {"root", "root/a"},
+         {"root/a/top"}},
         {"two folders linking to each other",
          {"root/x", "root/y"},
          {{"root/x/toY", "../y"}, {"root/y/toX", "../x"}},
@@ -267,7 +298,8 @@ TEST(DirectoryLister, RecursiveWalkThroughLinksEnds)
         for (const char* dir : c.folders)
             ASSERT_TRUE(folder.makeFolders(dir)) << c.what;
         for (const auto& link : c.links) {
-            const NativePath target = std::string(link.second) == "@" ? folder.path() : NativePath(link.second);
+            const NativePath target =
+                std::string(link.second) == "@" ? folder.path() : NativePath(link.second);
             ASSERT_TRUE(folder.makeLink(link.first, target)) << c.what;
         }
         Walk walk{folder, {}, {}, false};
@@ -306,7 +338,8 @@ struct ChangeCase {
 TEST(DirectoryLister, ASecondReadingShowsTheFolderAsItNowIs)
 {
     const ChangeCase cases[] = {
-        {"unchanged", [](const TestFolder&) {},
+        {"unchanged",
+         [](const TestFolder&) {},
          {{"a.cdl64", false}, {"B.txt", false}, {"res", true}, {"sub", true}}},
         {"a file added, another removed",
          [](const TestFolder& f) {
@@ -315,14 +348,17 @@ TEST(DirectoryLister, ASecondReadingShowsTheFolderAsItNowIs)
          },
          {{"0.pyp", false}, {"a.cdl64", false}, {"res", true}, {"sub", true}}},
         {"a file renamed, as a commit renames",
-         [](const TestFolder& f) { ::rename((f / "top/a.cdl64").c_str(), (f / "top/a.cdl64_DEACT").c_str()); },
+         [](const TestFolder& f) {
+             ::rename((f / "top/a.cdl64").c_str(), (f / "top/a.cdl64_DEACT").c_str());
+         },
          {{"a.cdl64_DEACT", false}, {"B.txt", false}, {"res", true}, {"sub", true}}},
         {"every entry renamed, so that the order turns round",
          [](const TestFolder& f) {
              const std::pair<const char*, const char*> renames[] = {
                  {"a.cdl64", "z4.cdl64"}, {"B.txt", "Y3.txt"}, {"res", "x2"}, {"sub", "w1"}};
              for (const auto& [from, to] : renames)
-                 ::rename((f / (std::string("top/") + from)).c_str(), (f / (std::string("top/") + to)).c_str());
+                 ::rename((f / (std::string("top/") + from)).c_str(),
+                          (f / (std::string("top/") + to)).c_str());
          },
          {{"w1", true}, {"x2", true}, {"Y3.txt", false}, {"z4.cdl64", false}}},
         {"a folder replaced by a file of its name",
@@ -350,7 +386,8 @@ TEST(DirectoryLister, ASecondReadingShowsTheFolderAsItNowIs)
         SCOPED_TRACE(c.what);
         TestFolder folder;
         ASSERT_TRUE(folder.valid());
-        for (const char* file : {"top/a.cdl64", "top/B.txt", "top/sub/inner.cdl64", "top/res/r.txt"})
+        for (const char* file :
+             {"top/a.cdl64", "top/B.txt", "top/sub/inner.cdl64", "top/res/r.txt"})
             ASSERT_TRUE(folder.writeFile(file, ""));
         const NativePath top = folder / "top";
         DirectoryLister parent; // held above, as the folder a scan came from
@@ -469,7 +506,8 @@ TEST(DirectoryLister, ADeepTreeStaysWithinTheDescriptorLimit)
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "2: no limit set, 3: a folder not read twice, 4: too many held, 5: left open";
+    EXPECT_EQ(WEXITSTATUS(status), 0)
+        << "2: no limit set, 3: a folder not read twice, 4: too many held, 5: left open";
 }
 
 } // namespace

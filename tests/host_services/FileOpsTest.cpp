@@ -82,12 +82,14 @@ TEST(Rename, NameThatIsNotUtf8SurvivesARoundTrip)
     const NativePath original = folder / "\xff\xfe tool.cdl64";
     ASSERT_TRUE(TestFolder::writeBytes(original, "module"));
 
-    const NativePath deactivated = r13::setSuffix(r13::clearSuffix(original), QStringLiteral("cdl64_DEACT"));
+    const NativePath deactivated =
+        r13::setSuffix(r13::clearSuffix(original), QStringLiteral("cdl64_DEACT"));
     EXPECT_EQ(deactivated, folder / "\xff\xfe tool.cdl64_DEACT");
     ASSERT_TRUE(r13::renameNoReplace(original, deactivated));
     EXPECT_EQ(TestFolder::readBytes(deactivated), "module");
 
-    const NativePath reactivated = r13::setSuffix(r13::clearSuffix(deactivated), QStringLiteral("cdl64"));
+    const NativePath reactivated =
+        r13::setSuffix(r13::clearSuffix(deactivated), QStringLiteral("cdl64"));
     EXPECT_EQ(reactivated, original);
     ASSERT_TRUE(r13::renameNoReplace(deactivated, reactivated));
     EXPECT_EQ(TestFolder::readBytes(original), "module");
@@ -117,15 +119,23 @@ TEST(Suffix, Rules)
         {"a.b.pyp_DEACT", QStringLiteral("pyp"), false, "a.b", "a.b.pyp"},
         {"cof", QStringLiteral("cof"), false, "cof", "cof.cof"},
         {"dir.cdl64/cof", QStringLiteral("cdl64"), false, "dir.cdl64/cof", "dir.cdl64/cof.cdl64"},
-        {"/p.x/q.y/tool.dylib", QStringLiteral("DyLib"), true, "/p.x/q.y/tool", "/p.x/q.y/tool.DyLib"},
+        {"/p.x/q.y/tool.dylib", QStringLiteral("DyLib"), true, "/p.x/q.y/tool",
+         "/p.x/q.y/tool.DyLib"},
         {"x.", QString(), true, "x", "x."},
         {"x", QString(), false, "x", "x."},
-        {"x.\xc3\x84" "B", QString::fromUtf8("\xc3\xa4" "b"), true, "x", "x.\xc3\xa4" "b"},
+        {"x.\xc3\x84"
+         "B",
+         QString::fromUtf8("\xc3\xa4"
+                           "b"),
+         true, "x",
+         "x.\xc3\xa4"
+         "b"},
         {"\xff.cdl64", QStringLiteral("cdl64"), true, "\xff", "\xff.cdl64"},
         {"x.\xff", QString(QChar(0xFFFD)), false, "x", "x.\xef\xbf\xbd"},
     };
     for (const SuffixCase& c : cases) {
-        SCOPED_TRACE(testing::PrintToString(std::string(c.path)) + " with " + c.suffix.toStdString());
+        SCOPED_TRACE(testing::PrintToString(std::string(c.path)) + " with " +
+                     c.suffix.toStdString());
         EXPECT_EQ(r13::checkSuffix(c.path, c.suffix), c.matches);
         EXPECT_EQ(r13::clearSuffix(c.path), c.cleared);
         EXPECT_EQ(r13::setSuffix(c.path, c.suffix), c.replaced);
@@ -138,7 +148,8 @@ TEST(Suffix, DeactivationAndReactivationGiveTheNameBack)
     for (const char* name : {"tool.cdl64", "Tool.PYP", "dir.d/x.cof", "\xff.dylib"}) {
         const NativePath path = name;
         const QString suffix = r13::pathToText(path).section(QLatin1Char('.'), -1);
-        const NativePath deactivated = r13::setSuffix(r13::clearSuffix(path), suffix + QStringLiteral("_DEACT"));
+        const NativePath deactivated =
+            r13::setSuffix(r13::clearSuffix(path), suffix + QStringLiteral("_DEACT"));
         EXPECT_EQ(deactivated, path + "_DEACT");
         EXPECT_TRUE(r13::checkSuffix(deactivated, suffix + QStringLiteral("_DEACT"))) << name;
         const NativePath reactivated = r13::setSuffix(r13::clearSuffix(deactivated), suffix);

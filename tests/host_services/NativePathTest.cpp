@@ -13,9 +13,14 @@ struct JoinCase {
 TEST(NativePath, JoinPutsExactlyOneSeparator)
 {
     const JoinCase cases[] = {
-        {"a", "b", "a/b"},          {"a/", "b", "a/b"},      {"a//", "/b", "a/b"},
-        {"/", "b", "/b"},           {"", "b", "b"},          {"a", "", "a"},
-        {"/x/y", "z.cdl64", "/x/y/z.cdl64"}, {"a", "\xff\xfe", "a/\xff\xfe"},
+        {"a", "b", "a/b"},
+        {"a/", "b", "a/b"},
+        {"a//", "/b", "a/b"},
+        {"/", "b", "/b"},
+        {"", "b", "b"},
+        {"a", "", "a"},
+        {"/x/y", "z.cdl64", "/x/y/z.cdl64"},
+        {"a", "\xff\xfe", "a/\xff\xfe"},
     };
     for (const JoinCase& c : cases)
         EXPECT_EQ(r13::joinPath(c.folder, c.name), c.joined) << c.folder << " + " << c.name;
@@ -30,9 +35,14 @@ struct SplitCase {
 TEST(NativePath, LastElementAndParent)
 {
     const SplitCase cases[] = {
-        {"a/b", "b", "a"},     {"/a", "a", "/"},         {"a", "a", ""},
-        {"/", "", "/"},        {"a/b/", "", "a/b"},      {"a//b", "b", "a"},
-        {"/p.d/x.cdl64", "x.cdl64", "/p.d"}, {"d/\xf0\x9f\x98\x80", "\xf0\x9f\x98\x80", "d"},
+        {"a/b", "b", "a"},
+        {"/a", "a", "/"},
+        {"a", "a", ""},
+        {"/", "", "/"},
+        {"a/b/", "", "a/b"},
+        {"a//b", "b", "a"},
+        {"/p.d/x.cdl64", "x.cdl64", "/p.d"},
+        {"d/\xf0\x9f\x98\x80", "\xf0\x9f\x98\x80", "d"},
     };
     for (const SplitCase& c : cases) {
         EXPECT_EQ(r13::lastElement(c.path), c.last) << c.path;

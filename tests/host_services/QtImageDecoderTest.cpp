@@ -57,8 +57,8 @@ uint32_t crc32(const std::string& bytes)
 
 std::string bigEndian(uint32_t value)
 {
-    return {static_cast<char>(value >> 24), static_cast<char>(value >> 16), static_cast<char>(value >> 8),
-            static_cast<char>(value)};
+    return {static_cast<char>(value >> 24), static_cast<char>(value >> 16),
+            static_cast<char>(value >> 8), static_cast<char>(value)};
 }
 
 std::string pngChunk(const std::string& type, const std::string& data)
@@ -71,13 +71,15 @@ std::string pngChunk(const std::string& type, const std::string& data)
 // far too short (and not even compressed data).
 std::string pngHeaderOnly(uint32_t width, uint32_t height)
 {
-    const std::string header = bigEndian(width) + bigEndian(height) + std::string("\x08\x06\x00\x00\x00", 5);
-    return std::string("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) + pngChunk("IDAT", "garbage") +
-           pngChunk("IEND", "");
+    const std::string header =
+        bigEndian(width) + bigEndian(height) + std::string("\x08\x06\x00\x00\x00", 5);
+    return std::string("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) +
+           pngChunk("IDAT", "garbage") + pngChunk("IEND", "");
 }
 
 // Decodes with a fresh picture that holds a marker, so that a failure must leave it alone.
-int decode(const r13::ImageDecoder& decoder, const NativePath& path, int frame, Picture* result = nullptr)
+int decode(const r13::ImageDecoder& decoder, const NativePath& path, int frame,
+           Picture* result = nullptr)
 {
     Picture picture;
     picture.width = 7;
@@ -119,7 +121,8 @@ TEST(QtImageDecoder, NameThatIsNotUtf8)
     ASSERT_TRUE(folder.valid());
     ASSERT_TRUE(folder.writeFile("\xff\xfe.png", encode(cornerImage(2, 2), "png")));
     Picture picture;
-    EXPECT_EQ(decode(r13::makeQtImageDecoder(), folder / "\xff\xfe.png", -1, &picture), R13_IMAGE_OK);
+    EXPECT_EQ(decode(r13::makeQtImageDecoder(), folder / "\xff\xfe.png", -1, &picture),
+              R13_IMAGE_OK);
     EXPECT_EQ(picture.width, 2);
 }
 
@@ -138,19 +141,23 @@ TEST(QtImageDecoder, Failures)
     const FailureCase cases[] = {
         {"a missing file", "missing.tif", "", -1, R13_IMAGE_NOT_EXISTING},
         {"a file inside a missing folder", "none/missing.tif", "", -1, R13_IMAGE_NOT_EXISTING},
-        {"a text file", "notes.tif", "This is not a picture, just a few words of text.\n", -1, R13_IMAGE_WRONG_TYPE},
+        {"a text file", "notes.tif", "This is not a picture, just a few words of text.\n", -1,
+         R13_IMAGE_WRONG_TYPE},
         {"an empty file", "empty.tif", "", -1, R13_IMAGE_WRONG_TYPE},
-        {"a truncated TIFF", "cut.tif", tiff.substr(0, tiff.size() / 2), -1, R13_IMAGE_FILE_STRUCTURE},
+        {"a truncated TIFF", "cut.tif", tiff.substr(0, tiff.size() / 2), -1,
+         R13_IMAGE_FILE_STRUCTURE},
         // Qt's BMP reader would leave the rows it did not find as whatever memory held.
         {"a truncated BMP", "cut.bmp", bmp.substr(0, bmp.size() / 2), -1, R13_IMAGE_FILE_STRUCTURE},
         {"a frame the file lacks", "one.tif", tiff, 3, R13_IMAGE_FILE_STRUCTURE},
-        {"a PNG announcing 100000 x 100000", "huge.png", pngHeaderOnly(100000, 100000), -1, R13_IMAGE_OUT_OF_MEMORY},
+        {"a PNG announcing 100000 x 100000", "huge.png", pngHeaderOnly(100000, 100000), -1,
+         R13_IMAGE_OUT_OF_MEMORY},
         {"a TIFF of a folder's name", "folder.tif", "", -1, R13_IMAGE_FILE_ERROR},
         // Qt's TGA reader would read this one byte a system call past its end for hours.
         {"a TGA announcing a colour map far past its end", "slow.tif",
          std::string("\x1c\x01\x02\x00\xff\xff\xff\xff\xff\xff\xf7\x12\x63\x00\x02\x00\x18\x00"
                      "\x00\x00\xff\x00\xff\x00\xff\x00\x00\x00TRUEVISION-XFILE.",
-                     45) + '\0',
+                     45) +
+             '\0',
          -1, R13_IMAGE_WRONG_TYPE},
     };
     const r13::ImageDecoder decoder = r13::makeQtImageDecoder();
@@ -176,9 +183,11 @@ TEST(QtImageDecoder, LimitIsCheckedBeforeDecoding)
     EXPECT_EQ(decode(r13::makeQtImageDecoder(200), folder / "p.tif", -1), R13_IMAGE_OK);
     // At the limit the announced size passes, and the broken pixel data is what fails.
     ASSERT_TRUE(folder.writeFile("edge.png", pngHeaderOnly(100, 100)));
-    EXPECT_EQ(decode(r13::makeQtImageDecoder(100 * 100), folder / "edge.png", -1), R13_IMAGE_FILE_STRUCTURE);
+    EXPECT_EQ(decode(r13::makeQtImageDecoder(100 * 100), folder / "edge.png", -1),
+              R13_IMAGE_FILE_STRUCTURE);
     ASSERT_TRUE(folder.writeFile("over.png", pngHeaderOnly(100, 101)));
-    EXPECT_EQ(decode(r13::makeQtImageDecoder(100 * 100), folder / "over.png", -1), R13_IMAGE_OUT_OF_MEMORY);
+    EXPECT_EQ(decode(r13::makeQtImageDecoder(100 * 100), folder / "over.png", -1),
+              R13_IMAGE_OUT_OF_MEMORY);
     // The default limit: 8192 x 8192 pixels, here in a different shape.
     ASSERT_TRUE(folder.writeFile("tall.png", pngHeaderOnly(8192 * 8 + 1, 1024)));
     EXPECT_EQ(decode(r13::makeQtImageDecoder(), folder / "tall.png", -1), R13_IMAGE_OUT_OF_MEMORY);
@@ -211,7 +220,8 @@ TEST(QtImageDecoder, UnreadableFile)
     ASSERT_EQ(::chmod((folder / "locked.tif").c_str(), 0), 0);
     ASSERT_EQ(::chmod((folder / "open.tif").c_str(), 0644), 0);
     EXPECT_EQ(decodeAsUnprivilegedUser(folder / "locked.tif"), R13_IMAGE_FILE_ERROR);
-    EXPECT_EQ(decodeAsUnprivilegedUser(folder / "open.tif"), R13_IMAGE_OK) << "the check itself can fail";
+    EXPECT_EQ(decodeAsUnprivilegedUser(folder / "open.tif"), R13_IMAGE_OK)
+        << "the check itself can fail";
 }
 
 } // namespace

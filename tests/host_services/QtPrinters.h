@@ -13,6 +13,7 @@ inline void PrintTo(const QString& text, std::ostream* out)
 }
 inline void PrintTo(const QRect& rect, std::ostream* out)
 {
-    *out << "QRect(" << rect.x() << ", " << rect.y() << ", " << rect.width() << ", " << rect.height() << ")";
+    *out << "QRect(" << rect.x() << ", " << rect.y() << ", " << rect.width() << ", "
+         << rect.height() << ")";
 }
 QT_END_NAMESPACE

@@ -19,7 +19,8 @@ using r13::NativePath;
 using r13::ResourceSet;
 using r13test::TestFolder;
 
-const char kSymbols[] = "enum { DLG_MAIN = 10001, IDC_OK, DLG_BROKEN, DLG_ABSENT, IDS_NAME = 20000, IDS_HELP, IDS_ONLY_EN };\n";
+const char kSymbols[] = "enum { DLG_MAIN = 10001, IDC_OK, DLG_BROKEN, DLG_ABSENT, IDS_NAME = "
+                        "20000, IDS_HELP, IDS_ONLY_EN };\n";
 const char kDialog[] = "<ui version=\"4.0\"><widget class=\"QDialog\" name=\"DLG_MAIN\">"
                        "<widget class=\"QPushButton\" name=\"IDC_OK\"/></widget></ui>";
 
@@ -40,22 +41,53 @@ struct LanguageCase {
     std::map<std::string, std::string> files;
     const char* language;
     const char* languageUsed;
-    const char* name; // IDS_NAME
+    const char* name;   // IDS_NAME
     const char* onlyEn; // IDS_ONLY_EN
 };
 
 TEST(ResourceSet, PicksTheLanguageAndFallsBackToEnglish)
 {
-    const std::string en = "IDS_NAME \"Manager\"\nIDS_HELP \"Help\"\nIDS_ONLY_EN \"English only\"\n";
+    const std::string en =
+        "IDS_NAME \"Manager\"\nIDS_HELP \"Help\"\nIDS_ONLY_EN \"English only\"\n";
     const std::string de = "IDS_NAME \"Verwalter\"\nIDS_HELP \"Hilfe\"\n";
     const LanguageCase cases[] = {
-        {"English asked", {{"strings_en/strings.txt", en}, {"strings_de/strings.txt", de}}, "en", "en", "Manager", "English only"},
-        {"German, a text missing", {{"strings_en/strings.txt", en}, {"strings_de/strings.txt", de}}, "de", "de", "Verwalter", "English only"},
-        {"German in capitals", {{"strings_en/strings.txt", en}, {"strings_de/strings.txt", de}}, "DE", "de", "Verwalter", "English only"},
-        {"no French folder", {{"strings_en/strings.txt", en}, {"strings_de/strings.txt", de}}, "fr", "en", "Manager", "English only"},
-        {"French folder without table", {{"strings_en/strings.txt", en}, {"strings_fr/readme", ""}}, "fr", "en", "Manager", "English only"},
+        {"English asked",
+         {{"strings_en/strings.txt", en}, {"strings_de/strings.txt", de}},
+         "en",
+         "en",
+         "Manager",
+         "English only"},
+        {"German, a text missing",
+         {{"strings_en/strings.txt", en}, {"strings_de/strings.txt", de}},
+         "de",
+         "de",
+         "Verwalter",
+         "English only"},
+        {"German in capitals",
+         {{"strings_en/strings.txt", en}, {"strings_de/strings.txt", de}},
+         "DE",
+         "de",
+         "Verwalter",
+         "English only"},
+        {"no French folder",
+         {{"strings_en/strings.txt", en}, {"strings_de/strings.txt", de}},
+         "fr",
+         "en",
+         "Manager",
+         "English only"},
+        {"French folder without table",
+         {{"strings_en/strings.txt", en}, {"strings_fr/readme", ""}},
+         "fr",
+         "en",
+         "Manager",
+         "English only"},
         {"German only", {{"strings_de/strings.txt", de}}, "de", "de", "Verwalter", "<none>"},
-        {"a language that is a path", {{"strings_en/strings.txt", en}, {"strings_de/strings.txt", de}}, "../de", "en", "Manager", "English only"},
+        {"a language that is a path",
+         {{"strings_en/strings.txt", en}, {"strings_de/strings.txt", de}},
+         "../de",
+         "en",
+         "Manager",
+         "English only"},
         {"no language", {{"strings_en/strings.txt", en}}, "", "en", "Manager", "English only"},
     };
     for (const LanguageCase& c : cases) {
@@ -92,16 +124,25 @@ TEST(ResourceSet, FailuresNameTheFile)
     const std::string en = "IDS_NAME \"Manager\"\n";
     const FailureCase cases[] = {
         {"no res folder", {{"main.cdl64", ""}}, "en", "@/res: no such file"},
-        {"no symbols", {{"res/strings_en/strings.txt", en}}, "en", "@/res/c4d_symbols.h: no such file"},
-        {"no string table", {{"res/c4d_symbols.h", kSymbols}}, "en", "@/res/strings_en/strings.txt: no such file"},
+        {"no symbols",
+         {{"res/strings_en/strings.txt", en}},
+         "en",
+         "@/res/c4d_symbols.h: no such file"},
+        {"no string table",
+         {{"res/c4d_symbols.h", kSymbols}},
+         "en",
+         "@/res/strings_en/strings.txt: no such file"},
         {"no string table in either language",
          {{"res/c4d_symbols.h", kSymbols}},
          "de",
          "@/res/strings_de/strings.txt: no such file (nor @/res/strings_en/strings.txt)"},
-        {"malformed symbols", {{"res/c4d_symbols.h", "enum {\n A = ;\n};"}, {"res/strings_en/strings.txt", en}}, "en",
+        {"malformed symbols",
+         {{"res/c4d_symbols.h", "enum {\n A = ;\n};"}, {"res/strings_en/strings.txt", en}},
+         "en",
          "@/res/c4d_symbols.h:2: expected a number after '='"},
         {"malformed table",
-         {{"res/c4d_symbols.h", kSymbols}, {"res/strings_en/strings.txt", "IDS_NAME \"a\"\nIDS_GONE \"b\"\n"}},
+         {{"res/c4d_symbols.h", kSymbols},
+          {"res/strings_en/strings.txt", "IDS_NAME \"a\"\nIDS_GONE \"b\"\n"}},
          "en",
          "@/res/strings_en/strings.txt:2: unknown symbol IDS_GONE"},
         {"malformed English fallback",
@@ -116,8 +157,10 @@ TEST(ResourceSet, FailuresNameTheFile)
         ASSERT_TRUE(folder.valid());
         writePlugin(folder, c.files);
         QString error;
-        EXPECT_FALSE(ResourceSet::load(folder / "plugin", QString::fromUtf8(c.language), &error)) << c.what;
-        const QString expected = QString::fromUtf8(c.error).replace(QLatin1Char('@'), r13::pathToText(folder / "plugin"));
+        EXPECT_FALSE(ResourceSet::load(folder / "plugin", QString::fromUtf8(c.language), &error))
+            << c.what;
+        const QString expected = QString::fromUtf8(c.error).replace(
+            QLatin1Char('@'), r13::pathToText(folder / "plugin"));
         EXPECT_EQ(error, expected) << c.what;
     }
 }
@@ -130,7 +173,8 @@ TEST(ResourceSet, PluginFolderNotUtf8)
     ASSERT_TRUE(folder.writeFile("pl\xff/res/strings_en/strings.txt", "IDS_NAME \"Manager\"\n"));
     ASSERT_TRUE(folder.writeFile("pl\xff/res/dialogs/DLG_MAIN.ui", kDialog));
     QString error;
-    const std::unique_ptr<ResourceSet> set = ResourceSet::load(folder / "pl\xff", QStringLiteral("en"), &error);
+    const std::unique_ptr<ResourceSet> set =
+        ResourceSet::load(folder / "pl\xff", QStringLiteral("en"), &error);
     ASSERT_TRUE(set) << error.toStdString();
     EXPECT_EQ(set->string(20000), QStringLiteral("Manager"));
     EXPECT_TRUE(set->dialog(10001, &error)) << error.toStdString();
@@ -145,7 +189,8 @@ TEST(ResourceSet, DialogsAreReadOnceAndKept)
                          {"res/dialogs/DLG_MAIN.ui", kDialog},
                          {"res/dialogs/DLG_BROKEN.ui", "<ui>\n<widget>\n</ui>"}});
     QString error;
-    const std::unique_ptr<ResourceSet> set = ResourceSet::load(folder / "plugin", QStringLiteral("en"), &error);
+    const std::unique_ptr<ResourceSet> set =
+        ResourceSet::load(folder / "plugin", QStringLiteral("en"), &error);
     ASSERT_TRUE(set) << error.toStdString();
 
     const auto first = set->dialog(10001, &error);
@@ -158,7 +203,8 @@ TEST(ResourceSet, DialogsAreReadOnceAndKept)
 
     const QString res = r13::pathToText(folder / "plugin/res");
     EXPECT_FALSE(set->dialog(10003, &error));
-    EXPECT_TRUE(error.startsWith(res + QStringLiteral("/dialogs/DLG_BROKEN.ui:3: malformed XML: "))) << error.toStdString();
+    EXPECT_TRUE(error.startsWith(res + QStringLiteral("/dialogs/DLG_BROKEN.ui:3: malformed XML: ")))
+        << error.toStdString();
     EXPECT_FALSE(set->dialog(10004, &error));
     EXPECT_EQ(error, res + QStringLiteral("/dialogs/DLG_ABSENT.ui: no such file"));
     EXPECT_FALSE(set->dialog(4711, &error));
@@ -173,7 +219,8 @@ TEST(ResourceSet, DialogsAreReadOnceAndKept)
 // it, text by text; a texts file that is there but wrong refuses the dialog, by its name.
 TEST(ResourceSet, DialogTextsFallBackToEnglishTextByText)
 {
-    const std::string en = "IDC_OK.text \"&OK\"\nIDC_OK.toolTip \"Takes it\"\nDLG_MAIN.windowTitle \"Main\"\n";
+    const std::string en =
+        "IDC_OK.text \"&OK\"\nIDC_OK.toolTip \"Takes it\"\nDLG_MAIN.windowTitle \"Main\"\n";
     const std::string de = "IDC_OK.text \"&Gut\"\n";
     struct Case {
         const char* what;
@@ -185,42 +232,81 @@ TEST(ResourceSet, DialogTextsFallBackToEnglishTextByText)
         const char* error; // after the res folder's path, or null
     };
     const Case cases[] = {
-        {"English", {{"strings_en/dialogs/DLG_MAIN.txt", en}, {"strings_de/dialogs/DLG_MAIN.txt", de}}, "en", "&OK",
-         "Takes it", "Main", nullptr},
-        {"German, the tooltip missing", {{"strings_en/dialogs/DLG_MAIN.txt", en}, {"strings_de/dialogs/DLG_MAIN.txt", de}},
-         "de", "&Gut", "Takes it", "Main", nullptr},
-        {"German without a texts file", {{"strings_en/dialogs/DLG_MAIN.txt", en}}, "de", "&OK", "Takes it", "Main", nullptr},
+        {"English",
+         {{"strings_en/dialogs/DLG_MAIN.txt", en}, {"strings_de/dialogs/DLG_MAIN.txt", de}},
+         "en",
+         "&OK",
+         "Takes it",
+         "Main",
+         nullptr},
+        {"German, the tooltip missing",
+         {{"strings_en/dialogs/DLG_MAIN.txt", en}, {"strings_de/dialogs/DLG_MAIN.txt", de}},
+         "de",
+         "&Gut",
+         "Takes it",
+         "Main",
+         nullptr},
+        {"German without a texts file",
+         {{"strings_en/dialogs/DLG_MAIN.txt", en}},
+         "de",
+         "&OK",
+         "Takes it",
+         "Main",
+         nullptr},
         {"German only", {{"strings_de/dialogs/DLG_MAIN.txt", de}}, "de", "&Gut", "", "", nullptr},
         {"no texts at all", {}, "de", "", "", "", nullptr},
         {"a malformed German file",
-         {{"strings_en/dialogs/DLG_MAIN.txt", en}, {"strings_de/dialogs/DLG_MAIN.txt", "IDC_OK.text \"&Gut\"\nIDC_OK \"x\"\n"}},
-         "de", nullptr, nullptr, nullptr, "/strings_de/dialogs/DLG_MAIN.txt:2: expected NAME.property"},
+         {{"strings_en/dialogs/DLG_MAIN.txt", en},
+          {"strings_de/dialogs/DLG_MAIN.txt", "IDC_OK.text \"&Gut\"\nIDC_OK \"x\"\n"}},
+         "de",
+         nullptr,
+         nullptr,
+         nullptr,
+         "/strings_de/dialogs/DLG_MAIN.txt:2: expected NAME.property"},
         {"a malformed English file, asked in German",
-         {{"strings_en/dialogs/DLG_MAIN.txt", "IDC_OK.text \"open\n"}, {"strings_de/dialogs/DLG_MAIN.txt", de}}, "de",
-         nullptr, nullptr, nullptr, "/strings_en/dialogs/DLG_MAIN.txt:1: unterminated string"},
-        {"a widget the dialog lacks", {{"strings_en/dialogs/DLG_MAIN.txt", en + "IDC_GONE.text \"x\"\n"}}, "en",
-         nullptr, nullptr, nullptr, "/strings_en/dialogs/DLG_MAIN.txt:4: no widget of the dialog DLG_MAIN is named IDC_GONE"},
-        {"a folder in the file's place", {{"strings_de/dialogs/DLG_MAIN.txt/x", ""}}, "de", nullptr, nullptr, nullptr,
+         {{"strings_en/dialogs/DLG_MAIN.txt", "IDC_OK.text \"open\n"},
+          {"strings_de/dialogs/DLG_MAIN.txt", de}},
+         "de",
+         nullptr,
+         nullptr,
+         nullptr,
+         "/strings_en/dialogs/DLG_MAIN.txt:1: unterminated string"},
+        {"a widget the dialog lacks",
+         {{"strings_en/dialogs/DLG_MAIN.txt", en + "IDC_GONE.text \"x\"\n"}},
+         "en",
+         nullptr,
+         nullptr,
+         nullptr,
+         "/strings_en/dialogs/DLG_MAIN.txt:4: no widget of the dialog DLG_MAIN is named IDC_GONE"},
+        {"a folder in the file's place",
+         {{"strings_de/dialogs/DLG_MAIN.txt/x", ""}},
+         "de",
+         nullptr,
+         nullptr,
+         nullptr,
          "/strings_de/dialogs/DLG_MAIN.txt: not a regular file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TestFolder folder;
         ASSERT_TRUE(folder.valid());
-        std::map<std::string, std::string> files{{"res/c4d_symbols.h", kSymbols},
-                                                 {"res/strings_en/strings.txt", "IDS_NAME \"Manager\"\n"},
-                                                 {"res/strings_de/strings.txt", "IDS_NAME \"Verwalter\"\n"},
-                                                 {"res/dialogs/DLG_MAIN.ui", kDialog}};
+        std::map<std::string, std::string> files{
+            {"res/c4d_symbols.h", kSymbols},
+            {"res/strings_en/strings.txt", "IDS_NAME \"Manager\"\n"},
+            {"res/strings_de/strings.txt", "IDS_NAME \"Verwalter\"\n"},
+            {"res/dialogs/DLG_MAIN.ui", kDialog}};
         for (const auto& file : c.files)
             files["res/" + file.first] = file.second;
         writePlugin(folder, files);
         QString error;
-        const std::unique_ptr<ResourceSet> set = ResourceSet::load(folder / "plugin", QString::fromUtf8(c.language), &error);
+        const std::unique_ptr<ResourceSet> set =
+            ResourceSet::load(folder / "plugin", QString::fromUtf8(c.language), &error);
         ASSERT_TRUE(set) << error.toStdString();
         const auto dialog = set->dialog(10001, &error);
         if (c.error) {
             EXPECT_FALSE(dialog);
-            EXPECT_TRUE(error.startsWith(r13::pathToText(folder / "plugin/res") + QString::fromUtf8(c.error)))
+            EXPECT_TRUE(error.startsWith(r13::pathToText(folder / "plugin/res") +
+                                         QString::fromUtf8(c.error)))
                 << error.toStdString();
             continue;
         }
@@ -282,9 +368,11 @@ TEST(ResourceSet, LanguageFromEnvironment)
         {unset, unset, std::string("1234"), "en"},
     };
     for (const EnvironmentCase& c : cases) {
-        Environment environment({{"LC_ALL", c.lcAll}, {"LC_MESSAGES", c.lcMessages}, {"LANG", c.lang}});
+        Environment environment(
+            {{"LC_ALL", c.lcAll}, {"LC_MESSAGES", c.lcMessages}, {"LANG", c.lang}});
         EXPECT_EQ(ResourceSet::languageFromEnvironment().toStdString(), c.language)
-            << c.lcAll.value_or("-") << " " << c.lcMessages.value_or("-") << " " << c.lang.value_or("-");
+            << c.lcAll.value_or("-") << " " << c.lcMessages.value_or("-") << " "
+            << c.lang.value_or("-");
     }
 }
 

@@ -13,7 +13,8 @@ SymbolTable symbols()
 {
     QString error;
     std::optional<SymbolTable> table = SymbolTable::parse(
-        "enum { IDS_TITLE = 20000, IDS_ASK, IDS_PATH, IDS_EMPTY, IDS_ALIAS = 20000 };", QStringLiteral("s.h"), &error);
+        "enum { IDS_TITLE = 20000, IDS_ASK, IDS_PATH, IDS_EMPTY, IDS_ALIAS = 20000 };",
+        QStringLiteral("s.h"), &error);
     EXPECT_TRUE(table) << error.toStdString();
     return table ? *table : SymbolTable();
 }
@@ -27,10 +28,12 @@ TEST(StringTable, ReadsEntriesWithEscapes)
                             "IDS_PATH \"C:\\\\plugins\"\n"
                             "IDS_EMPTY \"\"\n";
     QString error;
-    const std::optional<StringTable> table = StringTable::parse(text, QStringLiteral("strings.txt"), symbols(), &error);
+    const std::optional<StringTable> table =
+        StringTable::parse(text, QStringLiteral("strings.txt"), symbols(), &error);
     ASSERT_TRUE(table) << error.toStdString();
     EXPECT_EQ(table->size(), 4);
-    EXPECT_EQ(table->text(20000), QString::fromUtf8("Plug-in manager \xe2\x80\x93 \xf0\x9f\x94\x8c"));
+    EXPECT_EQ(table->text(20000),
+              QString::fromUtf8("Plug-in manager \xe2\x80\x93 \xf0\x9f\x94\x8c"));
     EXPECT_EQ(table->text(20001), QStringLiteral("Commit?\nThe \"lists\" are written."));
     EXPECT_EQ(table->text(20002), QStringLiteral("C:\\plugins"));
     EXPECT_EQ(table->text(20003), QString(""));
@@ -47,7 +50,8 @@ TEST(StringTable, ErrorsNameFileLineAndFault)
     const BadCase cases[] = {
         {"IDS_TITLE \"a\"\n\nIDS_NOPE \"b\"", "t.txt:3: unknown symbol IDS_NOPE"},
         {"IDS_TITLE \"a\"\n// c\nIDS_TITLE \"b\"", "t.txt:3: duplicate entry IDS_TITLE"},
-        {"IDS_TITLE \"a\"\nIDS_ALIAS \"b\"", "t.txt:2: duplicate entry IDS_ALIAS (same number as IDS_TITLE)"},
+        {"IDS_TITLE \"a\"\nIDS_ALIAS \"b\"",
+         "t.txt:2: duplicate entry IDS_ALIAS (same number as IDS_TITLE)"},
         {"IDS_TITLE \"open", "t.txt:1: unterminated string"},
         {"IDS_TITLE \"a\"\nIDS_ASK \"ends in \\", "t.txt:2: unterminated string"},
         {"\nIDS_TITLE a", "t.txt:2: expected '\"' after IDS_TITLE"},

@@ -31,12 +31,14 @@ enum Strings { IDS_FIRST, IDS_SECOND = 20000, IDS_THIRD, };
 TEST(SymbolTable, ReadsEnumsWithImplicitValues)
 {
     QString error;
-    const std::optional<SymbolTable> table = SymbolTable::parse(kGood, QStringLiteral("c4d_symbols.h"), &error);
+    const std::optional<SymbolTable> table =
+        SymbolTable::parse(kGood, QStringLiteral("c4d_symbols.h"), &error);
     ASSERT_TRUE(table) << error.toStdString();
     const std::pair<const char*, int> expected[] = {
-        {"DLG_VRN", 10001}, {"IDC_BANNER", 10002}, {"IDC_ACTIVE_LIST", 10003}, {"IDC_HEX", 16},
-        {"IDC_NEGATIVE", -5}, {"IDC_NEXT", -4},    {"IDC_SAME", 10001},       {"_DUMMY_ELEMENT_", 10002},
-        {"IDS_FIRST", 0},     {"IDS_SECOND", 20000}, {"IDS_THIRD", 20001},
+        {"DLG_VRN", 10001},    {"IDC_BANNER", 10002},      {"IDC_ACTIVE_LIST", 10003},
+        {"IDC_HEX", 16},       {"IDC_NEGATIVE", -5},       {"IDC_NEXT", -4},
+        {"IDC_SAME", 10001},   {"_DUMMY_ELEMENT_", 10002}, {"IDS_FIRST", 0},
+        {"IDS_SECOND", 20000}, {"IDS_THIRD", 20001},
     };
     ASSERT_EQ(table->symbols().size(), std::size(expected));
     for (size_t i = 0; i < std::size(expected); ++i) {
@@ -54,9 +56,12 @@ TEST(SymbolTable, ReadsEnumsWithImplicitValues)
 
 TEST(SymbolTable, EmptyFileAndEmptyEnumAreFine)
 {
-    for (const char* text : {"", "// nothing yet\n", "enum { };", "\xEF\xBB\xBF" "enum { A = 1 };"}) {
+    for (const char* text : {"", "// nothing yet\n", "enum { };",
+                             "\xEF\xBB\xBF"
+                             "enum { A = 1 };"}) {
         QString error;
-        EXPECT_TRUE(SymbolTable::parse(text, QStringLiteral("s.h"), &error)) << text << ": " << error.toStdString();
+        EXPECT_TRUE(SymbolTable::parse(text, QStringLiteral("s.h"), &error))
+            << text << ": " << error.toStdString();
     }
 }
 
@@ -97,7 +102,8 @@ TEST(SymbolTable, ErrorsNameFileLineAndFault)
 TEST(SymbolTable, SmallestIntIsAccepted)
 {
     QString error;
-    const auto table = SymbolTable::parse("enum { A = -2147483648 };", QStringLiteral("s.h"), &error);
+    const auto table =
+        SymbolTable::parse("enum { A = -2147483648 };", QStringLiteral("s.h"), &error);
     ASSERT_TRUE(table) << error.toStdString();
     EXPECT_EQ(table->value(QStringLiteral("A")), -2147483647 - 1);
 }

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,7 +36,10 @@ public:
 
     bool valid() const { return !path_.empty(); }
     const r13::NativePath& path() const { return path_; }
-    r13::NativePath operator/(const r13::NativePath& relative) const { return r13::joinPath(path_, relative); }
+    r13::NativePath operator/(const r13::NativePath& relative) const
+    {
+        return r13::joinPath(path_, relative);
+    }
 
     // Creates folders for every element of `relative`, like mkdir -p.
     bool makeFolders(const r13::NativePath& relative) const
@@ -77,7 +80,8 @@ public:
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         if (fd < 0)
             return false;
-        const bool ok = ::write(fd, contents.data(), contents.size()) == static_cast<ssize_t>(contents.size());
+        const bool ok =
+            ::write(fd, contents.data(), contents.size()) == static_cast<ssize_t>(contents.size());
         return ::close(fd) == 0 && ok;
     }
 

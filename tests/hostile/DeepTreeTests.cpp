@@ -69,14 +69,17 @@ TEST_F(DeepTreeTest, TheLoaderFindsAndLoadsAModuleAtTheBottom)
     for (const auto& record : harness.host().modules().records())
         found.push_back(record->path);
     // The cof file is of another kind; the link leads to nothing new.
-    EXPECT_EQ(found, Files({joinPath(deep.path(kDepth), "p.cof"), joinPath(deep.path(kDepth), "recorder.cdl64"),
-                            joinPath(deep.path(2000), "p.pyp"), joinPath(deep.path(1000), "p.cdl64")}));
+    EXPECT_EQ(
+        found,
+        Files({joinPath(deep.path(kDepth), "p.cof"), joinPath(deep.path(kDepth), "recorder.cdl64"),
+               joinPath(deep.path(2000), "p.pyp"), joinPath(deep.path(1000), "p.cdl64")}));
     const ModuleRecord* recorder = harness.record("recorder.cdl64");
     ASSERT_NE(recorder, nullptr);
     EXPECT_EQ(recorder->outcome, ModuleRecord::Outcome::Loaded) << recorder->detail.toStdString();
     EXPECT_TRUE(harness.printed("recorder: PluginStart"));
     harness.shutdown();
-    EXPECT_TRUE(harness.printed("recorder: PluginEnd in d3000")) << "the module knows its own folder";
+    EXPECT_TRUE(harness.printed("recorder: PluginEnd in d3000"))
+        << "the module knows its own folder";
 }
 
 // The executable's own stack and start-up: the module at the bottom loads, and Varnel lists.
@@ -84,11 +87,12 @@ TEST_F(DeepTreeTest, TheBinaryLoadsAndScansItToTheEnd)
 {
     installVarnel(tree);
     deep.write(kDepth, "recorder.cdl64", TestTree::read(builtModule("recorder")));
-    const HostRun run = runHost(tree, QStringLiteral("expect console \"recorder: PluginStart\"\n"
-                                                     "command %1\n"
-                                                     "expect rows IDC_ACTIVE_LIST \"d3000\" \"d2000\" \"d1000\"\n"
-                                                     "expect rows IDC_INACTIVE_LIST \"d2500\"\n")
-                                          .arg(kVarnelId));
+    const HostRun run =
+        runHost(tree, QStringLiteral("expect console \"recorder: PluginStart\"\n"
+                                     "command %1\n"
+                                     "expect rows IDC_ACTIVE_LIST \"d3000\" \"d2000\" \"d1000\"\n"
+                                     "expect rows IDC_INACTIVE_LIST \"d2500\"\n")
+                          .arg(kVarnelId));
     EXPECT_FALSE(run.crashed) << run.err.toStdString();
     EXPECT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
 }
@@ -112,7 +116,8 @@ TEST(DeepTreeRemoval, ReachesTheBottomAndLeavesTheRootEmpty)
 TEST(DeepTreeProbe, AModuleBeyondPathMaxLoadsItsResourcesDialogAndPictures)
 {
     TestTree tree;
-    DeepTree deep(tree.userPlugins(), 25, [](int level) { return NativePath(199, char('a' + level % 26)); });
+    DeepTree deep(tree.userPlugins(), 25,
+                  [](int level) { return NativePath(199, char('a' + level % 26)); });
     ASSERT_GT(deep.path(deep.depth()).size(), size_t(PATH_MAX));
     const int bottom = deep.depth();
     deep.write(bottom, "hostileprobe.cdl64", TestTree::read(builtModule("hostileprobe")));
@@ -127,13 +132,15 @@ TEST(DeepTreeProbe, AModuleBeyondPathMaxLoadsItsResourcesDialogAndPictures)
 
     HostHarness harness(tree, {}, "en", false);
     harness.start();
-    ASSERT_TRUE(harness.printed("hostileprobe: resources loaded")) << harness.lines().join('\n').toStdString();
+    ASSERT_TRUE(harness.printed("hostileprobe: resources loaded"))
+        << harness.lines().join('\n').toStdString();
     QString error;
     ASSERT_TRUE(harness.host().invokeCommand(kProbeDialogCommand, &error)) << error.toStdString();
     EXPECT_TRUE(harness.printed("hostileprobe: list view attached"));
     EXPECT_TRUE(harness.printed("hostileprobe: dialog opened"));
     ASSERT_TRUE(harness.host().invokeCommand(kProbePictureCommand, &error)) << error.toStdString();
-    EXPECT_TRUE(harness.printed("hostileprobe: good answered 1, now 3x2")) << harness.lines().join('\n').toStdString();
+    EXPECT_TRUE(harness.printed("hostileprobe: good answered 1, now 3x2"))
+        << harness.lines().join('\n').toStdString();
     EXPECT_TRUE(harness.printed("hostileprobe: picture answered 1, now 5x4"));
 }
 

@@ -135,7 +135,8 @@ long long addressSpaceInUse()
 
 } // namespace
 
-ChildEnd runInChild(const std::function<int()>& work, unsigned guardSeconds, long long addressSpaceBytes)
+ChildEnd runInChild(const std::function<int()>& work, unsigned guardSeconds,
+                    long long addressSpaceBytes)
 {
     std::fflush(nullptr);
     const pid_t child = ::fork();
@@ -144,7 +145,9 @@ ChildEnd runInChild(const std::function<int()>& work, unsigned guardSeconds, lon
     if (child == 0) {
         if (addressSpaceBytes > 0 && kAddressSpaceCapWorks) {
             const rlim_t cap = static_cast<rlim_t>(addressSpaceInUse() + addressSpaceBytes);
-            const struct rlimit limit {cap, cap};
+            const struct rlimit limit {
+                cap, cap
+            };
             ::setrlimit(RLIMIT_AS, &limit);
         }
         ::alarm(guardSeconds);
@@ -234,10 +237,13 @@ void DeepTree::makeFolder(int level, const NativePath& relative) const
 void DeepTree::write(int level, const NativePath& file, const std::string& content) const
 {
     const int folder = open(level);
-    const int fd = folder >= 0 ? ::openat(folder, file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0755) : -1;
+    const int fd =
+        folder >= 0 ? ::openat(folder, file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0755)
+                    : -1;
     if (folder >= 0)
         ::close(folder);
-    const bool written = fd >= 0 && ::write(fd, content.data(), content.size()) == ssize_t(content.size());
+    const bool written =
+        fd >= 0 && ::write(fd, content.data(), content.size()) == ssize_t(content.size());
     if (fd >= 0)
         ::close(fd);
     if (!written)
@@ -294,7 +300,8 @@ bool removeTreeAt(int parent, const NativePath& name)
                 if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
                     continue;
                 struct stat info;
-                if (::fstatat(current, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(info.st_mode)) {
+                if (::fstatat(current, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+                    S_ISDIR(info.st_mode)) {
                     sub = entry->d_name;
                     break;
                 }
@@ -396,9 +403,9 @@ QByteArray tiffClaiming(quint32 width, quint32 height)
     const int entries = 9;
     const quint32 dataOffset = 8 + 2 + entries * 12 + 4;
     const Tag tags[entries] = {
-        {256, kLong, width},      {257, kLong, height},      {258, kShort, 8},
-        {259, kShort, 1},         {262, kShort, 1},          {273, kLong, dataOffset},
-        {277, kShort, 1},         {278, kLong, height},      {279, kLong, 4},
+        {256, kLong, width}, {257, kLong, height}, {258, kShort, 8},
+        {259, kShort, 1},    {262, kShort, 1},     {273, kLong, dataOffset},
+        {277, kShort, 1},    {278, kLong, height}, {279, kLong, 4},
     };
     QByteArray tiff("II*\0", 4);
     appendLittleEndian(tiff, 8, 4);

@@ -48,7 +48,7 @@ bool breaksTheLine(const QString& line);
 struct ChildEnd {
     bool exited = false; // ended by exit(), with `status`
     int status = -1;
-    int signal = 0;      // or killed by this signal (SIGALRM: the guard ran out)
+    int signal = 0; // or killed by this signal (SIGALRM: the guard ran out)
     std::string describe() const;
 };
 

@@ -40,12 +40,14 @@ TEST(HostileModuleFiles, EachIsNamedWithItsReasonAndTheRealModuleStillLoads)
     EXPECT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
     QStringList lines = run.out.split('\n');
     for (const Odd& odd : odds) {
-        const QString named = "r13host: not a native module: " + pathToText(joinPath(folder, odd.file)) + " (";
+        const QString named =
+            "r13host: not a native module: " + pathToText(joinPath(folder, odd.file)) + " (";
         const QStringList reported = linesStartingWith(lines, named);
         ASSERT_EQ(reported.size(), 1) << named.toStdString() << "\n" << run.out.toStdString();
         EXPECT_TRUE(reported.front().contains(odd.reason)) << reported.front().toStdString();
     }
-    EXPECT_EQ(run.count("r13host: 1 module loaded, 4 failed, 0 not loadable by this host"), 1) << run.out.toStdString();
+    EXPECT_EQ(run.count("r13host: 1 module loaded, 4 failed, 0 not loadable by this host"), 1)
+        << run.out.toStdString();
 }
 
 } // namespace

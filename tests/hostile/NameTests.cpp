@@ -112,7 +112,8 @@ TEST(HostileNames, ARenameBeyondTheNameLimitFailsAloneAndHarmsNothing)
     varnel.answer(true);
     varnel.send(IDC_COMMIT);
     EXPECT_EQ(TestTree::files(folder), Files({fits + "_DEACT", tooLong}));
-    EXPECT_EQ(varnel.rows(IDC_INACTIVE_LIST), QStringList({"Long"})) << "classified by its first file again";
+    EXPECT_EQ(varnel.rows(IDC_INACTIVE_LIST), QStringList({"Long"}))
+        << "classified by its first file again";
 }
 
 // The loader meets modules whose folders and files have hostile names: each loads from its
@@ -123,7 +124,8 @@ TEST(HostileNames, TheLoaderLoadsThemAndReportsEachOnOneLine)
     std::vector<NativePath> modules;
     for (const NativePath& name : hostileNames()) {
         const NativePath folder = joinPath(tree.userPlugins(), name);
-        const NativePath file = name.size() > 240 ? NativePath(255 - 6, 'm') + ".cdl64" : name + ".cdl64";
+        const NativePath file =
+            name.size() > 240 ? NativePath(255 - 6, 'm') + ".cdl64" : name + ".cdl64";
         TestTree::write(joinPath(folder, file), TestTree::read(builtModule("recorder")));
         modules.push_back(joinPath(folder, file));
     }
@@ -134,7 +136,8 @@ TEST(HostileNames, TheLoaderLoadsThemAndReportsEachOnOneLine)
         const auto found = std::find_if(records.begin(), records.end(),
                                         [&](const auto& record) { return record->path == module; });
         ASSERT_NE(found, records.end()) << ::testing::PrintToString(module);
-        EXPECT_EQ((*found)->outcome, ModuleRecord::Outcome::Loaded) << (*found)->detail.toStdString();
+        EXPECT_EQ((*found)->outcome, ModuleRecord::Outcome::Loaded)
+            << (*found)->detail.toStdString();
         const QString reported = "r13host: loaded: " + oneLine(pathToText(module)) + " (";
         EXPECT_EQ(linesStartingWith(harness.lines(), reported).size(), 1) << reported.toStdString();
     }
@@ -149,7 +152,8 @@ TEST(HostileNames, StandardOutputHasNoForgedLine)
 {
     TestTree tree;
     const NativePath forged = "x\nr13host: 9 modules loaded, 0 failed, 0 not loadable by this host";
-    TestTree::write(joinPath(joinPath(tree.userPlugins(), forged), "broken" + forged + ".cdl64"), "no module");
+    TestTree::write(joinPath(joinPath(tree.userPlugins(), forged), "broken" + forged + ".cdl64"),
+                    "no module");
     const NativePath varnel = joinPath(tree.userPlugins(), "V" + forged);
     TestTree::installModule(varnel, varnelModule(), varnelResources());
     ASSERT_EQ(::unlink(joinPath(varnel, "res/banner.tif").c_str()), 0);
@@ -161,9 +165,15 @@ TEST(HostileNames, StandardOutputHasNoForgedLine)
         EXPECT_TRUE(line.startsWith("r13host: ") || line.startsWith("Varnel") || line == " ")
             << "a stray line: " << line.toStdString();
     EXPECT_EQ(run.count("r13host: 9 modules loaded, 0 failed, 0 not loadable by this host"), 0);
-    EXPECT_EQ(linesStartingWith(lines, "r13host: not a native module: " + oneLine(pathToText(tree.userPlugins()))).size(), 1)
+    EXPECT_EQ(linesStartingWith(lines, "r13host: not a native module: " +
+                                           oneLine(pathToText(tree.userPlugins())))
+                  .size(),
+              1)
         << run.out.toStdString();
-    EXPECT_EQ(linesStartingWith(lines, "Varnel: Error -1 in loading bitmap " + oneLine(pathToText(varnel))).size(), 1)
+    EXPECT_EQ(linesStartingWith(lines,
+                                "Varnel: Error -1 in loading bitmap " + oneLine(pathToText(varnel)))
+                  .size(),
+              1)
         << run.out.toStdString();
 }
 
@@ -204,7 +214,8 @@ TEST_P(NearPathMax, AFileIsListedRenamedAndRenamedBack)
     const NativePath file = "t.cdl64";
     const std::vector<NativePath> names =
         chainOfLength(tree.userPlugins(), size_t(PATH_MAX + c.fileLength) - 1 - file.size());
-    DeepTree chain(tree.userPlugins(), int(names.size()), [names](int level) { return names[size_t(level) - 1]; });
+    DeepTree chain(tree.userPlugins(), int(names.size()),
+                   [names](int level) { return names[size_t(level) - 1]; });
     chain.write(chain.depth(), file);
     ASSERT_EQ(chain.path(chain.depth()).size() + 1 + file.size(), size_t(PATH_MAX + c.fileLength));
 

@@ -27,7 +27,7 @@ QByteArray flipped(QByteArray bytes, qsizetype from, qsizetype count)
 struct PictureCase {
     const char* name;
     std::function<void(const NativePath& file)> make;
-    int32_t answer;     // BaseBitmap::Init's result
+    int32_t answer;        // BaseBitmap::Init's result
     const char* sizeAfter; // what the bitmap holds afterwards
 };
 
@@ -65,7 +65,10 @@ TEST_P(HostilePicture, BaseBitmapInitAnswersItsErrorNumberAndKeepsTheOldPicture)
     EXPECT_FALSE(run.crashed) << run.err.toStdString();
     EXPECT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
     EXPECT_EQ(run.count("hostileprobe: good answered 1, now 3x2"), 1) << run.out.toStdString();
-    EXPECT_EQ(run.count(QStringLiteral("hostileprobe: picture answered %1, now %2").arg(c.answer).arg(c.sizeAfter)), 1)
+    EXPECT_EQ(run.count(QStringLiteral("hostileprobe: picture answered %1, now %2")
+                            .arg(c.answer)
+                            .arg(c.sizeAfter)),
+              1)
         << run.out.toStdString();
 }
 
@@ -73,24 +76,37 @@ INSTANTIATE_TEST_SUITE_P(
     Pictures, HostilePicture,
     ::testing::Values(
         PictureCase{"png", bytes([] { return encodedPicture("PNG", 5, 4); }), R13_IMAGE_OK, "5x4"},
-        PictureCase{"tiff", bytes([] { return encodedPicture("TIFF", 5, 4); }), R13_IMAGE_OK, "5x4"},
-        PictureCase{"truncatedPng", bytes([] { return png().left(png().size() / 2); }), R13_IMAGE_FILE_STRUCTURE, "3x2"},
-        PictureCase{"truncatedTiff", bytes([] { return tiff().left(tiff().size() / 2); }), R13_IMAGE_FILE_STRUCTURE, "3x2"},
-        PictureCase{"headerOnlyPng", bytes([] { return png().left(33); }), R13_IMAGE_FILE_STRUCTURE, "3x2"},
+        PictureCase{"tiff", bytes([] { return encodedPicture("TIFF", 5, 4); }), R13_IMAGE_OK,
+                    "5x4"},
+        PictureCase{"truncatedPng", bytes([] { return png().left(png().size() / 2); }),
+                    R13_IMAGE_FILE_STRUCTURE, "3x2"},
+        PictureCase{"truncatedTiff", bytes([] { return tiff().left(tiff().size() / 2); }),
+                    R13_IMAGE_FILE_STRUCTURE, "3x2"},
+        PictureCase{"headerOnlyPng", bytes([] { return png().left(33); }), R13_IMAGE_FILE_STRUCTURE,
+                    "3x2"},
         // The image stream's bytes turned over; its chunk checksum no longer matches.
-        PictureCase{"corruptPng", bytes([] { return flipped(png(), 41, 16); }), R13_IMAGE_FILE_STRUCTURE, "3x2"},
-        PictureCase{"corruptTiffDirectory", bytes([] { return flipped(tiff(), 4, 4); }), R13_IMAGE_FILE_STRUCTURE, "3x2"},
+        PictureCase{"corruptPng", bytes([] { return flipped(png(), 41, 16); }),
+                    R13_IMAGE_FILE_STRUCTURE, "3x2"},
+        PictureCase{"corruptTiffDirectory", bytes([] { return flipped(tiff(), 4, 4); }),
+                    R13_IMAGE_FILE_STRUCTURE, "3x2"},
         PictureCase{"empty", bytes([] { return QByteArray(); }), R13_IMAGE_WRONG_TYPE, "3x2"},
-        PictureCase{"text", bytes([] { return QByteArray("no picture here"); }), R13_IMAGE_WRONG_TYPE, "3x2"},
-        PictureCase{"photoshop", bytes([] { return QByteArray("8BPS\0\1\0\0\0\0\0\0\0\3", 14); }), R13_IMAGE_WRONG_TYPE, "3x2"},
-        PictureCase{"pngClaiming100000Squared", bytes([] { return pngClaiming(100000, 100000); }), R13_IMAGE_OUT_OF_MEMORY, "3x2"},
-        PictureCase{"tiffClaiming100000Squared", bytes([] { return tiffClaiming(100000, 100000); }), R13_IMAGE_OUT_OF_MEMORY, "3x2"},
-        PictureCase{"pngJustOverTheLimit", bytes([] { return pngClaiming(8193, 8192); }), R13_IMAGE_OUT_OF_MEMORY, "3x2"},
+        PictureCase{"text", bytes([] { return QByteArray("no picture here"); }),
+                    R13_IMAGE_WRONG_TYPE, "3x2"},
+        PictureCase{"photoshop", bytes([] { return QByteArray("8BPS\0\1\0\0\0\0\0\0\0\3", 14); }),
+                    R13_IMAGE_WRONG_TYPE, "3x2"},
+        PictureCase{"pngClaiming100000Squared", bytes([] { return pngClaiming(100000, 100000); }),
+                    R13_IMAGE_OUT_OF_MEMORY, "3x2"},
+        PictureCase{"tiffClaiming100000Squared", bytes([] { return tiffClaiming(100000, 100000); }),
+                    R13_IMAGE_OUT_OF_MEMORY, "3x2"},
+        PictureCase{"pngJustOverTheLimit", bytes([] { return pngClaiming(8193, 8192); }),
+                    R13_IMAGE_OUT_OF_MEMORY, "3x2"},
         PictureCase{"missing", [](const NativePath&) {}, R13_IMAGE_NOT_EXISTING, "3x2"},
-        PictureCase{"folder", [](const NativePath& file) { TestTree::makeFolder(file); }, R13_IMAGE_FILE_ERROR, "3x2"},
-        PictureCase{"device",
-                    [](const NativePath& file) { ASSERT_EQ(::symlink("/dev/zero", file.c_str()), 0); },
-                    R13_IMAGE_FILE_ERROR, "3x2"}),
+        PictureCase{"folder", [](const NativePath& file) { TestTree::makeFolder(file); },
+                    R13_IMAGE_FILE_ERROR, "3x2"},
+        PictureCase{
+            "device",
+            [](const NativePath& file) { ASSERT_EQ(::symlink("/dev/zero", file.c_str()), 0); },
+            R13_IMAGE_FILE_ERROR, "3x2"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The decoder itself, in a child whose address space is capped 64 MiB above what it uses:
@@ -100,8 +116,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(HostileDecoder, AHeaderThatClaimsGigabytesIsRefusedWithinAFewMegabytes)
 {
     TestTree tree;
-    for (const auto& [format, content] :
-         {std::pair{"PNG", pngClaiming(100000, 100000)}, std::pair{"TIFF", tiffClaiming(100000, 100000)}}) {
+    for (const auto& [format, content] : {std::pair{"PNG", pngClaiming(100000, 100000)},
+                                          std::pair{"TIFF", tiffClaiming(100000, 100000)}}) {
         const NativePath file = joinPath(tree.base(), "huge");
         writeBytes(file, content);
         const ChildEnd end = runInChild(
@@ -113,7 +129,8 @@ TEST(HostileDecoder, AHeaderThatClaimsGigabytesIsRefusedWithinAFewMegabytes)
             },
             60, 64LL << 20);
         ASSERT_TRUE(end.exited) << format << ": the decoder " << end.describe();
-        EXPECT_EQ(end.status - 10, R13_IMAGE_OUT_OF_MEMORY) << format << " (1: the picture was changed)";
+        EXPECT_EQ(end.status - 10, R13_IMAGE_OUT_OF_MEMORY)
+            << format << " (1: the picture was changed)";
     }
 }
 

@@ -32,10 +32,14 @@ enum class FileKind { Symbols, Strings, Dialog, DialogTexts };
 const char* relativePath(FileKind kind)
 {
     switch (kind) {
-    case FileKind::Symbols: return "c4d_symbols.h";
-    case FileKind::Strings: return "strings_en/strings.txt";
-    case FileKind::Dialog: return "dialogs/DLG_HOSTILE.ui";
-    case FileKind::DialogTexts: return "strings_en/dialogs/DLG_HOSTILE.txt";
+    case FileKind::Symbols:
+        return "c4d_symbols.h";
+    case FileKind::Strings:
+        return "strings_en/strings.txt";
+    case FileKind::Dialog:
+        return "dialogs/DLG_HOSTILE.ui";
+    case FileKind::DialogTexts:
+        return "strings_en/dialogs/DLG_HOSTILE.txt";
     }
     return "";
 }
@@ -43,7 +47,8 @@ const char* relativePath(FileKind kind)
 // `head` followed by a comment that brings the whole to exactly `size` bytes.
 QByteArray padded(const QByteArray& head, qsizetype size, const char* open, const char* close)
 {
-    const qsizetype fill = size - head.size() - qsizetype(std::strlen(open)) - qsizetype(std::strlen(close));
+    const qsizetype fill =
+        size - head.size() - qsizetype(std::strlen(open)) - qsizetype(std::strlen(close));
     return head + open + QByteArray(fill, 'x') + close;
 }
 
@@ -86,7 +91,10 @@ QByteArray entityBombDialog()
 {
     QByteArray dialog("<?xml version=\"1.0\"?>\n<!DOCTYPE ui [\n<!ENTITY e0 \"0123456789\">\n");
     for (int i = 1; i <= 9; ++i)
-        dialog += QStringLiteral("<!ENTITY e%1 \"%2\">\n").arg(i).arg(QStringLiteral("&e%1;").arg(i - 1).repeated(10)).toUtf8();
+        dialog += QStringLiteral("<!ENTITY e%1 \"%2\">\n")
+                      .arg(i)
+                      .arg(QStringLiteral("&e%1;").arg(i - 1).repeated(10))
+                      .toUtf8();
     dialog += QByteArray(kProbeDialog).mid(QByteArray(kProbeDialog).indexOf("<ui"));
     dialog.replace("<string>Probe</string>", "<string>&e9;</string>");
     return dialog;
@@ -120,14 +128,18 @@ std::optional<QString> parseError(const ContentCase& c, const QString& fileName)
     QString error;
     bool parsed = false;
     switch (c.kind) {
-    case FileKind::Symbols: parsed = SymbolTable::parse(c.content, fileName, &error).has_value(); break;
+    case FileKind::Symbols:
+        parsed = SymbolTable::parse(c.content, fileName, &error).has_value();
+        break;
     case FileKind::Strings:
         parsed = StringTable::parse(c.content, fileName, probeSymbols(), &error).has_value();
         break;
     case FileKind::Dialog:
         parsed = DialogDescription::parse(c.content, fileName, probeSymbols(), &error).has_value();
         break;
-    case FileKind::DialogTexts: parsed = DialogTexts::parse(c.content, fileName, &error).has_value(); break;
+    case FileKind::DialogTexts:
+        parsed = DialogTexts::parse(c.content, fileName, &error).has_value();
+        break;
     }
     if (parsed)
         return std::nullopt;
@@ -163,7 +175,8 @@ TEST_P(HostileContent, TheParserAnswersWithTheFileTheLineAndTheFault)
 HostRun runProbe(const TestTree& tree, FileKind kind)
 {
     const bool opensTheDialog = kind == FileKind::Dialog || kind == FileKind::DialogTexts;
-    return runHost(tree, opensTheDialog ? QStringLiteral("command %1\n").arg(kProbeDialogCommand) : QString());
+    return runHost(tree, opensTheDialog ? QStringLiteral("command %1\n").arg(kProbeDialogCommand)
+                                        : QString());
 }
 
 QStringList outputLines(const HostRun& run)
@@ -195,7 +208,8 @@ void expectRefusal(const HostRun& run, FileKind kind, const NativePath& file, co
     EXPECT_TRUE(about.front().contains(fault)) << about.front().toStdString();
     const QStringList probe = linesStartingWith(outputLines(run), "hostileprobe: ");
     if (kind == FileKind::Dialog || kind == FileKind::DialogTexts) {
-        EXPECT_TRUE(probe.contains("hostileprobe: dialog resource refused")) << run.out.toStdString();
+        EXPECT_TRUE(probe.contains("hostileprobe: dialog resource refused"))
+            << run.out.toStdString();
         EXPECT_TRUE(probe.contains("hostileprobe: dialog not opened")) << run.out.toStdString();
     } else {
         EXPECT_TRUE(probe.contains("hostileprobe: resources refused")) << run.out.toStdString();
@@ -223,68 +237,111 @@ TEST_P(HostileContent, ThroughTheTableTheProbeIsRefusedWithOneLineThatNamesTheFi
 INSTANTIATE_TEST_SUITE_P(
     Symbols, HostileContent,
     ::testing::Values(
-        ContentCase{"truncated", FileKind::Symbols, "enum {\n    DLG_HOSTILE = 12001,\n    IDC_", ":1: unterminated enum"},
-        ContentCase{"notAnEnum", FileKind::Symbols, "int DLG_HOSTILE = 12001;\n", ":1: expected 'enum', found 'int'"},
-        ContentCase{"notUtf8", FileKind::Symbols, "enum {\n  DLG_HOSTILE = 12001 // r\xe9sum\xe9\n};\n", ":2: not UTF-8"},
-        ContentCase{"utf16", FileKind::Symbols, QByteArray("\xff\xfe" "e\0n\0u\0m\0", 10), ":1: not UTF-8"},
-        ContentCase{"nulByte", FileKind::Symbols, QByteArray("enum { DLG\0HOSTILE };\n", 22), ":1: unexpected character"},
-        ContentCase{"valueOverflow", FileKind::Symbols, "enum { A = 2147483647, B };\n", ":1: value of B out of range"},
-        ContentCase{"hugeNumber", FileKind::Symbols, "enum { A = 123456789012345678901234567890 };\n", ":1: invalid number"},
-        ContentCase{"unterminatedComment", FileKind::Symbols, "enum { A }; /* no end\n\n", ":1: unterminated comment"},
-        ContentCase{"overTheLimit", FileKind::Symbols, symbolsOfSize(SymbolTable::kMaxFileSize + 1), "file too large"},
-        ContentCase{"atTheLimit", FileKind::Symbols, symbolsOfSize(SymbolTable::kMaxFileSize), nullptr}),
+        ContentCase{"truncated", FileKind::Symbols, "enum {\n    DLG_HOSTILE = 12001,\n    IDC_",
+                    ":1: unterminated enum"},
+        ContentCase{"notAnEnum", FileKind::Symbols, "int DLG_HOSTILE = 12001;\n",
+                    ":1: expected 'enum', found 'int'"},
+        ContentCase{"notUtf8", FileKind::Symbols,
+                    "enum {\n  DLG_HOSTILE = 12001 // r\xe9sum\xe9\n};\n", ":2: not UTF-8"},
+        ContentCase{"utf16", FileKind::Symbols,
+                    QByteArray("\xff\xfe"
+                               "e\0n\0u\0m\0",
+                               10),
+                    ":1: not UTF-8"},
+        ContentCase{"nulByte", FileKind::Symbols, QByteArray("enum { DLG\0HOSTILE };\n", 22),
+                    ":1: unexpected character"},
+        ContentCase{"valueOverflow", FileKind::Symbols, "enum { A = 2147483647, B };\n",
+                    ":1: value of B out of range"},
+        ContentCase{"hugeNumber", FileKind::Symbols,
+                    "enum { A = 123456789012345678901234567890 };\n", ":1: invalid number"},
+        ContentCase{"unterminatedComment", FileKind::Symbols, "enum { A }; /* no end\n\n",
+                    ":1: unterminated comment"},
+        ContentCase{"overTheLimit", FileKind::Symbols, symbolsOfSize(SymbolTable::kMaxFileSize + 1),
+                    "file too large"},
+        ContentCase{"atTheLimit", FileKind::Symbols, symbolsOfSize(SymbolTable::kMaxFileSize),
+                    nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     Strings, HostileContent,
-    ::testing::Values(
-        ContentCase{"unknownSymbol", FileKind::Strings, "IDS_HOSTILE_TEXT \"ok\"\nIDS_NOWHERE \"x\"\n", ":2: unknown symbol IDS_NOWHERE"},
-        ContentCase{"unterminated", FileKind::Strings, "IDS_HOSTILE_TEXT \"no end\n", ":1: unterminated string"},
-        ContentCase{"truncatedInAnEscape", FileKind::Strings, "IDS_HOSTILE_TEXT \"ends in \\", ":1: unterminated string"},
-        ContentCase{"controlCharacterAfterBackslash", FileKind::Strings, "IDS_HOSTILE_TEXT \"a\\\x1b[2Jb\"\n", ":1: unknown escape"},
-        ContentCase{"notUtf8", FileKind::Strings, "// fine\nIDS_HOSTILE_TEXT \"caf\xe9\"\n", ":2: not UTF-8"},
-        ContentCase{"duplicate", FileKind::Strings, "IDS_HOSTILE_TEXT \"a\"\nIDS_HOSTILE_TEXT \"b\"\n", ":2: duplicate entry IDS_HOSTILE_TEXT"},
-        ContentCase{"noQuotes", FileKind::Strings, "IDS_HOSTILE_TEXT a probe\n", ":1: expected '\"' after IDS_HOSTILE_TEXT"},
-        ContentCase{"overTheLimit", FileKind::Strings, stringsOfSize(StringTable::kMaxFileSize + 1), "file too large"},
-        ContentCase{"atTheLimit", FileKind::Strings, stringsOfSize(StringTable::kMaxFileSize), nullptr}),
+    ::testing::Values(ContentCase{"unknownSymbol", FileKind::Strings,
+                                  "IDS_HOSTILE_TEXT \"ok\"\nIDS_NOWHERE \"x\"\n",
+                                  ":2: unknown symbol IDS_NOWHERE"},
+                      ContentCase{"unterminated", FileKind::Strings, "IDS_HOSTILE_TEXT \"no end\n",
+                                  ":1: unterminated string"},
+                      ContentCase{"truncatedInAnEscape", FileKind::Strings,
+                                  "IDS_HOSTILE_TEXT \"ends in \\", ":1: unterminated string"},
+                      ContentCase{"controlCharacterAfterBackslash", FileKind::Strings,
+                                  "IDS_HOSTILE_TEXT \"a\\\x1b[2Jb\"\n", ":1: unknown escape"},
+                      ContentCase{"notUtf8", FileKind::Strings,
+                                  "// fine\nIDS_HOSTILE_TEXT \"caf\xe9\"\n", ":2: not UTF-8"},
+                      ContentCase{"duplicate", FileKind::Strings,
+                                  "IDS_HOSTILE_TEXT \"a\"\nIDS_HOSTILE_TEXT \"b\"\n",
+                                  ":2: duplicate entry IDS_HOSTILE_TEXT"},
+                      ContentCase{"noQuotes", FileKind::Strings, "IDS_HOSTILE_TEXT a probe\n",
+                                  ":1: expected '\"' after IDS_HOSTILE_TEXT"},
+                      ContentCase{"overTheLimit", FileKind::Strings,
+                                  stringsOfSize(StringTable::kMaxFileSize + 1), "file too large"},
+                      ContentCase{"atTheLimit", FileKind::Strings,
+                                  stringsOfSize(StringTable::kMaxFileSize), nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     Dialogs, HostileContent,
     ::testing::Values(
-        ContentCase{"truncated", FileKind::Dialog, QByteArray(kProbeDialog).left(300), "malformed XML"},
+        ContentCase{"truncated", FileKind::Dialog, QByteArray(kProbeDialog).left(300),
+                    "malformed XML"},
         ContentCase{"empty", FileKind::Dialog, "", ""},
-        ContentCase{"notDesigner", FileKind::Dialog, "<html><body/></html>\n", ":1: not a Designer file (root element <html>"},
-        ContentCase{"noTopWidget", FileKind::Dialog, "<ui version=\"4.0\"/>\n", ":1: not a Designer file (no top-level <widget>)"},
-        ContentCase{"notUtf8", FileKind::Dialog, dialogWith("<string>Probe", "<string>Pr\xe9obe"), "malformed XML"},
+        ContentCase{"notDesigner", FileKind::Dialog, "<html><body/></html>\n",
+                    ":1: not a Designer file (root element <html>"},
+        ContentCase{"noTopWidget", FileKind::Dialog, "<ui version=\"4.0\"/>\n",
+                    ":1: not a Designer file (no top-level <widget>)"},
+        ContentCase{"notUtf8", FileKind::Dialog, dialogWith("<string>Probe", "<string>Pr\xe9obe"),
+                    "malformed XML"},
         ContentCase{"latin1Declared", FileKind::Dialog,
-                    dialogWith("encoding=\"UTF-8\"", "encoding=\"ISO-8859-1\"").replace("<string>Probe", "<string>Pr\xe9obe"), nullptr},
+                    dialogWith("encoding=\"UTF-8\"", "encoding=\"ISO-8859-1\"")
+                        .replace("<string>Probe", "<string>Pr\xe9obe"),
+                    nullptr},
         ContentCase{"gadgetTwice", FileKind::Dialog,
                     dialogWith("name=\"IDC_HOSTILE_AREA\"", "name=\"IDC_HOSTILE_LIST\""),
                     "gadget symbol IDC_HOSTILE_LIST used twice"},
-        ContentCase{"lineBreakInANumber", FileKind::Dialog, dialogWith("<width>100</width>", "<width>1\n00</width>"),
+        ContentCase{"lineBreakInANumber", FileKind::Dialog,
+                    dialogWith("<width>100</width>", "<width>1\n00</width>"),
                     "geometry <width> is not a number"},
         ContentCase{"entityBomb", FileKind::Dialog, entityBombDialog(), ""},
         ContentCase{"nestedTooDeeply", FileKind::Dialog, nestedDialog(200000), ""},
-        ContentCase{"overTheLimit", FileKind::Dialog, dialogOfSize(DialogDescription::kMaxFileSize + 1), "file too large"},
-        ContentCase{"atTheLimit", FileKind::Dialog, dialogOfSize(DialogDescription::kMaxFileSize), nullptr}),
+        ContentCase{"overTheLimit", FileKind::Dialog,
+                    dialogOfSize(DialogDescription::kMaxFileSize + 1), "file too large"},
+        ContentCase{"atTheLimit", FileKind::Dialog, dialogOfSize(DialogDescription::kMaxFileSize),
+                    nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     DialogTexts, HostileContent,
     ::testing::Values(
-        ContentCase{"noProperty", FileKind::DialogTexts, "IDC_HOSTILE_LIST \"a list\"\n", ":1: expected NAME.property"},
-        ContentCase{"unknownProperty", FileKind::DialogTexts, "// fine\nIDC_HOSTILE_LIST.styleSheet \"x\"\n",
+        ContentCase{"noProperty", FileKind::DialogTexts, "IDC_HOSTILE_LIST \"a list\"\n",
+                    ":1: expected NAME.property"},
+        ContentCase{"unknownProperty", FileKind::DialogTexts,
+                    "// fine\nIDC_HOSTILE_LIST.styleSheet \"x\"\n",
                     ":2: unknown property styleSheet"},
-        ContentCase{"duplicate", FileKind::DialogTexts, "IDC_HOSTILE_LIST.toolTip \"a\"\nIDC_HOSTILE_LIST.toolTip \"b\"\n",
+        ContentCase{"duplicate", FileKind::DialogTexts,
+                    "IDC_HOSTILE_LIST.toolTip \"a\"\nIDC_HOSTILE_LIST.toolTip \"b\"\n",
                     ":2: duplicate entry IDC_HOSTILE_LIST.toolTip"},
-        ContentCase{"unterminated", FileKind::DialogTexts, "IDC_HOSTILE_LIST.toolTip \"no end\n", ":1: unterminated string"},
-        ContentCase{"truncatedInAnEscape", FileKind::DialogTexts, "IDC_HOSTILE_LIST.toolTip \"ends in \\", ":1: unterminated string"},
-        ContentCase{"notUtf8", FileKind::DialogTexts, "IDC_HOSTILE_LIST.toolTip \"caf\xe9\"\n", ":1: not UTF-8"},
-        ContentCase{"utf16", FileKind::DialogTexts, QByteArray("\xff\xfeI\0D\0C\0", 8), ":1: not UTF-8"},
-        ContentCase{"nulByte", FileKind::DialogTexts, QByteArray("IDC_HOSTILE_LIST\0.text \"x\"\n", 27), ":1: expected NAME.property"},
-        ContentCase{"overTheLimit", FileKind::DialogTexts, dialogTextsOfSize(DialogTexts::kMaxFileSize + 1), "file too large"},
-        ContentCase{"atTheLimit", FileKind::DialogTexts, dialogTextsOfSize(DialogTexts::kMaxFileSize), nullptr}),
+        ContentCase{"unterminated", FileKind::DialogTexts, "IDC_HOSTILE_LIST.toolTip \"no end\n",
+                    ":1: unterminated string"},
+        ContentCase{"truncatedInAnEscape", FileKind::DialogTexts,
+                    "IDC_HOSTILE_LIST.toolTip \"ends in \\", ":1: unterminated string"},
+        ContentCase{"notUtf8", FileKind::DialogTexts, "IDC_HOSTILE_LIST.toolTip \"caf\xe9\"\n",
+                    ":1: not UTF-8"},
+        ContentCase{"utf16", FileKind::DialogTexts, QByteArray("\xff\xfeI\0D\0C\0", 8),
+                    ":1: not UTF-8"},
+        ContentCase{"nulByte", FileKind::DialogTexts,
+                    QByteArray("IDC_HOSTILE_LIST\0.text \"x\"\n", 27),
+                    ":1: expected NAME.property"},
+        ContentCase{"overTheLimit", FileKind::DialogTexts,
+                    dialogTextsOfSize(DialogTexts::kMaxFileSize + 1), "file too large"},
+        ContentCase{"atTheLimit", FileKind::DialogTexts,
+                    dialogTextsOfSize(DialogTexts::kMaxFileSize), nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ------------------------------------------------------------------------- file kinds
@@ -337,7 +394,8 @@ const std::vector<KindCase>& kindCases()
          },
          ": no such file"},
         // Read whole, it would take eight gigabytes: the reader stops soon after the limit.
-        {"eightGigabyteHole", [](const NativePath& file) { writeSparse(file, 8LL << 30); }, ": file too large"},
+        {"eightGigabyteHole", [](const NativePath& file) { writeSparse(file, 8LL << 30); },
+         ": file too large"},
     };
     return cases;
 }
@@ -369,11 +427,13 @@ TEST_P(HostileFileKind, IsRefusedWithOneLineThatNamesIt)
 std::vector<KindOfFile> everyKindOfEveryFile()
 {
     std::vector<KindOfFile> all;
-    for (FileKind file : {FileKind::Symbols, FileKind::Strings, FileKind::Dialog, FileKind::DialogTexts}) {
+    for (FileKind file :
+         {FileKind::Symbols, FileKind::Strings, FileKind::Dialog, FileKind::DialogTexts}) {
         for (const KindCase& kind : kindCases()) {
             // A dialog may have no texts in a language: for its texts, a missing file (or a
             // link to nothing) is no fault.
-            const bool missing = std::strcmp(kind.name, "missing") == 0 || std::strcmp(kind.name, "brokenLink") == 0;
+            const bool missing =
+                std::strcmp(kind.name, "missing") == 0 || std::strcmp(kind.name, "brokenLink") == 0;
             if (file == FileKind::DialogTexts && missing)
                 continue;
             all.push_back({kind, file});
@@ -388,7 +448,8 @@ std::string kindCaseName(const ::testing::TestParamInfo<KindOfFile>& info)
     return std::string(files[int(info.param.file)]) + "_" + info.param.kind.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, HostileFileKind, ::testing::ValuesIn(everyKindOfEveryFile()), kindCaseName);
+INSTANTIATE_TEST_SUITE_P(Files, HostileFileKind, ::testing::ValuesIn(everyKindOfEveryFile()),
+                         kindCaseName);
 
 // ----------------------------------------------------------------- references, folders
 
@@ -401,21 +462,24 @@ TEST(HostileReferences, ADialogNumberWithoutASymbolIsRefusedWithThatNumber)
     writeBytes(joinPath(res, "c4d_symbols.h"), symbols);
     const HostRun run = runProbe(tree, FileKind::Dialog);
     expectCleanRun(run);
-    expectRefusal(run, FileKind::Dialog, joinPath(res, "c4d_symbols.h"), ": no symbol has the number 12001");
+    expectRefusal(run, FileKind::Dialog, joinPath(res, "c4d_symbols.h"),
+                  ": no symbol has the number 12001");
 }
 
 TEST(HostileReferences, GadgetsNamedBySymbolsThatDoNotExistAreNoGadgets)
 {
     TestTree tree;
     const NativePath res = joinPath(installProbe(tree), "res");
-    writeBytes(joinPath(res, "dialogs/DLG_HOSTILE.ui"),
-               dialogWith("IDC_HOSTILE_LIST", "IDC_NOWHERE").replace("IDC_HOSTILE_AREA", "IDC_NEITHER"));
+    writeBytes(
+        joinPath(res, "dialogs/DLG_HOSTILE.ui"),
+        dialogWith("IDC_HOSTILE_LIST", "IDC_NOWHERE").replace("IDC_HOSTILE_AREA", "IDC_NEITHER"));
     const HostRun run = runProbe(tree, FileKind::Dialog);
     expectCleanRun(run);
     const QStringList probe = linesStartingWith(outputLines(run), "hostileprobe: ");
-    EXPECT_EQ(probe, QStringList({"hostileprobe: resources loaded", "hostileprobe: dialog resource loaded",
-                                  "hostileprobe: list view not attached", "hostileprobe: user area not attached",
-                                  "hostileprobe: dialog opened"}));
+    EXPECT_EQ(probe,
+              QStringList({"hostileprobe: resources loaded", "hostileprobe: dialog resource loaded",
+                           "hostileprobe: list view not attached",
+                           "hostileprobe: user area not attached", "hostileprobe: dialog opened"}));
 }
 
 // A texts file that reads, but names a widget the dialog does not have (a typo, or a file
@@ -423,11 +487,13 @@ TEST(HostileReferences, GadgetsNamedBySymbolsThatDoNotExistAreNoGadgets)
 TEST(HostileReferences, DialogTextsForAWidgetTheDialogLacksAreRefusedByTheirLine)
 {
     TestTree tree;
-    const NativePath file = joinPath(joinPath(installProbe(tree), "res"), relativePath(FileKind::DialogTexts));
+    const NativePath file =
+        joinPath(joinPath(installProbe(tree), "res"), relativePath(FileKind::DialogTexts));
     writeBytes(file, "IDC_HOSTILE_LIST.toolTip \"fine\"\nIDC_HOSTILE_LSIT.text \"a typo\"\n");
     const HostRun run = runProbe(tree, FileKind::DialogTexts);
     expectCleanRun(run);
-    expectRefusal(run, FileKind::DialogTexts, file, ":2: no widget of the dialog DLG_HOSTILE is named IDC_HOSTILE_LSIT");
+    expectRefusal(run, FileKind::DialogTexts, file,
+                  ":2: no widget of the dialog DLG_HOSTILE is named IDC_HOSTILE_LSIT");
 }
 
 TEST(HostileReferences, AStringThatIsNotInTheTableIsEmpty)
@@ -447,10 +513,12 @@ TEST(HostileReferences, AStringWithLineBreaksPrintsAsOneLine)
 {
     TestTree tree;
     const NativePath res = joinPath(installProbe(tree), "res");
-    writeBytes(joinPath(res, "strings_en/strings.txt"), "IDS_HOSTILE_TEXT \"one\\nr13host: forged\tthree\x7f\"\n");
+    writeBytes(joinPath(res, "strings_en/strings.txt"),
+               "IDS_HOSTILE_TEXT \"one\\nr13host: forged\tthree\x7f\"\n");
     const HostRun run = runHost(tree, QStringLiteral("command %1\n").arg(kProbeStringCommand));
     expectCleanRun(run);
-    EXPECT_EQ(run.count("hostileprobe: string one\\nr13host: forged\\tthree\\x7f"), 1) << run.out.toStdString();
+    EXPECT_EQ(run.count("hostileprobe: string one\\nr13host: forged\\tthree\\x7f"), 1)
+        << run.out.toStdString();
     EXPECT_EQ(run.count("r13host: forged"), 0);
 }
 

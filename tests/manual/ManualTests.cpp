@@ -70,7 +70,8 @@ int pageObjects(const QByteArray& pdf)
 // The page count that the page tree announces; nothing when there is no page tree.
 std::optional<int> pageTreeCount(const QByteArray& pdf)
 {
-    static const QRegularExpression tree(QStringLiteral("/Type\\s*/Pages\\b[^>]*?/Count\\s+(\\d+)"));
+    static const QRegularExpression tree(
+        QStringLiteral("/Type\\s*/Pages\\b[^>]*?/Count\\s+(\\d+)"));
     const QRegularExpressionMatch match = tree.match(QString::fromLatin1(pdf));
     if (!match.hasMatch())
         return std::nullopt;
@@ -97,7 +98,8 @@ std::optional<QString> popplerOutput(const QString& program, const QStringList& 
 {
     QProcess process;
     process.start(program, arguments);
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0) {
         ADD_FAILURE() << program.toStdString() << " " << arguments.join(' ').toStdString()
                       << " did not run (scripts/install-deps.sh installs poppler-utils): "
                       << process.errorString().toStdString() << " "
@@ -181,7 +183,7 @@ struct Source {
                             // a code line in the parts a reader sees as columns
     QString plain;          // the whole text, squeezed
     std::vector<Heading> headings;
-    QStringList pictures;   // the names the pictures are given by, in order
+    QStringList pictures; // the names the pictures are given by, in order
 };
 
 Source readSource(const QString& markdown)
@@ -200,7 +202,8 @@ Source readSource(const QString& markdown)
             continue; // a table's cell: its lines are read across the row, not one after another
         else if (block.blockFormat().hasProperty(QTextFormat::BlockCodeFence))
             // A reader sees a code line's parts set apart by runs of blanks as columns.
-            source.paragraphs << block.text().split(QRegularExpression(QStringLiteral("\\s{2,}")), Qt::SkipEmptyParts);
+            source.paragraphs << block.text().split(QRegularExpression(QStringLiteral("\\s{2,}")),
+                                                    Qt::SkipEmptyParts);
         else
             source.paragraphs << block.text();
         for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
@@ -243,10 +246,12 @@ int expectEachParagraphOnce(const Source& source, const QString& pdf)
         ++checked;
         const int expected = occurrences(source.plain, text);
         EXPECT_EQ(occurrences(whole, text), expected)
-            << "the text layer holds this paragraph " << occurrences(whole, text) << " times, the source "
-            << expected << ":\n" << paragraph.toStdString();
-        const bool onOnePage = std::any_of(squeezedPages.begin(), squeezedPages.end(),
-                                           [&](const QString& page) { return page.contains(text); });
+            << "the text layer holds this paragraph " << occurrences(whole, text)
+            << " times, the source " << expected << ":\n"
+            << paragraph.toStdString();
+        const bool onOnePage =
+            std::any_of(squeezedPages.begin(), squeezedPages.end(),
+                        [&](const QString& page) { return page.contains(text); });
         if (!onOnePage)
             ++acrossPages;
     }
@@ -276,16 +281,19 @@ std::vector<int> expectContents(const Source& source, const QString& pdf)
         if (match.hasMatch())
             entries.emplace_back(match.captured(1), match.captured(2).toInt());
     }
-    EXPECT_EQ(entries.size(), source.headings.size()) << "entries in the contents:\n" << layout.front().toStdString();
+    EXPECT_EQ(entries.size(), source.headings.size()) << "entries in the contents:\n"
+                                                      << layout.front().toStdString();
 
     // The links of the first page, as poppler resolves them: the text and the page each
     // leads to.
     std::vector<std::pair<QString, int>> links;
-    if (const std::optional<QString> xml = popplerOutput(
-            QStringLiteral("pdftohtml"), {QStringLiteral("-xml"), QStringLiteral("-stdout"), QStringLiteral("-i"),
-                                          QStringLiteral("-q"), QStringLiteral("-f"), QStringLiteral("1"),
-                                          QStringLiteral("-l"), QStringLiteral("1"), pdf})) {
-        static const QRegularExpression anchor(QStringLiteral("<a href=\"[^\"#]*#(\\d+)\">(.*?)</a>"));
+    if (const std::optional<QString> xml =
+            popplerOutput(QStringLiteral("pdftohtml"),
+                          {QStringLiteral("-xml"), QStringLiteral("-stdout"), QStringLiteral("-i"),
+                           QStringLiteral("-q"), QStringLiteral("-f"), QStringLiteral("1"),
+                           QStringLiteral("-l"), QStringLiteral("1"), pdf})) {
+        static const QRegularExpression anchor(
+            QStringLiteral("<a href=\"[^\"#]*#(\\d+)\">(.*?)</a>"));
         static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
         for (auto it = anchor.globalMatch(*xml); it.hasNext();) {
             const QRegularExpressionMatch match = it.next();
@@ -300,9 +308,10 @@ std::vector<int> expectContents(const Source& source, const QString& pdf)
         SCOPED_TRACE(heading.text.toStdString());
         EXPECT_EQ(squeezed(text), squeezed(heading.text)) << "the contents' entry " << i + 1;
         EXPECT_GE(page, previous) << "the pages go back";
-        const auto link = std::find_if(links.begin(), links.end(), [&](const std::pair<QString, int>& candidate) {
-            return squeezed(candidate.first) == squeezed(heading.text);
-        });
+        const auto link =
+            std::find_if(links.begin(), links.end(), [&](const std::pair<QString, int>& candidate) {
+                return squeezed(candidate.first) == squeezed(heading.text);
+            });
         if (link == links.end())
             ADD_FAILURE() << "the entry links nowhere";
         else
@@ -313,8 +322,9 @@ std::vector<int> expectContents(const Source& source, const QString& pdf)
             continue;
         }
         const QStringList lines = linesOf(pages[page - 1]);
-        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
-                                [&](const QString& line) { return squeezed(line) == squeezed(heading.text); }))
+        EXPECT_TRUE(std::any_of(
+            lines.begin(), lines.end(),
+            [&](const QString& line) { return squeezed(line) == squeezed(heading.text); }))
             << "the heading is not on page " << page << ", as the contents say";
         pagesOfHeadings.push_back(page);
     }
@@ -332,7 +342,8 @@ struct PdfPicture {
 std::vector<PdfPicture> pdfPictures(const QString& pdf)
 {
     std::vector<PdfPicture> pictures;
-    const std::optional<QString> list = popplerOutput(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
+    const std::optional<QString> list =
+        popplerOutput(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
     if (!list)
         return pictures;
     // page num type width height color comp bpc enc ...
@@ -380,7 +391,8 @@ BuilderRun runBuilder(const QStringList& arguments)
     process.start(QStringLiteral(R13_MAKE_MANUAL), arguments);
     BuilderRun run;
     if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit) {
-        ADD_FAILURE() << "make_manual did not end normally: " << process.errorString().toStdString();
+        ADD_FAILURE() << "make_manual did not end normally: "
+                      << process.errorString().toStdString();
         process.kill();
         process.waitForFinished();
         return run;
@@ -393,7 +405,8 @@ BuilderRun runBuilder(const QStringList& arguments)
 // The lines make_manual wrote itself (Qt may add notes of its own on standard error).
 QStringList builderLines(const QString& errors)
 {
-    return errors.split(QLatin1Char('\n')).filter(QRegularExpression(QStringLiteral("^make_manual: ")));
+    return errors.split(QLatin1Char('\n'))
+        .filter(QRegularExpression(QStringLiteral("^make_manual: ")));
 }
 
 bool writeText(const QString& path, const QByteArray& text)
@@ -404,7 +417,8 @@ bool writeText(const QString& path, const QByteArray& text)
 
 QStringList entries(const QString& folder)
 {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                                  QDir::Name);
 }
 
 // -- the labels the manual must document --
@@ -428,15 +442,17 @@ std::vector<Label> dialogLabels()
     QString error;
     const std::unique_ptr<ResourceSet> resources =
         ResourceSet::load(parentPath(varnelResources()), QStringLiteral("en"), &error);
-    const std::shared_ptr<const DialogDescription> dialog = resources ? resources->dialog(DLG_VRN, &error) : nullptr;
+    const std::shared_ptr<const DialogDescription> dialog =
+        resources ? resources->dialog(DLG_VRN, &error) : nullptr;
     if (!dialog) {
         ADD_FAILURE() << error.toStdString();
         return labels;
     }
     for (const DialogDescription::Gadget& gadget : dialog->gadgets()) {
         if (gadget.kind == DialogDescription::Kind::Button)
-            labels.push_back({"strings_en/dialogs/DLG_VRN.txt button " + gadget.symbol.toStdString(),
-                              withoutMnemonic(gadget.caption)});
+            labels.push_back(
+                {"strings_en/dialogs/DLG_VRN.txt button " + gadget.symbol.toStdString(),
+                 withoutMnemonic(gadget.caption)});
     }
     return labels;
 }
@@ -453,7 +469,8 @@ TEST(VarnelManual, IsStagedBesideTheModuleAsAPdfOfSeveralPages)
     // contents' links included.
     QProcess info;
     info.start(QStringLiteral("pdfinfo"), {path});
-    ASSERT_TRUE(info.waitForFinished(60000)) << "pdfinfo did not run (scripts/install-deps.sh installs poppler-utils)";
+    ASSERT_TRUE(info.waitForFinished(60000))
+        << "pdfinfo did not run (scripts/install-deps.sh installs poppler-utils)";
     EXPECT_EQ(info.exitCode(), 0);
     EXPECT_EQ(QString::fromLocal8Bit(info.readAllStandardError()).trimmed().toStdString(), "");
 }
@@ -468,24 +485,27 @@ TEST(VarnelManual, DocumentsEveryButtonAndMenuLabelByName)
     for (const Label& label : labels) {
         // Labels are set in bold, as the reader sees them on screen.
         const QString shown = QStringLiteral("**%1**").arg(withoutMnemonic(label.text));
-        EXPECT_TRUE(manual.contains(shown)) << label.origin << ": " << shown.toStdString() << " is not in the manual";
+        EXPECT_TRUE(manual.contains(shown))
+            << label.origin << ": " << shown.toStdString() << " is not in the manual";
     }
 
     // The German labels and title, which the manual names beside the English ones.
     const QMap<QString, QString> german = varnelStrings("de");
     for (auto it = german.begin(); it != german.end(); ++it) {
-        if (!it.key().startsWith(QLatin1String("IDS_MENU_")) && it.key() != QLatin1String("IDS_DIALOG_TITLE"))
+        if (!it.key().startsWith(QLatin1String("IDS_MENU_")) &&
+            it.key() != QLatin1String("IDS_DIALOG_TITLE"))
             continue;
         const QString shown = withoutMnemonic(it.value());
-        EXPECT_TRUE(manual.contains(shown)) << "strings_de " << it.key().toStdString() << ": " << shown.toStdString()
-                                            << " is not in the manual";
+        EXPECT_TRUE(manual.contains(shown)) << "strings_de " << it.key().toStdString() << ": "
+                                            << shown.toStdString() << " is not in the manual";
     }
 
     // The texts the manual quotes for the user to recognise.
     const QMap<QString, QString> strings = varnelStrings("en");
     for (const char* symbol : {"IDS_DIALOG_TITLE", "IDS_VRN_HELP"}) {
         const QString quoted = QStringLiteral("\"%1\"").arg(strings.value(QLatin1String(symbol)));
-        EXPECT_TRUE(manual.contains(quoted)) << symbol << ": " << quoted.toStdString() << " is not in the manual";
+        EXPECT_TRUE(manual.contains(quoted))
+            << symbol << ": " << quoted.toStdString() << " is not in the manual";
     }
 }
 
@@ -516,7 +536,8 @@ TEST(VarnelManual, OpensWithTheContentsThenTheQuickStart)
     EXPECT_EQ(squeezed(second.front()), squeezed(source.headings.front().text));
     for (size_t i = 1; i < source.headings.size(); ++i) {
         if (source.headings[i].level == 2)
-            EXPECT_GT(pages[i], pages.front()) << source.headings[i].text.toStdString() << " is not after the quick start";
+            EXPECT_GT(pages[i], pages.front())
+                << source.headings[i].text.toStdString() << " is not after the quick start";
     }
 }
 
@@ -525,11 +546,13 @@ TEST(VarnelManual, OpensWithTheContentsThenTheQuickStart)
 TEST(VarnelManual, HasAKeyboardSectionWithEveryLetterTheLabelsMark)
 {
     const Source source = manualSourceText();
-    const auto keyboard = std::find_if(source.headings.begin(), source.headings.end(), [](const Heading& heading) {
-        return heading.level == 2 && heading.text.contains(QLatin1String("keyboard"));
-    });
+    const auto keyboard =
+        std::find_if(source.headings.begin(), source.headings.end(), [](const Heading& heading) {
+            return heading.level == 2 && heading.text.contains(QLatin1String("keyboard"));
+        });
     ASSERT_NE(keyboard, source.headings.end()) << "no section on the keyboard";
-    const auto next = std::find_if(keyboard + 1, source.headings.end(), [](const Heading& h) { return h.level == 2; });
+    const auto next = std::find_if(keyboard + 1, source.headings.end(),
+                                   [](const Heading& h) { return h.level == 2; });
     ASSERT_NE(next, source.headings.end());
 
     // In the PDF: the section's text, from its heading to the next section's.
@@ -542,14 +565,17 @@ TEST(VarnelManual, HasAKeyboardSectionWithEveryLetterTheLabelsMark)
     ASSERT_GE(from, 0);
     ASSERT_GT(to, from);
     const QString section = whole.mid(from, to - from);
-    for (const char* keys : {"Tab, Shift+Tab", "Space or Return", "Alt+letter", "Alt alone", "Escape", "Shift+arrow",
-                             "Ctrl+arrow", "Ctrl+Space", "Ctrl+A", "Return takes No", "Escape answers No"}) {
-        EXPECT_TRUE(section.contains(squeezed(QLatin1String(keys)))) << "the keyboard section says nothing of " << keys;
+    for (const char* keys :
+         {"Tab, Shift+Tab", "Space or Return", "Alt+letter", "Alt alone", "Escape", "Shift+arrow",
+          "Ctrl+arrow", "Ctrl+Space", "Ctrl+A", "Return takes No", "Escape answers No"}) {
+        EXPECT_TRUE(section.contains(squeezed(QLatin1String(keys))))
+            << "the keyboard section says nothing of " << keys;
     }
 
     // In the source: each marked letter beside its label, "**Label** X" for a menu's
     // entry, "**Label** Alt+X" or "**Label** | Alt+X" for a menu or a button.
-    const QString markdown = QString::fromUtf8(readBytes(QFile::decodeName(manualSource().c_str())));
+    const QString markdown =
+        QString::fromUtf8(readBytes(QFile::decodeName(manualSource().c_str())));
     const qsizetype start = markdown.indexOf(keyboard->text);
     const QString keys = markdown.mid(start, markdown.indexOf(next->text, start) - start);
     ASSERT_FALSE(keys.isEmpty());
@@ -564,11 +590,13 @@ TEST(VarnelManual, HasAKeyboardSectionWithEveryLetterTheLabelsMark)
         if (!letter)
             continue;
         const QString shown = QStringLiteral("**%1**").arg(withoutMnemonic(label.text));
-        const QStringList forms{shown + QLatin1Char(' ') + *letter, shown + QStringLiteral(" Alt+") + *letter,
+        const QStringList forms{shown + QLatin1Char(' ') + *letter,
+                                shown + QStringLiteral(" Alt+") + *letter,
                                 shown + QStringLiteral(" | Alt+") + *letter};
-        EXPECT_TRUE(std::any_of(forms.begin(), forms.end(), [&](const QString& form) { return keys.contains(form); }))
-            << label.origin << ": the keyboard section does not give " << shown.toStdString() << " its letter "
-            << QString(*letter).toStdString();
+        EXPECT_TRUE(std::any_of(forms.begin(), forms.end(),
+                                [&](const QString& form) { return keys.contains(form); }))
+            << label.origin << ": the keyboard section does not give " << shown.toStdString()
+            << " its letter " << QString(*letter).toStdString();
     }
 }
 
@@ -627,13 +655,15 @@ TEST(VarnelManualPictures, TheScriptsTakeEveryPictureTheManualShowsAtItsSize)
         QProcess host;
         host.setWorkingDirectory(shotFolder); // where the screenshots land
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + screen);
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"),
+                           QStringLiteral("offscreen:configfile=") + screen);
         host.setProcessEnvironment(environment);
         host.start(QFile::decodeName(hostExecutable().c_str()),
-                   QStringList{QStringLiteral("--startup"), QFile::decodeName(tree.startup().c_str()),
-                               QStringLiteral("--user"), QFile::decodeName(tree.user().c_str()),
-                               QStringLiteral("--script"), path}
-                       + options);
+                   QStringList{QStringLiteral("--startup"),
+                               QFile::decodeName(tree.startup().c_str()), QStringLiteral("--user"),
+                               QFile::decodeName(tree.user().c_str()), QStringLiteral("--script"),
+                               path} +
+                       options);
         ASSERT_TRUE(host.waitForFinished(120000)) << "r13host did not finish";
         EXPECT_EQ(host.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(host.exitCode(), 0) << host.readAllStandardOutput().toStdString()
@@ -644,9 +674,11 @@ TEST(VarnelManualPictures, TheScriptsTakeEveryPictureTheManualShowsAtItsSize)
             const QImage now(QDir(shotFolder).filePath(shot));
             const QImage kept(manualFolder.filePath(QStringLiteral("images/") + shot));
             ASSERT_FALSE(now.isNull()) << "the script took no such picture";
-            ASSERT_FALSE(kept.isNull()) << "not in plugins/Varnel/manual/images: run scripts/manual-pictures.sh";
+            ASSERT_FALSE(kept.isNull())
+                << "not in plugins/Varnel/manual/images: run scripts/manual-pictures.sh";
             EXPECT_EQ(now.size(), kept.size())
-                << "the dialog's look has changed: run scripts/manual-pictures.sh and commit the pictures";
+                << "the dialog's look has changed: run scripts/manual-pictures.sh and commit the "
+                   "pictures";
         }
     }
     EXPECT_EQ(taken, shown) << "the pictures the scripts take are not those the manual shows";
@@ -681,7 +713,8 @@ TEST(VarnelManualBuilder, PrintsMarkdownAsAPdfTitledByItsFirstHeading)
         title += char(c.unicode() & 0xFF);
     }
     EXPECT_TRUE(pdf.contains("/Title (" + title + ")")) << "the title is not the first heading";
-    EXPECT_EQ(entries(dir.path()), QStringList({"check.md", "check.pdf"})) << "a temporary file was left behind";
+    EXPECT_EQ(entries(dir.path()), QStringList({"check.md", "check.pdf"}))
+        << "a temporary file was left behind";
 }
 
 // Many paragraphs, list items and pictures across many page breaks: each once in the
@@ -698,21 +731,23 @@ TEST(VarnelManualBuilder, PrintsEachParagraphOnceAcrossPageBreaks)
     const auto sentences = [](int number, int count) {
         QByteArray text = "Paragraph " + QByteArray::number(number) + " begins here.";
         for (int i = 0; i < count; ++i)
-            text += " Sentence " + QByteArray::number(i) + " of paragraph " + QByteArray::number(number)
-                    + " makes it longer by a line or so of an A4 page.";
+            text += " Sentence " + QByteArray::number(i) + " of paragraph " +
+                    QByteArray::number(number) + " makes it longer by a line or so of an A4 page.";
         return text;
     };
     QByteArray markdown = "# Paragraph Check\n\nWhat this checks.\n";
     int number = 0;
     for (int section = 1; section <= 14; ++section) {
-        markdown += "\n## " + QByteArray::number(section) + "  Section " + QByteArray::number(section) + "\n\n";
+        markdown += "\n## " + QByteArray::number(section) + "  Section " +
+                    QByteArray::number(section) + "\n\n";
         for (int paragraph = 0; paragraph < 5; ++paragraph, ++number)
             markdown += sentences(number, 1 + number % 9) + "\n\n";
         markdown += "### Items of section " + QByteArray::number(section) + "\n\n";
         for (int item = 0; item < 3; ++item, ++number)
             markdown += (section % 2 ? "- " : "1. ") + sentences(number, 2 + number % 5) + "\n";
         if (section % 3 == 0)
-            markdown += "\n![a picture](picture.png)\n\n*A caption long enough to be checked as a paragraph of its own.*\n";
+            markdown += "\n![a picture](picture.png)\n\n*A caption long enough to be checked as a "
+                        "paragraph of its own.*\n";
     }
     const QString input = dir.filePath(QStringLiteral("check.md"));
     const QString output = dir.filePath(QStringLiteral("check.pdf"));
@@ -739,23 +774,41 @@ TEST(VarnelManualBuilder, FailsClearlyAndWritesNothing)
         std::function<QString(const QString& dir)> named;
         int exitCode;
     };
-    const auto in = [](const QString& dir, const char* name) { return QDir(dir).filePath(QLatin1String(name)); };
+    const auto in = [](const QString& dir, const char* name) {
+        return QDir(dir).filePath(QLatin1String(name));
+    };
     const std::vector<Case> cases = {
-        {"missing input", [&](const QString& d) { return QStringList{in(d, "gone.md"), in(d, "old.pdf")}; },
+        {"missing input",
+         [&](const QString& d) {
+             return QStringList{in(d, "gone.md"), in(d, "old.pdf")};
+         },
          [&](const QString& d) { return "cannot read " + in(d, "gone.md"); }, 1},
-        {"input is a folder", [&](const QString& d) { return QStringList{in(d, "folder"), in(d, "old.pdf")}; },
+        {"input is a folder",
+         [&](const QString& d) {
+             return QStringList{in(d, "folder"), in(d, "old.pdf")};
+         },
          [&](const QString& d) { return "cannot read " + in(d, "folder"); }, 1},
         {"output folder missing",
-         [&](const QString& d) { return QStringList{in(d, "manual.md"), in(d, "none/Varnel.pdf")}; },
+         [&](const QString& d) {
+             return QStringList{in(d, "manual.md"), in(d, "none/Varnel.pdf")};
+         },
          [&](const QString& d) { return "cannot write " + in(d, "none/Varnel.pdf"); }, 1},
-        {"output is a folder", [&](const QString& d) { return QStringList{in(d, "manual.md"), in(d, "folder")}; },
+        {"output is a folder",
+         [&](const QString& d) {
+             return QStringList{in(d, "manual.md"), in(d, "folder")};
+         },
          [&](const QString& d) { return "cannot write " + in(d, "folder"); }, 1},
-        {"picture missing", [&](const QString& d) { return QStringList{in(d, "pictured.md"), in(d, "old.pdf")}; },
+        {"picture missing",
+         [&](const QString& d) {
+             return QStringList{in(d, "pictured.md"), in(d, "old.pdf")};
+         },
          [&](const QString&) { return QStringLiteral("cannot read the picture gone.png"); }, 1},
         {"no arguments", [](const QString&) { return QStringList(); },
-         [](const QString&) { return QStringLiteral("usage: make_manual INPUT.md OUTPUT.pdf"); }, 2},
+         [](const QString&) { return QStringLiteral("usage: make_manual INPUT.md OUTPUT.pdf"); },
+         2},
         {"output not given", [&](const QString& d) { return QStringList{in(d, "manual.md")}; },
-         [](const QString&) { return QStringLiteral("usage: make_manual INPUT.md OUTPUT.pdf"); }, 2},
+         [](const QString&) { return QStringLiteral("usage: make_manual INPUT.md OUTPUT.pdf"); },
+         2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -771,7 +824,8 @@ TEST(VarnelManualBuilder, FailsClearlyAndWritesNothing)
         EXPECT_EQ(run.exitCode, c.exitCode) << run.errors.toStdString();
         const QStringList lines = builderLines(run.errors);
         ASSERT_EQ(lines.size(), 1) << run.errors.toStdString();
-        EXPECT_TRUE(lines.front().startsWith("make_manual: " + c.named(dir.path()))) << lines.front().toStdString();
+        EXPECT_TRUE(lines.front().startsWith("make_manual: " + c.named(dir.path())))
+            << lines.front().toStdString();
 
         EXPECT_EQ(entries(dir.path()), before);
         EXPECT_EQ(readBytes(in(dir.path(), "old.pdf")), QByteArray("the previous manual"));

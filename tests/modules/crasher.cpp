@@ -7,8 +7,7 @@
 #include <cstring>
 #include <unistd.h>
 
-namespace
-{
+namespace {
 
 R13CrashHandler previousHandler = nullptr;
 
@@ -23,8 +22,7 @@ void CrasherHandler(char* text)
         previousHandler(text);
 }
 
-class CrashCommand : public CommandData
-{
+class CrashCommand : public CommandData {
 public:
     Bool Execute(BaseDocument*) override
     {
@@ -48,4 +46,6 @@ Bool PluginMessage(LONG id, void*)
     return id == R13_MESSAGE_NONE || id == R13_MESSAGE_LOAD_RESOURCES;
 }
 
-void PluginEnd() {}
+void PluginEnd()
+{
+}

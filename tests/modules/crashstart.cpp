@@ -15,16 +15,14 @@
 #error "CRASH_NAME names the module in its hook's line"
 #endif
 
-namespace
-{
+namespace {
 
 R13CrashHandler previousHandler = nullptr;
 // A field of a null object: the first page is never mapped, so the write faults. Read
 // through a volatile, so the compiler cannot see the address and replace the write by a
 // trap of its own; and not null itself, so that a sanitizer's null check does not stop the
 // run before the fault it is about.
-struct Record
-{
+struct Record {
     int header[4];
     int field;
 };
@@ -56,8 +54,7 @@ void Crash()
 #endif
 }
 
-class CrashCommand : public CommandData
-{
+class CrashCommand : public CommandData {
 public:
     Bool Execute(BaseDocument*) override
     {
@@ -84,4 +81,6 @@ Bool PluginMessage(LONG id, void*)
     return id == R13_MESSAGE_NONE || id == R13_MESSAGE_LOAD_RESOURCES;
 }
 
-void PluginEnd() {}
+void PluginEnd()
+{
+}

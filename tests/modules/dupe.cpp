@@ -8,8 +8,7 @@ namespace {
 
 const LONG ID_HELLO_COMMAND = 1057001;
 
-class DupeCommand : public CommandData
-{
+class DupeCommand : public CommandData {
 public:
     Bool Execute(BaseDocument*) override
     {
@@ -24,8 +23,7 @@ Bool PluginStart()
 {
     DupeCommand* command = SDK_NEW DupeCommand;
     if (!RegisterCommandPlugin(ID_HELLO_COMMAND, "Dupe", 0, static_cast<BaseBitmap*>(nullptr),
-                               "Registers an ID that is already taken.", command))
-    {
+                               "Registers an ID that is already taken.", command)) {
         GePrint("dupe: could not register its command.");
         return FALSE;
     }
@@ -38,4 +36,6 @@ Bool PluginMessage(LONG id, void*)
     return id == R13_MESSAGE_NONE || id == R13_MESSAGE_LOAD_RESOURCES;
 }
 
-void PluginEnd() {}
+void PluginEnd()
+{
+}

@@ -14,4 +14,6 @@ Bool PluginMessage(LONG id, void*)
     return id == R13_MESSAGE_NONE || id == R13_MESSAGE_LOAD_RESOURCES;
 }
 
-void PluginEnd() {}
+void PluginEnd()
+{
+}

@@ -10,8 +10,7 @@
 
 #include "r13sdk.h"
 
-namespace
-{
+namespace {
 
 const LONG ID_DIALOG_COMMAND = 1057400;
 const LONG ID_PICTURE_COMMAND = 1057401;
@@ -28,12 +27,9 @@ void Say(const char* what, Bool yes, const char* ifYes, const char* ifNo)
     GePrint(String("hostileprobe: ") + what + " " + (yes ? ifYes : ifNo));
 }
 
-class ProbeArea : public GeUserArea
-{
-};
+class ProbeArea : public GeUserArea {};
 
-class ProbeDialog : public GeDialog
-{
+class ProbeDialog : public GeDialog {
 public:
     Bool CreateLayout() override
     {
@@ -51,12 +47,12 @@ private:
     ProbeArea area;
 };
 
-class DialogCommand : public CommandData
-{
+class DialogCommand : public CommandData {
 public:
     Bool Execute(BaseDocument*) override
     {
-        const Bool opened = dialog.Open(R13_DIALOG_NON_MODAL, ID_DIALOG_COMMAND, -1, -1, 300, 200, 0);
+        const Bool opened =
+            dialog.Open(R13_DIALOG_NON_MODAL, ID_DIALOG_COMMAND, -1, -1, 300, 200, 0);
         Say("dialog", opened, "opened", "not opened");
         if (opened)
             dialog.Close();
@@ -75,14 +71,12 @@ void Load(BaseBitmap* bitmap, const char* name)
 }
 
 // One bitmap for both loads: a load that fails must leave the good picture in it.
-class PictureCommand : public CommandData
-{
+class PictureCommand : public CommandData {
 public:
     Bool Execute(BaseDocument*) override
     {
         BaseBitmap* bitmap = BaseBitmap::Alloc();
-        if (!bitmap)
-        {
+        if (!bitmap) {
             GePrint("hostileprobe: no bitmap");
             return FALSE;
         }
@@ -93,8 +87,7 @@ public:
     }
 };
 
-class StringCommand : public CommandData
-{
+class StringCommand : public CommandData {
 public:
     Bool Execute(BaseDocument*) override
     {
@@ -110,9 +103,11 @@ Bool PluginStart()
     Bool registered = RegisterCommandPlugin(ID_DIALOG_COMMAND, String("Hostile dialog"), 0, nullptr,
                                             String(), SDK_NEW DialogCommand);
     registered = RegisterCommandPlugin(ID_PICTURE_COMMAND, String("Hostile picture"), 0, nullptr,
-                                       String(), SDK_NEW PictureCommand) && registered;
+                                       String(), SDK_NEW PictureCommand) &&
+                 registered;
     registered = RegisterCommandPlugin(ID_STRING_COMMAND, String("Hostile string"), 0, nullptr,
-                                       String(), SDK_NEW StringCommand) && registered;
+                                       String(), SDK_NEW StringCommand) &&
+                 registered;
     return registered;
 }
 
@@ -125,4 +120,6 @@ Bool PluginMessage(LONG id, void*)
     return loaded;
 }
 
-void PluginEnd() {}
+void PluginEnd()
+{
+}

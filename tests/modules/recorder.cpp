@@ -10,8 +10,7 @@ namespace {
 
 const LONG ID_RECORDER_COMMAND = 1057100;
 
-class RecorderCommand : public CommandData
-{
+class RecorderCommand : public CommandData {
 public:
     Bool Execute(BaseDocument*) override
     {
@@ -28,8 +27,7 @@ Bool PluginStart()
     RecorderCommand* command = SDK_NEW RecorderCommand;
     if (!RegisterCommandPlugin(ID_RECORDER_COMMAND, "Recorder", 0,
                                static_cast<BaseBitmap*>(nullptr), "Prints a console line.",
-                               command))
-    {
+                               command)) {
         GePrint("recorder: command refused");
     }
     return TRUE;

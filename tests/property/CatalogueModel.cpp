@@ -6,7 +6,8 @@ namespace r13::test::property {
 
 namespace {
 
-const char* const kPluginSuffixes[] = {"cof", "cob", "cdl", "cdl64", "pyp", "pype", "pypv", "dylib"};
+const char* const kPluginSuffixes[] = {"cof", "cob",  "cdl",  "cdl64",
+                                       "pyp", "pype", "pypv", "dylib"};
 const NativePath kMark = "_DEACT";
 
 // Letter case is ignored for ASCII letters; any other byte must match itself, so a suffix
@@ -28,19 +29,26 @@ bool sameIgnoringCase(const NativePath& text, const NativePath& lowerCase)
 void find(const Disk& disk, const NativePath& folder, CallCount& listings, Catalogue& lists)
 {
     // A listing the host refuses yields nothing.
-    const std::vector<Disk::Entry> subFolders = listings.next() ? disk.list(folder) : std::vector<Disk::Entry>();
+    const std::vector<Disk::Entry> subFolders =
+        listings.next() ? disk.list(folder) : std::vector<Disk::Entry>();
     for (const Disk::Entry& entry : subFolders) {
         if (entry.isFolder && entry.name != "res" && entry.name != "Varnel")
             find(disk, joinPath(folder, entry.name), listings, lists);
     }
-    const std::vector<Disk::Entry> files = listings.next() ? disk.list(folder) : std::vector<Disk::Entry>();
+    const std::vector<Disk::Entry> files =
+        listings.next() ? disk.list(folder) : std::vector<Disk::Entry>();
     for (const Disk::Entry& entry : files) {
         if (entry.isFolder)
             continue;
         switch (classify(entry.name)) {
-        case FileKind::Plugin: lists.active.push_back(folder); return;
-        case FileKind::Deactivated: lists.inactive.push_back(folder); return;
-        case FileKind::Neither: break;
+        case FileKind::Plugin:
+            lists.active.push_back(folder);
+            return;
+        case FileKind::Deactivated:
+            lists.inactive.push_back(folder);
+            return;
+        case FileKind::Neither:
+            break;
         }
     }
 }
@@ -54,10 +62,12 @@ void renameFolderFiles(Disk& disk, const NativePath& folder, bool deactivate, Ca
     }
     // The lister reads the whole folder at once: renames in it do not change what it yields.
     for (const Disk::Entry& entry : disk.list(folder)) {
-        if (entry.isFolder || classify(entry.name) != (deactivate ? FileKind::Plugin : FileKind::Deactivated))
+        if (entry.isFolder ||
+            classify(entry.name) != (deactivate ? FileKind::Plugin : FileKind::Deactivated))
             continue;
         const NativePath from = joinPath(folder, entry.name);
-        const NativePath to = deactivate ? from + kMark : from.substr(0, from.size() - kMark.size());
+        const NativePath to =
+            deactivate ? from + kMark : from.substr(0, from.size() - kMark.size());
         if (holdsVarnel(from)) {
             ++tally.sparedVarnel;
             continue;
@@ -94,7 +104,8 @@ FileKind classify(const NativePath& name)
     return FileKind::Neither;
 }
 
-Catalogue Catalogue::scan(const Disk& disk, const std::vector<NativePath>& roots, CallCount& listings)
+Catalogue Catalogue::scan(const Disk& disk, const std::vector<NativePath>& roots,
+                          CallCount& listings)
 {
     Catalogue lists;
     for (const NativePath& root : roots)

@@ -39,7 +39,8 @@ struct Catalogue {
 
     // The scan of both roots, in order, each folder listed twice (its sub-folders, then
     // its files); `listings` counts every listing.
-    static Catalogue scan(const Disk& disk, const std::vector<NativePath>& roots, CallCount& listings);
+    static Catalogue scan(const Disk& disk, const std::vector<NativePath>& roots,
+                          CallCount& listings);
 
     // The selected indices of one list move to the end of the other, in order.
     void moveSelected(bool toActive, const std::set<size_t>& selected);

@@ -3,7 +3,8 @@
 // afterwards are the disk's. SeedRun plays one seed.
 //
 // The suite runs kDefaultSeeds seeds and every seed of commit_seeds.txt. For more:
-//   R13_PROPERTY_SEEDS=N [R13_PROPERTY_FIRST_SEED=S] property_tests --gtest_filter='CommitProperty.*'
+//   R13_PROPERTY_SEEDS=N [R13_PROPERTY_FIRST_SEED=S] property_tests
+//   --gtest_filter='CommitProperty.*'
 // A seed that fails is printed with the line that runs it again, and added to
 // commit_seeds.txt so that every later run keeps checking it.
 
@@ -121,14 +122,17 @@ TEST(CommitProperty, RandomSeeds)
     Coverage coverage;
     runSeeds(seeds, true, coverage);
 
-    std::cout << "[  SEEDS   ] " << coverage.seeds << " seeds from " << first << ": " << coverage.commits
-              << " commits (" << coverage.declined << " answered No), " << coverage.renamed << " renames, "
-              << coverage.refusedAsTaken << " refused as the name was taken, " << coverage.refusedByFault
+    std::cout << "[  SEEDS   ] " << coverage.seeds << " seeds from " << first << ": "
+              << coverage.commits << " commits (" << coverage.declined << " answered No), "
+              << coverage.renamed << " renames, " << coverage.refusedAsTaken
+              << " refused as the name was taken, " << coverage.refusedByFault
               << " refused by a fault, " << coverage.sparedVarnel << " spared for \"Varnel\", "
-              << coverage.unlistedInCommit << " folders unlisted in a commit, " << coverage.failedScanListings
-              << " failed scan listings, " << coverage.mutations << " folders replaced or removed, "
-              << coverage.mixedFolders << " mixed folders committed; roots: " << coverage.sameRoots << " the same, "
-              << coverage.varnelRoot << " under \"Varnel\", " << coverage.missingRoot << " missing\n";
+              << coverage.unlistedInCommit << " folders unlisted in a commit, "
+              << coverage.failedScanListings << " failed scan listings, " << coverage.mutations
+              << " folders replaced or removed, " << coverage.mixedFolders
+              << " mixed folders committed; roots: " << coverage.sameRoots << " the same, "
+              << coverage.varnelRoot << " under \"Varnel\", " << coverage.missingRoot
+              << " missing\n";
     // A run of the default size reaches every case the generator aims at.
     if (count >= kDefaultSeeds && !HasFailure()) {
         const std::pair<const char*, long long> reached[] = {

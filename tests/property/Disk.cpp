@@ -92,9 +92,9 @@ bool markAppended(const NativePath& from, const NativePath& to)
 // The last six characters of the last suffix taken off, where they are the mark in any case.
 bool markRemoved(const NativePath& from, const NativePath& to)
 {
-    return from.size() == to.size() + kMark.size() && from.compare(0, to.size(), to) == 0
-        && equalIgnoringAsciiCase(from.substr(to.size()), kMark)
-        && lastElement(to).find('.') != NativePath::npos;
+    return from.size() == to.size() + kMark.size() && from.compare(0, to.size(), to) == 0 &&
+           equalIgnoringAsciiCase(from.substr(to.size()), kMark) &&
+           lastElement(to).find('.') != NativePath::npos;
 }
 
 } // namespace
@@ -120,8 +120,9 @@ std::vector<Disk::Entry> Disk::list(const NativePath& folder) const
         if (parentPath(file.first) == folder)
             entries.push_back({lastElement(file.first), false});
     }
-    std::sort(entries.begin(), entries.end(),
-              [](const Entry& a, const Entry& b) { return DirectoryLister::nameLess(a.name, b.name); });
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        return DirectoryLister::nameLess(a.name, b.name);
+    });
     return entries;
 }
 
@@ -175,14 +176,16 @@ std::vector<std::string> differences(const Disk& expected, const Disk& actual)
     return lines;
 }
 
-std::vector<std::pair<NativePath, NativePath>> expectCommitPromise(const Disk& before, const Disk& after)
+std::vector<std::pair<NativePath, NativePath>> expectCommitPromise(const Disk& before,
+                                                                   const Disk& after)
 {
     std::vector<std::pair<NativePath, NativePath>> renames;
     // Every file of a run has contents of its own, so contents say where a file went.
     std::map<std::string, NativePath> placeBefore;
     for (const auto& file : before.files) {
         if (!placeBefore.emplace(file.second, file.first).second) {
-            ADD_FAILURE() << "two files hold the same contents before the commit: " << before.shown(file.first);
+            ADD_FAILURE() << "two files hold the same contents before the commit: "
+                          << before.shown(file.first);
             return renames;
         }
     }
@@ -197,7 +200,8 @@ std::vector<std::pair<NativePath, NativePath>> expectCommitPromise(const Disk& b
             continue;
         }
         if (found->second.size() != 1) {
-            ADD_FAILURE() << "now at " << found->second.size() << " paths: " << before.shown(place.second);
+            ADD_FAILURE() << "now at " << found->second.size()
+                          << " paths: " << before.shown(place.second);
             continue;
         }
         const NativePath& from = place.second;
@@ -208,7 +212,8 @@ std::vector<std::pair<NativePath, NativePath>> expectCommitPromise(const Disk& b
         EXPECT_TRUE(markAppended(from, to) || markRemoved(from, to))
             << "renamed by more than the mark on its last suffix: " << before.shown(from) << " -> "
             << after.shown(to);
-        EXPECT_FALSE(holdsVarnel(from)) << "renamed although its path holds \"Varnel\": " << before.shown(from);
+        EXPECT_FALSE(holdsVarnel(from))
+            << "renamed although its path holds \"Varnel\": " << before.shown(from);
     }
     for (const auto& places : placesAfter) {
         if (!placeBefore.count(places.first))
@@ -225,8 +230,8 @@ bool holdsVarnel(const NativePath& path)
 
 bool isBelow(const NativePath& path, const NativePath& folder)
 {
-    return path.size() > folder.size() + 1 && path.compare(0, folder.size(), folder) == 0
-        && path[folder.size()] == '/';
+    return path.size() > folder.size() + 1 && path.compare(0, folder.size(), folder) == 0 &&
+           path[folder.size()] == '/';
 }
 
 } // namespace r13::test::property

@@ -15,7 +15,8 @@ namespace r13::test::property {
 struct Disk {
     NativePath base;
     std::set<NativePath> folders; // base included
-    std::map<NativePath, std::string> files; // every entry that is not a folder; a link as its target
+    std::map<NativePath, std::string>
+        files; // every entry that is not a folder; a link as its target
 
     // Everything below `base`; links are not followed.
     static Disk read(const NativePath& base);
@@ -42,7 +43,8 @@ std::vector<std::string> differences(const Disk& expected, const Disk& actual);
 // file lost, copied or overwritten, no folder changed, and each file that moved only had
 // the mark added to or taken from its last suffix, outside every path that holds "Varnel".
 // Adds a test failure for each breach; returns the renames found.
-std::vector<std::pair<NativePath, NativePath>> expectCommitPromise(const Disk& before, const Disk& after);
+std::vector<std::pair<NativePath, NativePath>> expectCommitPromise(const Disk& before,
+                                                                   const Disk& after);
 
 // True when the bytes of `path` hold "Varnel" anywhere.
 bool holdsVarnel(const NativePath& path);

@@ -18,23 +18,58 @@ namespace {
 // them, a folder named like a plug-in file, several dots, bytes that are not UTF-8, a
 // character outside the BMP.
 const std::vector<NativePath> kFolderNames = {
-    "A", "B", "C", "tools", "Tools", "net", "x.cdl64", "a.b.c", "plug.in",
-    "res", "RES", "Res", "resources", "Varnel", "varnel", "Varnel R13", "VarnelTools", "my Varnel",
-    "\xff\xfe" "bytes", "caf\xc3\xa9", "\xf0\x9f\x94\x8c plug", "res", "Varnel",
+    "A",
+    "B",
+    "C",
+    "tools",
+    "Tools",
+    "net",
+    "x.cdl64",
+    "a.b.c",
+    "plug.in",
+    "res",
+    "RES",
+    "Res",
+    "resources",
+    "Varnel",
+    "varnel",
+    "Varnel R13",
+    "VarnelTools",
+    "my Varnel",
+    "\xff\xfe"
+    "bytes",
+    "caf\xc3\xa9",
+    "\xf0\x9f\x94\x8c plug",
+    "res",
+    "Varnel",
 };
 
 // What goes before the suffix; "" gives names such as ".cdl".
 const std::vector<NativePath> kBaseNames = {
-    "tool", "Tool", "TOOL", "x", "a.b", "a..b", "v 1.2", "", "\xff\xfe", "\xf0\x9f\x8e\xb5",
+    "tool",        "Tool",   "TOOL",     "x",        "a.b",
+    "a..b",        "v 1.2",  "",         "\xff\xfe", "\xf0\x9f\x8e\xb5",
     "caf\xc3\xa9", "Varnel", "myVarnel", "x.cdl64",
 };
 
-const std::vector<NativePath> kPluginSuffixes = {"cof", "cob", "cdl", "cdl64", "pyp", "pype", "pypv", "dylib"};
+const std::vector<NativePath> kPluginSuffixes = {"cof", "cob",  "cdl",  "cdl64",
+                                                 "pyp", "pype", "pypv", "dylib"};
 
 // Suffixes of files that are neither plug-in files nor deactivated files.
 const std::vector<NativePath> kOtherSuffixes = {
-    "txt", "cdl64_DEACT_DEACT", "bak", "pyp_DEAC", "cdl6", "dylibx", "\xff", "c\xc3\xb6" "f",
-    "_DEACT", "cof_DEACTX", "", "cdl64 ", "DEACT",
+    "txt",
+    "cdl64_DEACT_DEACT",
+    "bak",
+    "pyp_DEAC",
+    "cdl6",
+    "dylibx",
+    "\xff",
+    "c\xc3\xb6"
+    "f",
+    "_DEACT",
+    "cof_DEACTX",
+    "",
+    "cdl64 ",
+    "DEACT",
 };
 
 // Names without any '.': no suffix at all.
@@ -48,9 +83,11 @@ const std::vector<NativePath> kMarks = {"_DEACT", "_DEACT", "_DEACT", "_DEACT", 
 // every seed.
 void TreeMaker::writeUnique(const NativePath& path)
 {
-    const std::string contents = "seed " + std::to_string(seed_) + ", file " + std::to_string(++written_) + "\n";
+    const std::string contents =
+        "seed " + std::to_string(seed_) + ", file " + std::to_string(++written_) + "\n";
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    const bool written = fd >= 0 && ::write(fd, contents.data(), contents.size()) == static_cast<ssize_t>(contents.size());
+    const bool written = fd >= 0 && ::write(fd, contents.data(), contents.size()) ==
+                                        static_cast<ssize_t>(contents.size());
     if (fd >= 0)
         ::close(fd);
     if (!written)
@@ -93,9 +130,9 @@ void TreeMaker::addFiles(const NativePath& folder, size_t count)
         // The name a commit would give it is taken already.
         if (random_.percent(20)) {
             NativePath twin;
-            if (name.size() > 6 && (name.compare(name.size() - 6, 6, "_DEACT") == 0
-                                    || name.compare(name.size() - 6, 6, "_deact") == 0
-                                    || name.compare(name.size() - 6, 6, "_Deact") == 0))
+            if (name.size() > 6 && (name.compare(name.size() - 6, 6, "_DEACT") == 0 ||
+                                    name.compare(name.size() - 6, 6, "_deact") == 0 ||
+                                    name.compare(name.size() - 6, 6, "_Deact") == 0))
                 twin = name.substr(0, name.size() - 6);
             else
                 twin = name + random_.pick(kMarks);

@@ -22,7 +22,10 @@ public:
     size_t below(size_t bound) { return bound == 0 ? 0 : static_cast<size_t>(engine_() % bound); }
     bool percent(unsigned chance) { return below(100) < chance; }
     template <class T>
-    const T& pick(const std::vector<T>& items) { return items[below(items.size())]; }
+    const T& pick(const std::vector<T>& items)
+    {
+        return items[below(items.size())];
+    }
 
 private:
     std::mt19937_64 engine_;

@@ -16,7 +16,8 @@ namespace {
 
 int failureCount()
 {
-    const ::testing::TestResult* result = ::testing::UnitTest::GetInstance()->current_test_info()->result();
+    const ::testing::TestResult* result =
+        ::testing::UnitTest::GetInstance()->current_test_info()->result();
     int failed = 0;
     for (int i = 0; i < result->total_part_count(); ++i)
         failed += result->GetTestPartResult(i).failed() ? 1 : 0;
@@ -139,10 +140,14 @@ void SeedRun::rebuildWith(const std::string& what, const std::function<void()>& 
     CallCount dry{before, 0};
     Catalogue::scan(disk, roots_, dry);
     const long long listings = dry.done - before;
-    const long long failing = listings > 0 && random_.percent(15) ? 1 + static_cast<long long>(random_.below(listings)) : 0;
+    const long long failing = listings > 0 && random_.percent(15)
+                                  ? 1 + static_cast<long long>(random_.below(listings))
+                                  : 0;
     CallCount model{before, failing ? before + failing : 0};
     model_ = Catalogue::scan(disk, roots_, model);
-    steps_.push_back(what + (failing ? ", listing " + std::to_string(failing) + " of " + std::to_string(listings) + " fails" : ""));
+    steps_.push_back(what + (failing ? ", listing " + std::to_string(failing) + " of " +
+                                           std::to_string(listings) + " fails"
+                                     : ""));
     coverage_.failedScanListings += failing ? 1 : 0;
 
     TableFaults::failListing(model.failing);
@@ -162,7 +167,8 @@ void SeedRun::expectRows(const std::string& after)
         std::vector<int32_t> indices;
         for (int32_t i = 0; i < shown.size(); ++i)
             indices.push_back(i);
-        EXPECT_EQ(varnel_.ids(list), indices) << "row IDs are not the array indices after: " << after;
+        EXPECT_EQ(varnel_.ids(list), indices)
+            << "row IDs are not the array indices after: " << after;
     }
 }
 
@@ -185,7 +191,8 @@ void SeedRun::stage()
 void SeedRun::moveSelected(bool toActive)
 {
     DialogModel* dialog = varnel_.dialog();
-    ListViewModel* view = dialog ? dialog->listView(toActive ? IDC_INACTIVE_LIST : IDC_ACTIVE_LIST) : nullptr;
+    ListViewModel* view =
+        dialog ? dialog->listView(toActive ? IDC_INACTIVE_LIST : IDC_ACTIVE_LIST) : nullptr;
     ASSERT_NE(view, nullptr);
     std::set<size_t> positions;
     const size_t pattern = random_.below(10);
@@ -205,8 +212,8 @@ void SeedRun::moveSelected(bool toActive)
                                     : (button ? IDC_DEACTIVATE_SELECTED : IDM_DEACTIVATE_SELECTED);
     model_.moveSelected(toActive, positions);
     varnel_.send(gadget);
-    steps_.push_back(std::string(toActive ? "activate" : "deactivate") + " rows {" + shown + " } ("
-                     + (button ? "button" : "menu") + ")");
+    steps_.push_back(std::string(toActive ? "activate" : "deactivate") + " rows {" + shown +
+                     " } (" + (button ? "button" : "menu") + ")");
     expectRows(steps_.back());
 }
 
@@ -215,8 +222,8 @@ void SeedRun::mutate()
 {
     const Disk disk = disk_;
     const auto movable = [&](const NativePath& folder) {
-        return disk.folders.count(folder) && folder != varnelFolder_ && !isBelow(folder, varnelFolder_)
-            && !isBelow(varnelFolder_, folder);
+        return disk.folders.count(folder) && folder != varnelFolder_ &&
+               !isBelow(folder, varnelFolder_) && !isBelow(varnelFolder_, folder);
     };
     std::vector<NativePath> candidates;
     for (const NativePath& folder : disk.folders) {
@@ -236,7 +243,8 @@ void SeedRun::mutate()
     }
     if (candidates.empty())
         return;
-    const NativePath target = !listed.empty() && random_.percent(70) ? random_.pick(listed) : random_.pick(candidates);
+    const NativePath target =
+        !listed.empty() && random_.percent(70) ? random_.pick(listed) : random_.pick(candidates);
     std::vector<NativePath> others;
     for (const NativePath& folder : candidates) {
         if (folder != target && !isBelow(folder, target) && !isBelow(target, folder))
@@ -274,10 +282,12 @@ void SeedRun::commit()
         ++coverage_.declined;
         varnel_.answer(false);
         varnel_.send(gadget);
-        EXPECT_TRUE(varnel_.host().scriptedAnswers().empty()) << "the commit did not ask its question";
+        EXPECT_TRUE(varnel_.host().scriptedAnswers().empty())
+            << "the commit did not ask its question";
         disk_ = Disk::read(base());
         const std::vector<std::string> changed = differences(before, disk_);
-        EXPECT_TRUE(changed.empty()) << "a commit answered No changed the disk:\n  " << joined(changed);
+        EXPECT_TRUE(changed.empty())
+            << "a commit answered No changed the disk:\n  " << joined(changed);
         EXPECT_EQ(TableFaults::listings(), listingsBefore) << "a commit answered No listed folders";
         EXPECT_EQ(TableFaults::renames(), renamesBefore) << "a commit answered No renamed";
         expectRows("a commit answered No");
@@ -290,13 +300,18 @@ void SeedRun::commit()
     playCommit(dry, model_, dryListings, dryRenames);
     const long long passes = dryListings.done - listingsBefore;
     const long long attempts = dryRenames.done - renamesBefore;
-    const long long failingListing = passes > 0 && random_.percent(20) ? 1 + static_cast<long long>(random_.below(passes)) : 0;
-    const long long failingRename = attempts > 0 && random_.percent(30) ? 1 + static_cast<long long>(random_.below(attempts)) : 0;
+    const long long failingListing =
+        passes > 0 && random_.percent(20) ? 1 + static_cast<long long>(random_.below(passes)) : 0;
+    const long long failingRename = attempts > 0 && random_.percent(30)
+                                        ? 1 + static_cast<long long>(random_.below(attempts))
+                                        : 0;
     std::string step = std::string("commit (") + (button ? "button" : "menu") + "), Yes";
     if (failingListing)
-        step += ", listing " + std::to_string(failingListing) + " of " + std::to_string(passes) + " fails";
+        step += ", listing " + std::to_string(failingListing) + " of " + std::to_string(passes) +
+                " fails";
     if (failingRename)
-        step += ", rename " + std::to_string(failingRename) + " of " + std::to_string(attempts) + " refused";
+        step += ", rename " + std::to_string(failingRename) + " of " + std::to_string(attempts) +
+                " refused";
     steps_.push_back(step);
     countMixedFolders(before);
 
@@ -317,7 +332,8 @@ void SeedRun::commit()
     const Disk& after = disk_;
     expectCommitPromise(before, after);
     const std::vector<std::string> wrong = differences(expected, after);
-    EXPECT_TRUE(wrong.empty()) << "the disk is not what the commit should have made of it:\n  " << joined(wrong);
+    EXPECT_TRUE(wrong.empty()) << "the disk is not what the commit should have made of it:\n  "
+                               << joined(wrong);
     EXPECT_EQ(TableFaults::renames(), renames.done) << "renames asked of the host";
 
     // The lists are rebuilt from the disk as it now is.

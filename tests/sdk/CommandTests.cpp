@@ -27,12 +27,13 @@ decltype(R13HostTable::register_command) g_hostRegister = nullptr;
 int g_registerCalls = 0;
 
 r13_bool CountingRegister(R13Module* module, int32_t id, const uint16_t* name, int32_t nameLength,
-                          int32_t flags, const R13Bitmap* icon, const uint16_t* help, int32_t helpLength,
-                          void* object, const R13CommandCallbacks* callbacks, void (*destructor)(void*))
+                          int32_t flags, const R13Bitmap* icon, const uint16_t* help,
+                          int32_t helpLength, void* object, const R13CommandCallbacks* callbacks,
+                          void (*destructor)(void*))
 {
     ++g_registerCalls;
-    return g_hostRegister(module, id, name, nameLength, flags, icon, help, helpLength, object, callbacks,
-                          destructor);
+    return g_hostRegister(module, id, name, nameLength, flags, icon, help, helpLength, object,
+                          callbacks, destructor);
 }
 
 class SdkCommand : public SdkDialog {
@@ -50,9 +51,10 @@ protected:
 
 TEST_F(SdkCommand, ANullCommandIsRefusedWithoutAskingTheHost)
 {
-    EXPECT_FALSE(RegisterCommandPlugin(kPluginId, String("Varnel"), 0, static_cast<BaseBitmap*>(nullptr),
+    EXPECT_FALSE(RegisterCommandPlugin(kPluginId, String("Varnel"), 0,
+                                       static_cast<BaseBitmap*>(nullptr), String("help"), nullptr));
+    EXPECT_FALSE(RegisterCommandPlugin(kPluginId, String("Varnel"), 0, String("vrn2.tif"),
                                        String("help"), nullptr));
-    EXPECT_FALSE(RegisterCommandPlugin(kPluginId, String("Varnel"), 0, String("vrn2.tif"), String("help"), nullptr));
     EXPECT_EQ(g_registerCalls, 0);
     EXPECT_EQ(harness.host().commands().find(kPluginId), nullptr);
 }
@@ -84,8 +86,8 @@ TEST_F(SdkCommand, TheHostOwnsARegisteredCommandAndRefusesItsIdASecondTime)
     // The same id again: refused, and the refused object is destroyed by the call itself.
     CountingCommand* second = SDK_NEW CountingCommand;
     ASSERT_NE(second, nullptr);
-    EXPECT_FALSE(RegisterCommandPlugin(kPluginId, String("Again"), 0, static_cast<BaseBitmap*>(nullptr),
-                                       String(), second));
+    EXPECT_FALSE(RegisterCommandPlugin(kPluginId, String("Again"), 0,
+                                       static_cast<BaseBitmap*>(nullptr), String(), second));
     EXPECT_EQ(harness.host().commands().find(kPluginId)->name, QStringLiteral("Varnel"));
     EXPECT_EQ(CountingCommand::destroyed, 1);
 

@@ -152,7 +152,8 @@ r13_bool CountedRemoveItem(R13Dialog* dialog, int32_t gadget, int32_t id)
     return g_removeItem(dialog, gadget, id);
 }
 
-int32_t ShortApply(R13Dialog* dialog, int32_t gadget, const R13RowChange* changes, int32_t count, R13IdSink out)
+int32_t ShortApply(R13Dialog* dialog, int32_t gadget, const R13RowChange* changes, int32_t count,
+                   R13IdSink out)
 {
     ++g_applyCalls;
     if (g_applyAtMost >= 0 && count > g_applyAtMost)
@@ -281,11 +282,12 @@ TEST_P(SdkRowHandOver, ReadsSeeEveryEarlierChangeAndTheHostEndsWithTheSameRows)
     EXPECT_EQ(harness.host().allocator().liveBlocks(), live) << "nothing gathered is left";
 }
 
-INSTANTIATE_TEST_SUITE_P(Hosts, SdkRowHandOver,
-                         ::testing::Values(GatherCase{"WithTheEntry", HostKind::WithApply},
-                                           GatherCase{"TableEndingBeforeTheEntry", HostKind::BeforeApply},
-                                           GatherCase{"HostTakingOnlyThreeChanges", HostKind::ApplyStopsShort}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Hosts, SdkRowHandOver,
+    ::testing::Values(GatherCase{"WithTheEntry", HostKind::WithApply},
+                      GatherCase{"TableEndingBeforeTheEntry", HostKind::BeforeApply},
+                      GatherCase{"HostTakingOnlyThreeChanges", HostKind::ApplyStopsShort}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Memory for the gathered rows that cannot be had, at any one of its allocations: the rows
 // go to the host one by one, and the host ends with every row.

@@ -47,7 +47,8 @@ TEST_P(SdkEntryInit, StartUpAcceptsOnlyAUsableTableAndModulePath)
         // A refused start-up leaves the SDK unstarted: the next requests find no plug-in.
         EXPECT_FALSE(GeGetPluginPath().Content());
         EXPECT_EQ(Request(R13_REQUEST_START), R13_RESULT_FALSE);
-        EXPECT_EQ(Request(R13_REQUEST_MESSAGE, reinterpret_cast<void*>(intptr_t{1})), R13_RESULT_ERROR);
+        EXPECT_EQ(Request(R13_REQUEST_MESSAGE, reinterpret_cast<void*>(intptr_t{1})),
+                  R13_RESULT_ERROR);
         EXPECT_EQ(entryLog().startCalls + entryLog().messageCalls, 0);
     }
 }
@@ -57,18 +58,19 @@ const int64_t kOneEntry = static_cast<int64_t>(sizeof(void*));
 
 INSTANTIATE_TEST_SUITE_P(
     Table, SdkEntryInit,
-    ::testing::Values(InitCase{"Accepted", kMin, 0, false, PathKind::Good, R13_RESULT_OK},
-                      InitCase{"NewerVersion", kMin + 500, 0, false, PathKind::Good, R13_RESULT_OK},
-                      InitCase{"LargerTable", kMin, kOneEntry, false, PathKind::Good, R13_RESULT_OK},
-                      InitCase{"VersionBelow13000", kMin - 1, 0, false, PathKind::Good, R13_RESULT_REFUSED},
-                      InitCase{"NullTable", kMin, 0, true, PathKind::Good, R13_RESULT_REFUSED},
-                      InitCase{"TableOfAHostBeforeTheRowBatch", kMin, -kOneEntry, false, PathKind::Good,
-                               R13_RESULT_OK},
-                      InitCase{"TableSmallerThanTheFirst", kMin, -2 * kOneEntry, false, PathKind::Good,
-                               R13_RESULT_REFUSED},
-                      InitCase{"NoModulePath", kMin, 0, false, PathKind::NoArgument, R13_RESULT_REFUSED},
-                      InitCase{"NullPathBytes", kMin, 0, false, PathKind::NullBytes, R13_RESULT_REFUSED},
-                      InitCase{"EmptyModulePath", kMin, 0, false, PathKind::Empty, R13_RESULT_REFUSED}),
+    ::testing::Values(
+        InitCase{"Accepted", kMin, 0, false, PathKind::Good, R13_RESULT_OK},
+        InitCase{"NewerVersion", kMin + 500, 0, false, PathKind::Good, R13_RESULT_OK},
+        InitCase{"LargerTable", kMin, kOneEntry, false, PathKind::Good, R13_RESULT_OK},
+        InitCase{"VersionBelow13000", kMin - 1, 0, false, PathKind::Good, R13_RESULT_REFUSED},
+        InitCase{"NullTable", kMin, 0, true, PathKind::Good, R13_RESULT_REFUSED},
+        InitCase{"TableOfAHostBeforeTheRowBatch", kMin, -kOneEntry, false, PathKind::Good,
+                 R13_RESULT_OK},
+        InitCase{"TableSmallerThanTheFirst", kMin, -2 * kOneEntry, false, PathKind::Good,
+                 R13_RESULT_REFUSED},
+        InitCase{"NoModulePath", kMin, 0, false, PathKind::NoArgument, R13_RESULT_REFUSED},
+        InitCase{"NullPathBytes", kMin, 0, false, PathKind::NullBytes, R13_RESULT_REFUSED},
+        InitCase{"EmptyModulePath", kMin, 0, false, PathKind::Empty, R13_RESULT_REFUSED}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ------------------------------------------------- requests before a successful start
@@ -79,7 +81,8 @@ struct UnstartedCase {
     int32_t expected;
 };
 
-class SdkEntryUnstarted : public HostFixture, public ::testing::WithParamInterface<UnstartedCase> {};
+class SdkEntryUnstarted : public HostFixture,
+                          public ::testing::WithParamInterface<UnstartedCase> {};
 
 TEST_P(SdkEntryUnstarted, RequestsBeforeStartUpReachNoPluginFunction)
 {
@@ -88,13 +91,14 @@ TEST_P(SdkEntryUnstarted, RequestsBeforeStartUpReachNoPluginFunction)
     EXPECT_EQ(entryLog().startCalls + entryLog().messageCalls + entryLog().endCalls, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, SdkEntryUnstarted,
-                         ::testing::Values(UnstartedCase{"Start", R13_REQUEST_START, R13_RESULT_FALSE},
-                                           UnstartedCase{"End", R13_REQUEST_END, R13_RESULT_OK},
-                                           UnstartedCase{"Probe", R13_REQUEST_PROBE, R13_PROBE_ANSWER},
-                                           UnstartedCase{"Message", R13_REQUEST_MESSAGE, R13_RESULT_ERROR},
-                                           UnstartedCase{"Unknown", 9, R13_RESULT_ERROR}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Table, SdkEntryUnstarted,
+    ::testing::Values(UnstartedCase{"Start", R13_REQUEST_START, R13_RESULT_FALSE},
+                      UnstartedCase{"End", R13_REQUEST_END, R13_RESULT_OK},
+                      UnstartedCase{"Probe", R13_REQUEST_PROBE, R13_PROBE_ANSWER},
+                      UnstartedCase{"Message", R13_REQUEST_MESSAGE, R13_RESULT_ERROR},
+                      UnstartedCase{"Unknown", 9, R13_RESULT_ERROR}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ------------------------------------------------------ requests after the start-up
 
@@ -125,7 +129,8 @@ TEST_P(SdkEntryStarted, EachRequestRunsItsFunctionAndAnswersAsTheTableSays)
     EXPECT_EQ(entryLog().endCalls, 0);
     if (c.messageCalls > 0) {
         EXPECT_EQ(entryLog().lastMessageId, c.messageId);
-        EXPECT_EQ(entryLog().lastMessageData, &g_marker) << "the data pointer is passed on untouched";
+        EXPECT_EQ(entryLog().lastMessageData, &g_marker)
+            << "the data pointer is passed on untouched";
     }
 }
 
@@ -141,9 +146,10 @@ INSTANTIATE_TEST_SUITE_P(
                       StartedCase{"MessageTrue", R13_REQUEST_MESSAGE, 1, TRUE, 1, 0, 1, 1},
                       StartedCase{"MessageFalse", R13_REQUEST_MESSAGE, 1, FALSE, -1, 0, 1, 1},
                       StartedCase{"MessageNonZero", R13_REQUEST_MESSAGE, 0, 7, 1, 0, 1, 0},
-                      StartedCase{"MessageIdIsTheLow32Bits", R13_REQUEST_MESSAGE, kHighBits + 5, TRUE, 1,
-                                  0, 1, 5},
-                      StartedCase{"MessageIdNegative", R13_REQUEST_MESSAGE, -2, FALSE, -1, 0, 1, -2},
+                      StartedCase{"MessageIdIsTheLow32Bits", R13_REQUEST_MESSAGE, kHighBits + 5,
+                                  TRUE, 1, 0, 1, 5},
+                      StartedCase{"MessageIdNegative", R13_REQUEST_MESSAGE, -2, FALSE, -1, 0, 1,
+                                  -2},
                       StartedCase{"Unknown0", 0, 1, TRUE, R13_RESULT_ERROR, 0, 0, 0},
                       StartedCase{"Unknown5", 5, 1, TRUE, R13_RESULT_ERROR, 0, 0, 0},
                       StartedCase{"Unknown7", 7, 1, TRUE, R13_RESULT_ERROR, 0, 0, 0},

@@ -58,7 +58,8 @@ void RecursivePluginFinder(Filename folder, std::vector<std::string>& found)
     browse->Init(folder, 0);
     while (browse->GetNext()) {
         const Filename name = browse->GetFilename();
-        if (browse->IsDir() && name.GetFileString() != String("res") && name.GetFileString() != String("Varnel"))
+        if (browse->IsDir() && name.GetFileString() != String("res") &&
+            name.GetFileString() != String("Varnel"))
             RecursivePluginFinder(folder + name, found);
     }
     browse->Init(folder, 0);
@@ -114,9 +115,10 @@ TEST_F(SdkFiles, TheListerYieldsOneElementNamesInTheHostsOrderWithDirectories)
     ASSERT_NE(browse.Get(), nullptr);
     // Digits before '_' before letters, letters without case, a prefix first, bytes of
     // non-ASCII characters after 'z'. A link to a folder is a folder, a broken link a file.
-    const std::vector<Entry> expected = {{"10", false},   {"9", false},       {"_x", false},
-                                         {"A", true},     {"a.txt", false},   {"b.cdl64", false},
-                                         {"broken", false}, {"link", true}, {"\xC3\xA4.pyp", false}};
+    const std::vector<Entry> expected = {
+        {"10", false},     {"9", false},     {"_x", false},
+        {"A", true},       {"a.txt", false}, {"b.cdl64", false},
+        {"broken", false}, {"link", true},   {"\xC3\xA4.pyp", false}};
     EXPECT_EQ(List(*browse, Native(dir)), expected);
     // One path element each: joined to the folder it names an existing entry.
     browse->Init(Native(dir), 0);
@@ -138,7 +140,8 @@ TEST_F(SdkFiles, InitStartsOverAndAMissingFolderYieldsNothing)
     ASSERT_TRUE(browse->GetNext());
     ASSERT_TRUE(browse->GetNext());
     EXPECT_EQ(browse->GetFilename().GetNative(), "b");
-    EXPECT_EQ(List(*browse, Native(dir)), (std::vector<Entry>{{"a", false}, {"b", false}, {"c", false}}));
+    EXPECT_EQ(List(*browse, Native(dir)),
+              (std::vector<Entry>{{"a", false}, {"b", false}, {"c", false}}));
 
     EXPECT_FALSE(browse->Init(Native(Folder("missing")), 0));
     EXPECT_FALSE(browse->GetNext());
@@ -162,7 +165,8 @@ TEST_F(SdkFiles, ARecursiveScanThroughALinkCycleEnds)
 
     std::vector<std::string> found;
     RecursivePluginFinder(Native(root), found);
-    EXPECT_EQ(found, (std::vector<std::string>{joinPath(root, "A/B"), joinPath(root, "Linked"), root}));
+    EXPECT_EQ(found,
+              (std::vector<std::string>{joinPath(root, "A/B"), joinPath(root, "Linked"), root}));
 }
 
 TEST_F(SdkFiles, NoListerWhenTheHostOrTheMemoryRefuses)
@@ -222,13 +226,15 @@ TEST_F(SdkFiles, NamesThatAreNotPlainAsciiSurviveScanRenameAndBackByteForByte)
     const Filename folder = Native(found[0]);
 
     EXPECT_EQ(RenamePass(folder, true), 2);
-    EXPECT_EQ(TestTree::files(dir), (std::vector<std::string>{notUtf8 + "_DEACT", "readme.txt", plug + "_DEACT"}));
+    EXPECT_EQ(TestTree::files(dir),
+              (std::vector<std::string>{notUtf8 + "_DEACT", "readme.txt", plug + "_DEACT"}));
     EXPECT_EQ(TestTree::read(joinPath(dir, notUtf8 + "_DEACT")), "one");
     EXPECT_EQ(RenamePass(folder, true), 0) << "nothing qualifies twice";
 
     found.clear();
     RecursivePluginFinder(Native(root), found);
-    ASSERT_EQ(found, std::vector<std::string>{dir}) << "a folder of deactivated files is still found";
+    ASSERT_EQ(found, std::vector<std::string>{dir})
+        << "a folder of deactivated files is still found";
     EXPECT_EQ(RenamePass(Native(found[0]), false), 2);
     EXPECT_EQ(TestTree::files(dir), (std::vector<std::string>{notUtf8, "readme.txt", plug}));
     EXPECT_EQ(TestTree::read(joinPath(dir, notUtf8)), "one");

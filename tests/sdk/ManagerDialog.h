@@ -13,7 +13,6 @@
 
 namespace sdk_test {
 
-
 const LONG kPluginId = 1027318;
 const LONG kColumnName = 0x6E616D65; // 'name'
 
@@ -36,7 +35,8 @@ public:
     void DrawMsg(LONG, LONG, LONG, LONG, const BaseContainer&) override
     {
         if (bitmap)
-            DrawBitmap(bitmap, 0, 0, GetWidth(), GetHeight(), 0, 0, bitmap->GetBw(), bitmap->GetBh(), 1);
+            DrawBitmap(bitmap, 0, 0, GetWidth(), GetHeight(), 0, 0, bitmap->GetBw(),
+                       bitmap->GetBh(), 1);
     }
 
     BaseBitmap* bitmap;

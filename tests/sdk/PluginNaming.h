@@ -20,7 +20,8 @@ inline Filename RenamedPath(const Filename& folder, const Filename& entry, bool 
         }
     }
     const String suffix = name.SubStr(dot + 1, name.GetLength() - dot - 1);
-    const String newSuffix = deactivate ? suffix + String("_DEACT") : suffix.SubStr(0, suffix.GetLength() - 6);
+    const String newSuffix =
+        deactivate ? suffix + String("_DEACT") : suffix.SubStr(0, suffix.GetLength() - 6);
     Filename newPath = oldPath;
     newPath.ClearSuffixComplete();
     newPath.SetSuffix(newSuffix);

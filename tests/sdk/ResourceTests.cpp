@@ -6,26 +6,28 @@
 namespace sdk_test {
 namespace {
 
-const char* const kSymbols =
-    "#ifndef SYMBOLS_H\n"
-    "#define SYMBOLS_H\n"
-    "enum {\n"
-    "    IDS_VRN_HELP = 20030, // help text\n"
-    "    IDS_VRN_NAME = 20040,\n"
-    "    IDS_DIALOG_TITLE = 20050,\n"
-    "    IDS_UNUSED\n"
-    "};\n"
-    "#endif\n";
+const char* const kSymbols = "#ifndef SYMBOLS_H\n"
+                             "#define SYMBOLS_H\n"
+                             "enum {\n"
+                             "    IDS_VRN_HELP = 20030, // help text\n"
+                             "    IDS_VRN_NAME = 20040,\n"
+                             "    IDS_DIALOG_TITLE = 20050,\n"
+                             "    IDS_UNUSED\n"
+                             "};\n"
+                             "#endif\n";
 
-const char* const kStrings =
-    "// English\n"
-    "IDS_VRN_NAME \"Varnel\"\n"
-    "IDS_VRN_HELP \"Manages plug-ins \\\"on disk\\\"\\nat start-up\"\n"
-    "IDS_DIALOG_TITLE \"Gr\xC3\xBC\xC3\x9F" "e \xF0\x9F\x94\x8C\"\n";
+const char* const kStrings = "// English\n"
+                             "IDS_VRN_NAME \"Varnel\"\n"
+                             "IDS_VRN_HELP \"Manages plug-ins \\\"on disk\\\"\\nat start-up\"\n"
+                             "IDS_DIALOG_TITLE \"Gr\xC3\xBC\xC3\x9F"
+                             "e \xF0\x9F\x94\x8C\"\n";
 
 class SdkResources : public SdkFixture {
 protected:
-    Filename ResFile(const char* name) { return GeGetPluginPath() + Filename("res") + Filename(name); }
+    Filename ResFile(const char* name)
+    {
+        return GeGetPluginPath() + Filename("res") + Filename(name);
+    }
 };
 
 TEST_F(SdkResources, AGoodResourceSetGivesItsTextsAndEmptyForAMissingId)
@@ -35,7 +37,8 @@ TEST_F(SdkResources, AGoodResourceSetGivesItsTextsAndEmptyForAMissingId)
     ASSERT_TRUE(local.Init(GeGetPluginPath()));
     EXPECT_EQ(local.LoadString(20040), String("Varnel"));
     EXPECT_EQ(local.LoadString(20030), String("Manages plug-ins \"on disk\"\nat start-up"));
-    EXPECT_EQ(local.LoadString(20050), String("Gr\xC3\xBC\xC3\x9F" "e \xF0\x9F\x94\x8C"));
+    EXPECT_EQ(local.LoadString(20050), String("Gr\xC3\xBC\xC3\x9F"
+                                              "e \xF0\x9F\x94\x8C"));
     EXPECT_EQ(local.LoadString(20051), String()) << "a symbol without a text";
     EXPECT_EQ(local.LoadString(4711), String()) << "no such number";
 
@@ -52,11 +55,12 @@ TEST_F(SdkResources, AFaultyResourceSetFailsWithOneConsoleLineNamingFileAndLine)
         const char* name;
         const char* symbols; // null: no res folder at all
         const char* strings;
-        const char* where;   // what the console line must hold
+        const char* where; // what the console line must hold
     } cases[] = {
         {"bad symbols line", "enum {\n    IDS_A = 1,\n    IDS_B = = 2\n};\n", "IDS_A \"a\"\n",
          "c4d_symbols.h:3:"},
-        {"unknown symbol", "enum { IDS_A = 1 };\n", "IDS_A \"a\"\nIDS_NOWHERE \"b\"\n", "strings.txt:2:"},
+        {"unknown symbol", "enum { IDS_A = 1 };\n", "IDS_A \"a\"\nIDS_NOWHERE \"b\"\n",
+         "strings.txt:2:"},
         {"missing res folder", nullptr, nullptr, "no such file"},
     };
     for (const Case& c : cases) {

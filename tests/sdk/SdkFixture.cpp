@@ -15,8 +15,8 @@ void PrintTo(const Filename& path, std::ostream* out)
 namespace sdk_test {
 
 HostFixture::HostFixture()
-    : pluginFolder(joinPath(tree.startupPlugins(), "Probe"))
-    , modulePath(joinPath(pluginFolder, "probe.cdl64"))
+    : pluginFolder(joinPath(tree.startupPlugins(), "Probe")),
+      modulePath(joinPath(pluginFolder, "probe.cdl64"))
 {
     entryLog() = EntryLog();
     pathArg.bytes = modulePath.data();

@@ -19,8 +19,8 @@ void PrintTo(const Filename& path, std::ostream* out);
 
 namespace sdk_test {
 
-using r13::NativePath;
 using r13::joinPath;
+using r13::NativePath;
 using r13::test::HostHarness;
 using r13::test::TestTree;
 

@@ -26,7 +26,9 @@ TEST(SdkString, LengthAndIndexCountUtf16CodeUnits)
         {"tool.cdl64", 10, 4, u'.'},
         {"tool.cdl64", 10, 10, 0},
         {"tool.cdl64", 10, -1, 0},
-        {"Gr\xC3\xBC\xC3\x9F" "e", 5, 2, 0x00FC},
+        {"Gr\xC3\xBC\xC3\x9F"
+         "e",
+         5, 2, 0x00FC},
         // A character outside the Basic Multilingual Plane takes two code units.
         {"\xF0\x9F\x94\x8Ctool.cdl64", 12, 0, 0xD83D},
         {"\xF0\x9F\x94\x8Ctool.cdl64", 12, 1, 0xDD0C},
@@ -48,19 +50,20 @@ TEST(SdkString, SubStrTakesCodeUnitsFromAStart)
         LONG count;
         const char* expected;
     } cases[] = {
-        {"cdl64_DEACT", 0, 5, "cdl64"},  // reactivation: all but the last six
+        {"cdl64_DEACT", 0, 5, "cdl64"}, // reactivation: all but the last six
         {"pype_DEACT", 0, 4, "pype"},
-        {"tool.cdl64", 5, 5, "cdl64"},   // the suffix after the '.' at 4
+        {"tool.cdl64", 5, 5, "cdl64"}, // the suffix after the '.' at 4
         {"tool.cdl64", 0, 10, "tool.cdl64"},
-        {"abc", 1, 10, "bc"},            // cut to the end
-        {"abc", 3, 1, ""},               // a start at or past the end
+        {"abc", 1, 10, "bc"}, // cut to the end
+        {"abc", 3, 1, ""},    // a start at or past the end
         {"abc", 5, 1, ""},
         {"abc", 0, 0, ""},
         {"\xF0\x9F\x94\x8Cx", 0, 2, "\xF0\x9F\x94\x8C"},
         {"\xF0\x9F\x94\x8Cx", 2, 1, "x"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.text) + " " + std::to_string(c.start) + "+" + std::to_string(c.count));
+        SCOPED_TRACE(std::string(c.text) + " " + std::to_string(c.start) + "+" +
+                     std::to_string(c.count));
         EXPECT_EQ(String(c.text).SubStr(c.start, c.count), String(c.expected));
     }
 }
@@ -75,11 +78,11 @@ TEST(SdkString, FindFirstIsAnExactSearchThatGivesThePosition)
     } cases[] = {
         {"/r/Varnel Tools/x.cdl64", "Varnel", TRUE, 3},
         {"Varnel", "Varnel", TRUE, 0},
-        {"/r/VarnelVarnel", "Varnel", TRUE, 3},         // the first occurrence
+        {"/r/VarnelVarnel", "Varnel", TRUE, 3}, // the first occurrence
         {"/r/plugins/x.cdl64", "Varnel", FALSE, -1},
-        {"/r/varnel/x.cdl64", "Varnel", FALSE, -1},     // exact: letter case counts
+        {"/r/varnel/x.cdl64", "Varnel", FALSE, -1}, // exact: letter case counts
         {"Varne", "Varnel", FALSE, -1},
-        {"\xF0\x9F\x94\x8CVarnel", "Varnel", TRUE, 2},  // positions in code units
+        {"\xF0\x9F\x94\x8CVarnel", "Varnel", TRUE, 2}, // positions in code units
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.text) + " / " + c.what);
@@ -96,8 +99,9 @@ TEST(SdkString, ComparisonIsExactAndConcatenationJoins)
         const char* b;
         bool equal;
     } cases[] = {
-        {"res", "res", true},          {"res", "Res", false},   {"res", "resources", false},
-        {"Varnel", "Varnel R13", false}, {"Varnel", "Varnel", true}, {"", "", true},
+        {"res", "res", true},        {"res", "Res", false},
+        {"res", "resources", false}, {"Varnel", "Varnel R13", false},
+        {"Varnel", "Varnel", true},  {"", "", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.a) + " vs " + c.b);
@@ -118,7 +122,11 @@ TEST(SdkString, LongToStringIsDecimalWithASign)
     struct Case {
         LONG value;
         const char* text;
-    } cases[] = {{0, "0"}, {7, "7"}, {-1, "-1"}, {-42, "-42"}, {2147483647, "2147483647"},
+    } cases[] = {{0, "0"},
+                 {7, "7"},
+                 {-1, "-1"},
+                 {-42, "-42"},
+                 {2147483647, "2147483647"},
                  {-2147483647 - 1, "-2147483648"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -143,9 +151,9 @@ TEST_F(SdkFilename, CheckSuffixComparesTheWholeLastSuffixOfTheLastElement)
         {"x.cdl64_DEACT", "cdl64", FALSE},
         {"x.cdl64_DEACT_DEACT", "cdl64_DEACT", FALSE},
         {"x.cdl64.bak", "cdl64", FALSE},
-        {"a.cdl64", "cdl", FALSE},  // whole suffix: row order cannot change the outcome
+        {"a.cdl64", "cdl", FALSE}, // whole suffix: row order cannot change the outcome
         {"a.pype", "pyp", FALSE},
-        {"cof", "cof", FALSE},      // no '.', no suffix
+        {"cof", "cof", FALSE},            // no '.', no suffix
         {"v1.cdl64/cof", "cdl64", FALSE}, // a '.' in a folder name does not count
         {"v1.cdl64/cof", "cof", FALSE},
     };
@@ -169,18 +177,43 @@ TEST_F(SdkFilename, CheckSuffixAnswersAsTheHostDoes)
     for (const char* other : {"k", "s", "ss", "\xC3\xA9t\xC3\xA9", "\xE2\x84\xAA", "", "x"})
         suffixes.push_back(other);
 
-    std::vector<std::string> names = {
-        "", ".", "x.", ".cdl64", "c", "x.c", "x.cd", "x.cdl6", "cof", "a.cdl64/cof", "a.b.pyp", "x.cdl64.bak",
-        "x.cdl64_DEACT_DEACT", "Gr\xC3\xBC\xC3\x9F" "e.cdl64", "x.cdl64\xC3\xA9", "x.\xC3\xA9t\xC3\xA9",
-        "x.\xC3\x89T\xC3\x89", "x.\xE2\x84\xAA", "x.K", "x.k", "x.\xC5\xBF", "x.S", "x.\xC3\x9F",
-        "x.\xFF\xFE" "cdl", "x.cdl\x80", "x.\xE2\x84\xAA" "cdl"};
+    std::vector<std::string> names = {"",
+                                      ".",
+                                      "x.",
+                                      ".cdl64",
+                                      "c",
+                                      "x.c",
+                                      "x.cd",
+                                      "x.cdl6",
+                                      "cof",
+                                      "a.cdl64/cof",
+                                      "a.b.pyp",
+                                      "x.cdl64.bak",
+                                      "x.cdl64_DEACT_DEACT",
+                                      "Gr\xC3\xBC\xC3\x9F"
+                                      "e.cdl64",
+                                      "x.cdl64\xC3\xA9",
+                                      "x.\xC3\xA9t\xC3\xA9",
+                                      "x.\xC3\x89T\xC3\x89",
+                                      "x.\xE2\x84\xAA",
+                                      "x.K",
+                                      "x.k",
+                                      "x.\xC5\xBF",
+                                      "x.S",
+                                      "x.\xC3\x9F",
+                                      "x.\xFF\xFE"
+                                      "cdl",
+                                      "x.cdl\x80",
+                                      "x.\xE2\x84\xAA"
+                                      "cdl"};
     // Every mix of letter case of three suffixes, and a few of the long ones.
     for (const std::string base : {"cof", "pype", "dylib"}) {
         for (unsigned mask = 0; mask < (1u << base.size()); ++mask) {
             std::string mixed = base;
             for (size_t i = 0; i < mixed.size(); ++i) {
                 if (mask & (1u << i))
-                    mixed[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(mixed[i])));
+                    mixed[i] =
+                        static_cast<char>(std::toupper(static_cast<unsigned char>(mixed[i])));
             }
             names.push_back("tool." + mixed);
             names.push_back("tool." + mixed + "_DEACT");
@@ -199,10 +232,11 @@ TEST_F(SdkFilename, CheckSuffixAnswersAsTheHostDoes)
             SCOPED_TRACE(name + " / " + suffix);
             const String text(suffix.c_str());
             const std::string& native = path.GetNative();
-            const Bool host = hostCheck(native.data(), static_cast<int32_t>(native.size()),
-                                        reinterpret_cast<const uint16_t*>(text.GetUnits()), text.GetLength())
-                                  ? TRUE
-                                  : FALSE;
+            const Bool host =
+                hostCheck(native.data(), static_cast<int32_t>(native.size()),
+                          reinterpret_cast<const uint16_t*>(text.GetUnits()), text.GetLength())
+                    ? TRUE
+                    : FALSE;
             EXPECT_EQ(path.CheckSuffix(text), host);
             matched += host ? 1 : 0;
         }
@@ -212,7 +246,8 @@ TEST_F(SdkFilename, CheckSuffixAnswersAsTheHostDoes)
     EXPECT_TRUE(kelvin.CheckSuffix(String("k")));
     EXPECT_TRUE(Native(joinPath(pluginFolder, "tool.PyPe")).CheckSuffix(String("pype")));
     EXPECT_TRUE(Native(joinPath(pluginFolder, "x.cDL64_dEACT")).CheckSuffix(String("cdl64_DEACT")));
-    EXPECT_TRUE(Native(joinPath(pluginFolder, "x.\xC3\x89T\xC3\x89")).CheckSuffix(String("\xC3\xA9t\xC3\xA9")));
+    EXPECT_TRUE(Native(joinPath(pluginFolder, "x.\xC3\x89T\xC3\x89"))
+                    .CheckSuffix(String("\xC3\xA9t\xC3\xA9")));
     EXPECT_FALSE(Native(joinPath(pluginFolder, "x.cdl6")).CheckSuffix(String("cdl64")));
     EXPECT_FALSE(Native(joinPath(pluginFolder, "x.cdl\x80")).CheckSuffix(String("cdl")));
     EXPECT_GT(matched, 100);
@@ -230,15 +265,28 @@ TEST_F(SdkFilename, CheckSuffixAnswersForThePathAsItIsAfterEveryChange)
     } cases[] = {
         {"clear the suffix", [](Filename& path) { path.ClearSuffixComplete(); }},
         {"set another suffix", [](Filename& path) { path.SetSuffix(String("pyp_DEACT")); }},
-        {"clear, then set", [](Filename& path) { path.ClearSuffixComplete(); path.SetSuffix(String("cof")); }},
+        {"clear, then set",
+         [](Filename& path) {
+             path.ClearSuffixComplete();
+             path.SetSuffix(String("cof"));
+         }},
         {"set a file without a suffix", [](Filename& path) { path.SetFile(Filename("README")); }},
         {"set a non-ASCII file", [](Filename& path) { path.SetFile(Native("x.\xE2\x84\xAA")); }},
         {"set a folder with a '.'", [](Filename& path) { path.SetDirectory(Filename("v1.2")); }},
         {"set an empty file part", [](Filename& path) { path.SetFile(Filename()); }},
         {"copy another path", [&longer](Filename& path) { path = longer; }},
-        {"move another path", [&longer](Filename& path) { Filename other = longer; path = std::move(other); }},
-        {"move this path away", [](Filename& path) { Filename taken = std::move(path); (void)taken; }},
-        {"move a tested path in", [&longer](Filename& path) {
+        {"move another path",
+         [&longer](Filename& path) {
+             Filename other = longer;
+             path = std::move(other);
+         }},
+        {"move this path away",
+         [](Filename& path) {
+             Filename taken = std::move(path);
+             (void)taken;
+         }},
+        {"move a tested path in",
+         [&longer](Filename& path) {
              Filename other = longer;
              (void)other.CheckSuffix(String("pype_DEACT"));
              path = std::move(other);
@@ -247,7 +295,8 @@ TEST_F(SdkFilename, CheckSuffixAnswersForThePathAsItIsAfterEveryChange)
     };
     const auto hostCheck = harness.table().path_check_suffix;
     ASSERT_NE(hostCheck, nullptr);
-    const char* suffixes[] = {"cdl64", "cdl64_DEACT", "pype_DEACT", "pyp_DEACT", "cof", "k", "cdl64/a", "2/tool", ""};
+    const char* suffixes[] = {"cdl64", "cdl64_DEACT", "pype_DEACT", "pyp_DEACT", "cof",
+                              "k",     "cdl64/a",     "2/tool",     ""};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.change);
         Filename path = start;
@@ -257,10 +306,11 @@ TEST_F(SdkFilename, CheckSuffixAnswersForThePathAsItIsAfterEveryChange)
         for (const char* suffix : suffixes) {
             SCOPED_TRACE(native + " / " + suffix);
             const String text(suffix);
-            const Bool host = hostCheck(native.data(), static_cast<int32_t>(native.size()),
-                                        reinterpret_cast<const uint16_t*>(text.GetUnits()), text.GetLength())
-                                  ? TRUE
-                                  : FALSE;
+            const Bool host =
+                hostCheck(native.data(), static_cast<int32_t>(native.size()),
+                          reinterpret_cast<const uint16_t*>(text.GetUnits()), text.GetLength())
+                    ? TRUE
+                    : FALSE;
             EXPECT_EQ(path.CheckSuffix(text), host);
         }
     }
@@ -277,11 +327,20 @@ TEST_F(SdkFilename, CheckSuffixAnswersForThePathAsItIsAfterEveryChange)
 // ASCII or not, short or longer than any buffer, valid UTF-8 or not.
 TEST_F(SdkFilename, PathsAndTextsConvertAsTheHostConvertsThem)
 {
-    std::vector<std::string> paths = {
-        "", "tool.cdl64", "/a/Plugin 00002 Fracture", "tab\there", "nul\x01" "ctl\x1f", "\x7f",
-        "Gr\xC3\xBC\xC3\x9F" "e", "bad\xFF\xFE", "half\xC3", "\xE2\x84\xAA.cof"};
-    paths.push_back(std::string(600, 'a'));                  // beyond the SDK's own buffer
-    paths.push_back(std::string(600, 'a') + "\xC3\xA9");  // and not ASCII
+    std::vector<std::string> paths = {"",
+                                      "tool.cdl64",
+                                      "/a/Plugin 00002 Fracture",
+                                      "tab\there",
+                                      "nul\x01"
+                                      "ctl\x1f",
+                                      "\x7f",
+                                      "Gr\xC3\xBC\xC3\x9F"
+                                      "e",
+                                      "bad\xFF\xFE",
+                                      "half\xC3",
+                                      "\xE2\x84\xAA.cof"};
+    paths.push_back(std::string(600, 'a'));              // beyond the SDK's own buffer
+    paths.push_back(std::string(600, 'a') + "\xC3\xA9"); // and not ASCII
     const R13HostTable& table = harness.table();
     for (const std::string& bytes : paths) {
         SCOPED_TRACE(bytes);
@@ -301,9 +360,11 @@ TEST_F(SdkFilename, PathsAndTextsConvertAsTheHostConvertsThem)
         // And back: the text as a path, as the host writes it.
         std::string back;
         R13PathSink sink{&back, [](void* context, const char* data, int32_t length) {
-                             static_cast<std::string*>(context)->assign(data, static_cast<size_t>(length));
+                             static_cast<std::string*>(context)->assign(
+                                 data, static_cast<size_t>(length));
                          }};
-        table.text_to_path(reinterpret_cast<const uint16_t*>(host.GetUnits()), host.GetLength(), sink);
+        table.text_to_path(reinterpret_cast<const uint16_t*>(host.GetUnits()), host.GetLength(),
+                           sink);
         EXPECT_EQ(Filename(host).GetNative(), back);
     }
 }
@@ -319,7 +380,7 @@ TEST_F(SdkFilename, DeactivationAndReactivationFormTheNameThePluginExpects)
         {"tool.cdl64_DEACT", false, "tool.cdl64"},
         {"x.pype_DEACT", false, "x.pype"},
         {"x.cof_DEACT", false, "x.cof"},
-        {"x.dylib", true, "x.dylib_DEACT"},  // an eleven-character deactivated suffix
+        {"x.dylib", true, "x.dylib_DEACT"}, // an eleven-character deactivated suffix
         {"x.dylib_DEACT", false, "x.dylib"},
         {"Tool.CDL64", true, "Tool.CDL64_DEACT"}, // the suffix goes in unchanged
         {"Tool.CDL64_DEACT", false, "Tool.CDL64"},
@@ -334,7 +395,8 @@ TEST_F(SdkFilename, DeactivationAndReactivationFormTheNameThePluginExpects)
     const Filename folder = GeGetPluginPath() + Filename("v1.2");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(RenamedPath(folder, Filename(c.name), c.deactivate), folder + Filename(c.expected));
+        EXPECT_EQ(RenamedPath(folder, Filename(c.name), c.deactivate),
+                  folder + Filename(c.expected));
     }
 }
 
@@ -350,7 +412,8 @@ TEST_F(SdkFilename, JoiningAndTheTextOfAPath)
         {"/r/plugins/", "Tools", "/r/plugins/Tools", "Tools"}, // one separator
         {"/", "plugins", "/plugins", "plugins"},
         {"/r/plugins/A", "x.cdl64", "/r/plugins/A/x.cdl64", "x.cdl64"},
-        {"/r", "\xF0\x9F\x94\x8Ctool.cdl64", "/r/\xF0\x9F\x94\x8Ctool.cdl64", "\xF0\x9F\x94\x8Ctool.cdl64"},
+        {"/r", "\xF0\x9F\x94\x8Ctool.cdl64", "/r/\xF0\x9F\x94\x8Ctool.cdl64",
+         "\xF0\x9F\x94\x8Ctool.cdl64"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.folder) + " + " + c.name);
@@ -366,7 +429,8 @@ TEST_F(SdkFilename, TheHostFoldersJoinedWithPluginsAreTheTwoRoots)
 {
     EXPECT_EQ(GeGetStartupPath() + Filename("plugins"), Native(tree.startupPlugins()));
     EXPECT_EQ(GeGetStartupWritePath() + Filename("plugins"), Native(tree.userPlugins()));
-    EXPECT_EQ(GeGetPluginPath(), Native(pluginFolder)) << "the folder of the module path of request 1";
+    EXPECT_EQ(GeGetPluginPath(), Native(pluginFolder))
+        << "the folder of the module path of request 1";
 }
 
 TEST_F(SdkFilename, SetDirectoryThenSetFileGiveTheSamePathOnEveryCall)

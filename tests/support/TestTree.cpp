@@ -5,12 +5,12 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <dirent.h>
 #include <fstream>
+#include <functional>
 #include <stdexcept>
 #include <sys/stat.h>
-#include <algorithm>
-#include <functional>
 
 namespace r13::test {
 
@@ -121,7 +121,7 @@ std::vector<NativePath> TestTree::files(const NativePath& folder)
 {
     std::vector<NativePath> found;
     std::function<void(const NativePath&, const NativePath&)> walk = [&](const NativePath& dir,
-                                                                        const NativePath& prefix) {
+                                                                         const NativePath& prefix) {
         DIR* handle = ::opendir(dir.c_str());
         if (!handle)
             return;
@@ -147,7 +147,8 @@ std::vector<NativePath> TestTree::files(const NativePath& folder)
 
 NativePath builtModule(const char* name)
 {
-    return joinPath(joinPath(R13_TEST_MODULE_DIR, name), std::string(name) + "." + R13_MODULE_SUFFIX);
+    return joinPath(joinPath(R13_TEST_MODULE_DIR, name),
+                    std::string(name) + "." + R13_MODULE_SUFFIX);
 }
 
 NativePath builtModuleResources(const char* name)

@@ -47,7 +47,7 @@ private:
 };
 
 // Where the build put things (set by the tests' CMakeLists).
-NativePath builtModule(const char* name);   // a test module by base name
+NativePath builtModule(const char* name);          // a test module by base name
 NativePath builtModuleResources(const char* name); // its res folder
 NativePath helloModule();
 NativePath helloResources();

@@ -42,16 +42,26 @@ struct KindCase {
 TEST(VarnelScan, ClassifiesAFolderByTheKindOfItsFile)
 {
     const KindCase cases[] = {
-        {"x.cof", false, "active"},          {"x.cob", false, "active"},
-        {"x.cdl", false, "active"},          {"x.cdl64", false, "active"},
-        {"x.pyp", false, "active"},          {"x.pype", false, "active"},
-        {"x.pypv", false, "active"},         {"x.dylib", false, "active"},
-        {"a.b.pyp", false, "active"},        {"X.CDL64", false, "active"},
-        {"x.cof_DEACT", false, "inactive"},  {"x.cdl64_DEACT", false, "inactive"},
-        {"x.pypv_DEACT", false, "inactive"}, {"x.dylib_DEACT", false, "inactive"},
-        {"x.txt", false, "none"},            {"x.cdl64_DEACT_DEACT", false, "none"},
-        {"x.cdl64.bak", false, "none"},      {"cof", false, "none"},
-        {"x.cdl64x", false, "none"},         {"x._DEACT", false, "none"},
+        {"x.cof", false, "active"},
+        {"x.cob", false, "active"},
+        {"x.cdl", false, "active"},
+        {"x.cdl64", false, "active"},
+        {"x.pyp", false, "active"},
+        {"x.pype", false, "active"},
+        {"x.pypv", false, "active"},
+        {"x.dylib", false, "active"},
+        {"a.b.pyp", false, "active"},
+        {"X.CDL64", false, "active"},
+        {"x.cof_DEACT", false, "inactive"},
+        {"x.cdl64_DEACT", false, "inactive"},
+        {"x.pypv_DEACT", false, "inactive"},
+        {"x.dylib_DEACT", false, "inactive"},
+        {"x.txt", false, "none"},
+        {"x.cdl64_DEACT_DEACT", false, "none"},
+        {"x.cdl64.bak", false, "none"},
+        {"cof", false, "none"},
+        {"x.cdl64x", false, "none"},
+        {"x._DEACT", false, "none"},
         {"x.cdl64", true, "none"},
     };
     for (const KindCase& c : cases) {
@@ -155,7 +165,9 @@ TEST(VarnelScan, FollowsALinkToAFolderButEndsAtALinkCycle)
     const NativePath root = tree.userPlugins();
     writeFiles(joinPath(tree.base(), "elsewhere/Linked"), {"l.cdl64"});
     writeFiles(joinPath(root, "Loop"), {"loop.cdl64"});
-    ASSERT_EQ(::symlink(joinPath(tree.base(), "elsewhere/Linked").c_str(), joinPath(root, "Linked").c_str()), 0);
+    ASSERT_EQ(::symlink(joinPath(tree.base(), "elsewhere/Linked").c_str(),
+                        joinPath(root, "Linked").c_str()),
+              0);
     // A link back up the tree, and two folders linking to each other.
     ASSERT_EQ(::symlink(root.c_str(), joinPath(root, "Loop/up").c_str()), 0);
     writeFiles(joinPath(root, "X"), {"x.pyp_DEACT"});

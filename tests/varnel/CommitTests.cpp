@@ -31,9 +31,11 @@ protected:
 
 TEST_F(VarnelCommit, RenamesEveryQualifyingFileLyingDirectlyInEachListedFolder)
 {
-    writeFiles(user("A"), {"a.cdl64", "b.pyp", "c.COF", "a.b.pyp", "readme.txt", "old.cdl64_DEACT"});
+    writeFiles(user("A"),
+               {"a.cdl64", "b.pyp", "c.COF", "a.b.pyp", "readme.txt", "old.cdl64_DEACT"});
     writeFiles(user("A/sub"), {"s.cdl64"});
-    writeFiles(user("B"), {"tool.pyp_DEACT", "a.b.pype_DEACT", "keep.cdl64", "x.cdl64_DEACT_DEACT"});
+    writeFiles(user("B"),
+               {"tool.pyp_DEACT", "a.b.pype_DEACT", "keep.cdl64", "x.cdl64_DEACT_DEACT"});
     TestTree::write(user("A/a.cdl64"), "the module's bytes");
     open();
     ASSERT_EQ(varnel.rows(IDC_ACTIVE_LIST), QStringList({"sub", "A"}));
@@ -46,9 +48,11 @@ TEST_F(VarnelCommit, RenamesEveryQualifyingFileLyingDirectlyInEachListedFolder)
     commit();
 
     // The suffix keeps its case and a name with several dots keeps its inner part.
-    EXPECT_EQ(files(user("A")), Files({"a.b.pyp_DEACT", "a.cdl64_DEACT", "b.pyp_DEACT", "c.COF_DEACT",
-                                       "old.cdl64_DEACT", "readme.txt", "sub/s.cdl64"}));
-    EXPECT_EQ(files(user("B")), Files({"a.b.pype", "keep.cdl64", "tool.pyp", "x.cdl64_DEACT_DEACT"}));
+    EXPECT_EQ(files(user("A")),
+              Files({"a.b.pyp_DEACT", "a.cdl64_DEACT", "b.pyp_DEACT", "c.COF_DEACT",
+                     "old.cdl64_DEACT", "readme.txt", "sub/s.cdl64"}));
+    EXPECT_EQ(files(user("B")),
+              Files({"a.b.pype", "keep.cdl64", "tool.pyp", "x.cdl64_DEACT_DEACT"}));
     EXPECT_EQ(TestTree::read(user("A/a.cdl64_DEACT")), "the module's bytes");
     EXPECT_EQ(varnel.rows(IDC_ACTIVE_LIST), QStringList({"sub", "B"}));
     EXPECT_EQ(varnel.rows(IDC_INACTIVE_LIST), QStringList({"A"}));
@@ -61,8 +65,8 @@ TEST_F(VarnelCommit, RenamesEveryQualifyingFileLyingDirectlyInEachListedFolder)
     varnel.send(IDM_DEACTIVATE_ALL);
     varnel.send(IDM_ACTIVATE_ALL);
     commit();
-    EXPECT_EQ(files(user("A")), Files({"a.b.pyp", "a.cdl64", "b.pyp", "c.COF", "old.cdl64", "readme.txt",
-                                       "sub/s.cdl64"}));
+    EXPECT_EQ(files(user("A")), Files({"a.b.pyp", "a.cdl64", "b.pyp", "c.COF", "old.cdl64",
+                                       "readme.txt", "sub/s.cdl64"}));
     EXPECT_EQ(varnel.rows(IDC_INACTIVE_LIST), QStringList());
 }
 
@@ -89,7 +93,8 @@ TEST_F(VarnelCommit, NeverRenamesAFileWhosePathHoldsVarnel)
     varnel.send(IDM_DEACTIVATE_ALL);
     commit();
     EXPECT_EQ(files(user("Varnel R13")), Files({"v.cdl64"}));
-    EXPECT_EQ(files(user("Tools")), Files({"Varnel helper.cdl64", "deep Varnel stuff/x/x.pyp", "other.cdl64_DEACT"}));
+    EXPECT_EQ(files(user("Tools")),
+              Files({"Varnel helper.cdl64", "deep Varnel stuff/x/x.pyp", "other.cdl64_DEACT"}));
     // Rebuilt as the disk has them: the spared folders are active again, and Tools goes by
     // its first qualifying file, other.cdl64_DEACT.
     EXPECT_EQ(varnel.rows(IDC_ACTIVE_LIST), QStringList({"x", "Varnel R13"}));
@@ -176,7 +181,8 @@ TEST_F(VarnelCommit, NamesThatAreNotTextSurviveByteForByte)
     ASSERT_EQ(varnel.rows(IDC_ACTIVE_LIST).size(), 1);
     varnel.send(IDM_DEACTIVATE_ALL);
     commit();
-    EXPECT_EQ(files(folder), Files({"\xc3\x28tool.cdl64_DEACT", "\xf0\x9f\x94\x8c plug.pyp_DEACT"}));
+    EXPECT_EQ(files(folder),
+              Files({"\xc3\x28tool.cdl64_DEACT", "\xf0\x9f\x94\x8c plug.pyp_DEACT"}));
     varnel.send(IDM_ACTIVATE_ALL);
     commit();
     EXPECT_EQ(files(folder), Files({"\xc3\x28tool.cdl64", "\xf0\x9f\x94\x8c plug.pyp"}));

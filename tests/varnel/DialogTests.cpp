@@ -22,8 +22,8 @@ constexpr int32_t kNameColumn = 0x6E616D65; // 'name'
 
 QString aboutText(const QMap<QString, QString>& s)
 {
-    return s["IDS_VRN_NAME"] + "\n\n" + s["IDS_ABOUT_1"] + ", " + s["IDS_ABOUT_2"] + "\n\n"
-        + s["IDS_ABOUT_3"] + "\n" + s["IDS_ABOUT_4"];
+    return s["IDS_VRN_NAME"] + "\n\n" + s["IDS_ABOUT_1"] + ", " + s["IDS_ABOUT_2"] + "\n\n" +
+           s["IDS_ABOUT_3"] + "\n" + s["IDS_ABOUT_4"];
 }
 
 std::vector<std::string> texts(const QStringList& list)
@@ -50,8 +50,8 @@ DialogModel* varnelDialog(VarnelHarness& varnel)
 // Calls CreateLayout once more on the same dialog, without the host's own preparation.
 bool createLayoutAgain(VarnelHarness& varnel, DialogModel& dialog)
 {
-    return varnel.host().callInto(dialog.module,
-                                  [&] { return dialog.callbacks.create_layout(dialog.object); }) != 0;
+    return varnel.host().callInto(
+               dialog.module, [&] { return dialog.callbacks.create_layout(dialog.object); }) != 0;
 }
 
 // -- counting wrappers around table entries: the originals are kept and called --
@@ -62,7 +62,7 @@ struct Calls {
     int listViewAttach = 0;
     int userAreaAttach = 0;
     int boxes = 0;
-    std::vector<std::tuple<int32_t, int32_t, int32_t>> layouts;    // gadget, columns, type of 'name'
+    std::vector<std::tuple<int32_t, int32_t, int32_t>> layouts; // gadget, columns, type of 'name'
     std::vector<std::tuple<int32_t, int32_t, int32_t>> properties; // gadget, property, value
     std::vector<int32_t> userAreaFlags;
 };
@@ -96,9 +96,11 @@ r13_bool countUserAreaAttach(R13Dialog* dialog, int32_t gadget, void* object,
     return g_original.user_area_attach(dialog, gadget, object, callbacks, flags);
 }
 
-r13_bool recordSetLayout(R13Dialog* dialog, int32_t gadget, int32_t columns, const R13Container* layout)
+r13_bool recordSetLayout(R13Dialog* dialog, int32_t gadget, int32_t columns,
+                         const R13Container* layout)
 {
-    g_calls.layouts.emplace_back(gadget, columns, g_original.container_get_long(layout, kNameColumn, -1));
+    g_calls.layouts.emplace_back(gadget, columns,
+                                 g_original.container_get_long(layout, kNameColumn, -1));
     return g_original.list_view_set_layout(dialog, gadget, columns, layout);
 }
 
@@ -247,7 +249,8 @@ TEST(VarnelDialog, TitleIsTheDialogTitleOfTheHostsLanguage)
         varnel.start();
         DialogModel* dialog = varnel.open();
         ASSERT_NE(dialog, nullptr);
-        EXPECT_EQ(dialog->title.toStdString(), varnelStrings(language)["IDS_DIALOG_TITLE"].toStdString());
+        EXPECT_EQ(dialog->title.toStdString(),
+                  varnelStrings(language)["IDS_DIALOG_TITLE"].toStdString());
         EXPECT_EQ(dialog->menu.menus().at(0).text.toStdString(),
                   varnelStrings(language)["IDS_MENU_MAIN"].toStdString());
     }
@@ -266,10 +269,14 @@ TEST(VarnelDialog, LayoutHoldsTheEightGadgetsAndSetsUpBothListViews)
 
     using Kind = DialogDescription::Kind;
     const std::pair<int32_t, Kind> gadgets[] = {
-        {IDC_BANNER, Kind::UserArea},           {IDC_ACTIVE_LIST, Kind::ListView},
-        {IDC_DEACTIVATE_SELECTED, Kind::Button}, {IDC_ACTIVATE_SELECTED, Kind::Button},
-        {IDC_INACTIVE_LIST, Kind::ListView},     {IDC_COMMIT, Kind::Button},
-        {IDC_RESTART, Kind::Button},             {IDC_CLOSE, Kind::Button},
+        {IDC_BANNER, Kind::UserArea},
+        {IDC_ACTIVE_LIST, Kind::ListView},
+        {IDC_DEACTIVATE_SELECTED, Kind::Button},
+        {IDC_ACTIVATE_SELECTED, Kind::Button},
+        {IDC_INACTIVE_LIST, Kind::ListView},
+        {IDC_COMMIT, Kind::Button},
+        {IDC_RESTART, Kind::Button},
+        {IDC_CLOSE, Kind::Button},
     };
     for (const auto& [id, kind] : gadgets) {
         SCOPED_TRACE(id);
@@ -443,7 +450,8 @@ std::vector<CommandCase> commandCases()
     CommandCase about = staged(IDM_ABOUT);
     about.showsAbout = true;
     cases.push_back(about);
-    for (int32_t id : {int32_t(IDC_BANNER), int32_t(IDC_ACTIVE_LIST), int32_t(IDC_INACTIVE_LIST), 0, 99999})
+    for (int32_t id :
+         {int32_t(IDC_BANNER), int32_t(IDC_ACTIVE_LIST), int32_t(IDC_INACTIVE_LIST), 0, 99999})
         cases.push_back(staged(id));
     return cases;
 }
@@ -481,7 +489,8 @@ TEST(VarnelCommand, EachIdRunsItsOneActionAndAButtonActsLikeItsMenuEntry)
         EXPECT_TRUE(varnel.host().sendCommand(*dialog, c.id)) << "Command answers TRUE";
 
         if (c.commits)
-            std::replace(disk.begin(), disk.end(), NativePath("B/b.cdl64"), NativePath("B/b.cdl64_DEACT"));
+            std::replace(disk.begin(), disk.end(), NativePath("B/b.cdl64"),
+                         NativePath("B/b.cdl64_DEACT"));
         EXPECT_EQ(TestTree::files(root), disk);
         EXPECT_EQ(dialog->isOpen, !c.closes);
         if (!c.closes) {
@@ -501,7 +510,8 @@ TEST(VarnelCommand, EachIdRunsItsOneActionAndAButtonActsLikeItsMenuEntry)
         EXPECT_EQ(varnel.host().lastBoxText().toStdString(), box.toStdString());
 
         const std::vector<NativePath> opened = varnel.host().openedFiles();
-        EXPECT_EQ(opened, c.opensManual ? std::vector<NativePath>({joinPath(varnel.varnelFolder, "Varnel.pdf")})
+        EXPECT_EQ(opened, c.opensManual ? std::vector<NativePath>(
+                                              {joinPath(varnel.varnelFolder, "Varnel.pdf")})
                                         : std::vector<NativePath>());
         EXPECT_TRUE(pluginLines(varnel.lines().mid(linesBefore)).isEmpty())
             << pluginLines(varnel.lines().mid(linesBefore)).join('\n').toStdString();
@@ -538,7 +548,8 @@ TEST(VarnelCommand, ACommitAnsweredNoKeepsTheStagedMovesForALaterCommit)
 TEST(VarnelAbout, IsTheNameThenTwoParagraphsOfTheAboutStrings)
 {
     const QMap<QString, QString> strings = varnelStrings();
-    for (const char* symbol : {"IDS_VRN_NAME", "IDS_ABOUT_1", "IDS_ABOUT_2", "IDS_ABOUT_3", "IDS_ABOUT_4"})
+    for (const char* symbol :
+         {"IDS_VRN_NAME", "IDS_ABOUT_1", "IDS_ABOUT_2", "IDS_ABOUT_3", "IDS_ABOUT_4"})
         ASSERT_FALSE(strings[symbol].isEmpty()) << symbol << " must have a text for the first case";
     for (const bool empty : {false, true}) {
         SCOPED_TRACE(empty ? "every string empty" : "the installed strings");
@@ -589,8 +600,9 @@ TEST(VarnelClose, ClosesAtOnceWithStagedMovesWhichTheNextOpeningForgets)
 {
     enum class Way { Button, Menu, CloseControl };
     for (const Way way : {Way::Button, Way::Menu, Way::CloseControl}) {
-        SCOPED_TRACE(way == Way::Button ? "close button" : way == Way::Menu ? "close menu entry"
-                                                                            : "the window's close control");
+        SCOPED_TRACE(way == Way::Button ? "close button"
+                     : way == Way::Menu ? "close menu entry"
+                                        : "the window's close control");
         TestTree tree;
         writeFiles(joinPath(tree.userPlugins(), "A"), {"a.cdl64"});
         writeFiles(joinPath(tree.userPlugins(), "B"), {"b.cdl64"});

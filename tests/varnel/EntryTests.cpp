@@ -17,7 +17,6 @@
 namespace r13::test {
 namespace {
 
-
 // The string-table entries of the command's name and help text.
 constexpr int32_t kNameString = 20040; // IDS_VRN_NAME
 constexpr int32_t kHelpString = 20030; // IDS_VRN_HELP
@@ -38,7 +37,8 @@ ModuleRecord* varnelRecord(Host& host, const NativePath& folder)
 int32_t message(Host& host, ModuleRecord& record, int32_t number)
 {
     void* p1 = reinterpret_cast<void*>(intptr_t(number));
-    return host.callInto(&record, [&] { return record.main(R13_REQUEST_MESSAGE, p1, nullptr, nullptr); });
+    return host.callInto(&record,
+                         [&] { return record.main(R13_REQUEST_MESSAGE, p1, nullptr, nullptr); });
 }
 
 // ---------------------------------------------------------------- wrapped table entries
@@ -91,8 +91,8 @@ struct OpenCall {
 decltype(R13HostTable::dialog_open) g_dialogOpen = nullptr;
 std::vector<OpenCall> g_opens;
 
-r13_bool recordingDialogOpen(R13Dialog* dialog, int32_t type, int32_t pluginId, int32_t x, int32_t y,
-                             int32_t width, int32_t height, int32_t subId)
+r13_bool recordingDialogOpen(R13Dialog* dialog, int32_t type, int32_t pluginId, int32_t x,
+                             int32_t y, int32_t width, int32_t height, int32_t subId)
 {
     g_opens.push_back({dialog, type, pluginId, x, y, width, height, subId});
     return g_dialogOpen(dialog, type, pluginId, x, y, width, height, subId);
@@ -205,7 +205,9 @@ TEST(VarnelEntry, AFailedResourceLoadPrintsOneLineAnswersMinusOneAndStartStillRu
          [](VarnelHarness& varnel) { wrapResources(varnel.table(), true); }},
         {"the string table is missing",
          [](VarnelHarness& varnel) {
-             ASSERT_EQ(std::remove(joinPath(varnel.varnelFolder, "res/strings_en/strings.txt").c_str()), 0);
+             ASSERT_EQ(
+                 std::remove(joinPath(varnel.varnelFolder, "res/strings_en/strings.txt").c_str()),
+                 0);
          }},
     };
     for (const Case& c : cases) {
@@ -225,7 +227,8 @@ TEST(VarnelEntry, AFailedResourceLoadPrintsOneLineAnswersMinusOneAndStartStillRu
 
         const int linesBefore = static_cast<int>(varnel.lines().size());
         EXPECT_EQ(message(varnel.host(), *record, R13_MESSAGE_LOAD_RESOURCES), R13_RESULT_ERROR);
-        EXPECT_EQ(pluginLines(varnel.harness().linesFrom(linesBefore)), QStringList({kNoResources}));
+        EXPECT_EQ(pluginLines(varnel.harness().linesFrom(linesBefore)),
+                  QStringList({kNoResources}));
     }
 }
 
@@ -238,7 +241,9 @@ TEST(VarnelEntry, AFailedRegistrationPrintsItsLinesAnswersZeroAndLeaksNothing)
     };
     const Case cases[] = {
         {"the host refuses the command", false, {kRefused, kBlank}},
-        {"a second copy in the user root finds the ID taken", true, {kLoaded, kBlank, kRefused, kBlank}},
+        {"a second copy in the user root finds the ID taken",
+         true,
+         {kLoaded, kBlank, kRefused, kBlank}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -310,8 +315,9 @@ TEST(VarnelEntry, GetStateIsEnabledWithAndWithoutADocument)
     int someDocument = 0;
     for (void* document : {static_cast<void*>(nullptr), static_cast<void*>(&someDocument)}) {
         SCOPED_TRACE(document ? "a document" : "no document");
-        EXPECT_EQ(varnel.host().callInto(command->module,
-                                         [&] { return command->callbacks.get_state(command->object, document); }),
+        EXPECT_EQ(varnel.host().callInto(
+                      command->module,
+                      [&] { return command->callbacks.get_state(command->object, document); }),
                   kEnabled);
     }
 }
@@ -412,12 +418,14 @@ TEST(VarnelEntry, ShutdownFreesTheResourcesAndDestroysTheCommand)
     ASSERT_FALSE(g_loadedResources.empty());
     R13Resource* moduleResources = g_loadedResources.front(); // loaded by message 1
     auto freed = [](R13Resource* resource) {
-        return std::find(g_freedResources.begin(), g_freedResources.end(), resource) != g_freedResources.end();
+        return std::find(g_freedResources.begin(), g_freedResources.end(), resource) !=
+               g_freedResources.end();
     };
     EXPECT_FALSE(freed(moduleResources)) << "the resources are needed while the host runs";
     ASSERT_EQ(g_newDialogs.size(), 1u);
     EXPECT_TRUE(g_freedDialogs.empty());
-    EXPECT_GT(varnel.host().allocator().liveBlocks(), 0) << "the command object lives until shutdown";
+    EXPECT_GT(varnel.host().allocator().liveBlocks(), 0)
+        << "the command object lives until shutdown";
 
     varnel.harness().shutdown();
     for (R13Resource* resource : g_loadedResources)

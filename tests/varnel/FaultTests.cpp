@@ -17,7 +17,6 @@
 namespace r13::test {
 namespace {
 
-
 // ---------------------------------------------------------------- wrapped table entries
 
 decltype(R13HostTable::lister_new) g_listerNew = nullptr;
@@ -158,8 +157,8 @@ RunOutcome runFailingAllocation(long long n)
         EXPECT_TRUE(std::string(file.path) == file.flipped || !(original && flipped))
             << file.path << " exists under both names";
     }
-    outcome.committed = TestTree::exists(joinPath(tree.base(), kRunFiles[0].flipped))
-        && TestTree::exists(joinPath(tree.base(), kRunFiles[3].flipped));
+    outcome.committed = TestTree::exists(joinPath(tree.base(), kRunFiles[0].flipped)) &&
+                        TestTree::exists(joinPath(tree.base(), kRunFiles[3].flipped));
     return outcome;
 }
 
@@ -199,7 +198,9 @@ TEST(VarnelFaults, AnUnloadableBannerPrintsOneLinePerOpeningAndTheDialogStillWor
         Picture unused;
         const int code = varnel.host().imageDecoder()(banner, -1, unused);
         ASSERT_NE(code, R13_IMAGE_OK);
-        const QString expected = QStringLiteral("Varnel: Error %1 in loading bitmap %2").arg(code).arg(pathToText(banner));
+        const QString expected = QStringLiteral("Varnel: Error %1 in loading bitmap %2")
+                                     .arg(code)
+                                     .arg(pathToText(banner));
         for (int opening = 1; opening <= 2; ++opening) {
             SCOPED_TRACE("opening " + std::to_string(opening));
             const int before = static_cast<int>(varnel.lines().size());
@@ -246,8 +247,9 @@ TEST(VarnelFaults, TheBannerDrawsTheWholePictureIntoTheWholeArea)
     varnel.table().bitmap_init = countingBitmapInit;
     varnel.start();
     Picture picture;
-    ASSERT_EQ(varnel.host().imageDecoder()(joinPath(varnel.varnelFolder, "res/banner.tif"), -1, picture),
-              R13_IMAGE_OK);
+    ASSERT_EQ(
+        varnel.host().imageDecoder()(joinPath(varnel.varnelFolder, "res/banner.tif"), -1, picture),
+        R13_IMAGE_OK);
 
     DialogModel* dialog = varnel.open();
     ASSERT_NE(dialog, nullptr);
@@ -316,7 +318,8 @@ TEST(VarnelFaults, WithoutAListerTheScanListsNothingAndTheCommitRenamesNothing)
     EXPECT_EQ(g_renameCalls, 0);
     EXPECT_TRUE(TestTree::exists(joinPath(root, "A/tool.cdl64")));
     EXPECT_TRUE(TestTree::exists(joinPath(root, "B/x.pyp_DEACT")));
-    EXPECT_TRUE(varnel.rows(IDC_ACTIVE_LIST).isEmpty()) << "the commit's rebuild had no lister either";
+    EXPECT_TRUE(varnel.rows(IDC_ACTIVE_LIST).isEmpty())
+        << "the commit's rebuild had no lister either";
     EXPECT_TRUE(varnel.rows(IDC_INACTIVE_LIST).isEmpty());
 
     g_failListers = false;
@@ -374,8 +377,8 @@ TEST(VarnelFaults, ARefusedRenameIsSkippedAndTheCommitGoesOn)
         QStringList inactive;
     };
     const Case cases[] = {
-        {1, {"P"}, {"Q"}},      // P starts with a.cdl64 again
-        {2, {}, {"P", "Q"}},    // P starts with a.cdl64_DEACT
+        {1, {"P"}, {"Q"}},   // P starts with a.cdl64 again
+        {2, {}, {"P", "Q"}}, // P starts with a.cdl64_DEACT
         {3, {"Q"}, {"P"}},
     };
     for (const Case& c : cases) {

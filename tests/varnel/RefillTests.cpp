@@ -113,12 +113,12 @@ TEST_P(VarnelRefill, ManyRowsArriveWithTheirNamesIdsAndSelection)
         EXPECT_GT(g_applyCalls, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Tables, VarnelRefill,
-                         ::testing::Values(RefillCase{"WithTheEntry", TableKind::WithApply},
-                                           RefillCase{"EndingBeforeTheEntry", TableKind::EndingBeforeApply},
-                                           RefillCase{"HostTakingAThousandChangesACall",
-                                                      TableKind::ApplyTakingFew}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Tables, VarnelRefill,
+    ::testing::Values(RefillCase{"WithTheEntry", TableKind::WithApply},
+                      RefillCase{"EndingBeforeTheEntry", TableKind::EndingBeforeApply},
+                      RefillCase{"HostTakingAThousandChangesACall", TableKind::ApplyTakingFew}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace r13::test

@@ -95,7 +95,8 @@ quit
     const QString after = afterRestart(run);
     EXPECT_TRUE(after.contains(kHelloStarted)) << shown(run);
     EXPECT_FALSE(after.contains(kToolStarted)) << shown(run);
-    EXPECT_FALSE(after.contains("tool.cdl64")) << "the load report does not name it:\n" << shown(run);
+    EXPECT_FALSE(after.contains("tool.cdl64")) << "the load report does not name it:\n"
+                                               << shown(run);
 }
 
 TEST(VarnelScripts, ARestartWithUncommittedMovesLeavesTheDiskAsItWas)
@@ -178,7 +179,8 @@ TEST(VarnelScripts, DumpShowsBothListViewsWithTheirRows)
     const QStringList lines = run.out.split('\n');
     const qsizetype at = lines.indexOf(expected.front());
     ASSERT_GE(at, 0) << shown(run);
-    EXPECT_EQ(lines.mid(at, expected.size()).join('\n').toStdString(), expected.join('\n').toStdString());
+    EXPECT_EQ(lines.mid(at, expected.size()).join('\n').toStdString(),
+              expected.join('\n').toStdString());
 }
 
 // Headless, the dialog's texts are those of the host's language too, as dump shows them: each
@@ -192,10 +194,11 @@ TEST(VarnelScripts, DumpShowsTheGadgetsTextsInTheHostsLanguage)
         const HostRun run = runHost(tree, "command 1027318\ndump\n", {"--lang", language});
         EXPECT_EQ(run.exitCode, 0) << shown(run);
 
-        const NativePath file = joinPath(varnelResources(), std::string("strings_") + language + "/dialogs/DLG_VRN.txt");
+        const NativePath file = joinPath(varnelResources(), std::string("strings_") + language +
+                                                                "/dialogs/DLG_VRN.txt");
         QString error;
-        const std::optional<DialogTexts> texts =
-            DialogTexts::parse(QByteArray::fromStdString(TestTree::read(file)), QString::fromStdString(file), &error);
+        const std::optional<DialogTexts> texts = DialogTexts::parse(
+            QByteArray::fromStdString(TestTree::read(file)), QString::fromStdString(file), &error);
         ASSERT_TRUE(texts) << error.toStdString();
         const auto textOf = [&](const QString& object, const char* property) {
             for (const DialogTexts::Entry& entry : texts->entries()) {
@@ -204,14 +207,17 @@ TEST(VarnelScripts, DumpShowsTheGadgetsTextsInTheHostsLanguage)
             }
             return QString();
         };
-        QStringList expected{"dialog \"" + varnelStrings(language).value("IDS_DIALOG_TITLE") + "\" (plug-in 1027318)"};
-        for (const int32_t button : {IDC_DEACTIVATE_SELECTED, IDC_ACTIVATE_SELECTED, IDC_COMMIT, IDC_RESTART, IDC_CLOSE}) {
+        QStringList expected{"dialog \"" + varnelStrings(language).value("IDS_DIALOG_TITLE") +
+                             "\" (plug-in 1027318)"};
+        for (const int32_t button :
+             {IDC_DEACTIVATE_SELECTED, IDC_ACTIVATE_SELECTED, IDC_COMMIT, IDC_RESTART, IDC_CLOSE}) {
             const QString symbol = varnelSymbolName(button);
             const QString tip = textOf(symbol, "toolTip");
             ASSERT_FALSE(textOf(symbol, "text").isEmpty()) << symbol.toStdString();
             expected << QStringLiteral("  gadget %1 %2: \"%3\"%4")
                             .arg(button)
-                            .arg(symbol, textOf(symbol, "text"), tip.isEmpty() ? QString() : " tooltip \"" + tip + "\"");
+                            .arg(symbol, textOf(symbol, "text"),
+                                 tip.isEmpty() ? QString() : " tooltip \"" + tip + "\"");
         }
         QStringList dumped;
         for (const QString& line : run.out.split('\n')) {
@@ -227,9 +233,9 @@ TEST(VarnelScripts, DumpShowsTheGadgetsTextsInTheHostsLanguage)
 // a picture of every step.
 TEST(VarnelScripts, TheDemoTourRunsOnTheStagedTreeInBothFrontEnds)
 {
-    const QStringList shots{"tour-1-opened.png", "tour-2-selected.png", "tour-3-staged.png",
-                            "tour-4-committed.png", "tour-5-restarted.png",
-                            "tour-6-light-rig-gone.png"};
+    const QStringList shots{"tour-1-opened.png",    "tour-2-selected.png",
+                            "tour-3-staged.png",    "tour-4-committed.png",
+                            "tour-5-restarted.png", "tour-6-light-rig-gone.png"};
     for (const FrontEndKind kind : {FrontEndKind::Headless, FrontEndKind::Desktop}) {
         SCOPED_TRACE(kind == FrontEndKind::Desktop ? "desktop" : "headless");
         TestTree tree;
@@ -244,7 +250,8 @@ TEST(VarnelScripts, TheDemoTourRunsOnTheStagedTreeInBothFrontEnds)
             shotFolder);
         EXPECT_EQ(run.exitCode, 0) << shown(run);
         EXPECT_TRUE(TestTree::exists(lightRig + "_DEACT")) << shown(run);
-        EXPECT_EQ(run.count("Light Rig: started."), 1) << "loaded before the restart only:\n" << shown(run);
+        EXPECT_EQ(run.count("Light Rig: started."), 1) << "loaded before the restart only:\n"
+                                                       << shown(run);
         for (const QString& shot : shots) {
             const QImage picture(QDir(shotFolder).filePath(shot));
             if (kind == FrontEndKind::Headless) {

@@ -39,7 +39,6 @@ NativePath writeActiveAndInactive(const TestTree& tree)
     return root;
 }
 
-
 // The host's entries as they were before a test wrapped them.
 R13HostTable g_host;
 // Faults injected by the running test, recorded as its "faults_injected" property.
@@ -203,7 +202,8 @@ std::vector<AllocationRun> allocationRuns()
             EXPECT_TRUE(varnel.host().requestClose(*dialog));
     };
     helpRun.verify = [](VarnelHarness& varnel) {
-        EXPECT_EQ(varnel.host().openedFiles(), std::vector<NativePath>({joinPath(varnel.varnelFolder, "Varnel.pdf")}));
+        EXPECT_EQ(varnel.host().openedFiles(),
+                  std::vector<NativePath>({joinPath(varnel.varnelFolder, "Varnel.pdf")}));
         EXPECT_EQ(varnel.host().topDialog(), nullptr);
     };
     runs.push_back(helpRun);
@@ -240,8 +240,8 @@ struct WalkStep {
 // One host of a run: started with the allocation `failAt` of its own failing (0: none),
 // driven, and shut down. Adds the allocations it asked for to `allocations`.
 void runOneHost(const AllocationRun& run, TestTree& tree, bool install, long long failAt,
-                const std::function<void(VarnelHarness&)>& drive, long long* allocations, bool* injected,
-                bool* restarted)
+                const std::function<void(VarnelHarness&)>& drive, long long* allocations,
+                bool* injected, bool* restarted)
 {
     VarnelHarness varnel(tree, install);
     varnel.host().allocator().failAt(failAt);
@@ -289,7 +289,8 @@ WalkStep runWithFailingAllocation(const AllocationRun& run, long long n)
         // A restart that did not come about (no command, say) leaves no second host.
         if (restarted) {
             const long long left = n - allocations;
-            runOneHost(run, tree, false, left > 0 ? left : 0, verifyHere, &allocations, &step.injected, nullptr);
+            runOneHost(run, tree, false, left > 0 ? left : 0, verifyHere, &allocations,
+                       &step.injected, nullptr);
         } else {
             EXPECT_TRUE(step.injected) << "the run did not restart";
         }
@@ -354,8 +355,8 @@ TEST_F(VarnelSeams, AHostObjectThatCannotBeMadeTakesItsFeatureAwaySilently)
     struct Case {
         const char* name;
         void (*refuse)(R13HostTable&);
-        bool opens;      // the dialog window opens
-        bool rowsShown;  // the list views show the folders
+        bool opens;     // the dialog window opens
+        bool rowsShown; // the list views show the folders
     };
     const Case cases[] = {
         // Without containers no layout and no row reaches the views; the lists still
@@ -380,12 +381,15 @@ TEST_F(VarnelSeams, AHostObjectThatCannotBeMadeTakesItsFeatureAwaySilently)
             EXPECT_EQ(varnel.dialog() != nullptr, c.opens);
         }
         if (c.opens) {
-            EXPECT_EQ(varnel.rows(IDC_ACTIVE_LIST), c.rowsShown ? QStringList({"A"}) : QStringList());
-            EXPECT_EQ(varnel.rows(IDC_INACTIVE_LIST), c.rowsShown ? QStringList({"B"}) : QStringList());
+            EXPECT_EQ(varnel.rows(IDC_ACTIVE_LIST),
+                      c.rowsShown ? QStringList({"A"}) : QStringList());
+            EXPECT_EQ(varnel.rows(IDC_INACTIVE_LIST),
+                      c.rowsShown ? QStringList({"B"}) : QStringList());
             varnel.send(IDM_DEACTIVATE_ALL);
             varnel.answer(true);
             varnel.send(IDC_COMMIT);
-            EXPECT_TRUE(TestTree::exists(joinPath(root, "A/a.cdl64_DEACT"))) << "the commit did not act";
+            EXPECT_TRUE(TestTree::exists(joinPath(root, "A/a.cdl64_DEACT")))
+                << "the commit did not act";
             EXPECT_TRUE(TestTree::exists(joinPath(root, "B/b.pyp_DEACT")));
         } else {
             EXPECT_TRUE(varnel.host().dialogs().empty());
@@ -419,8 +423,9 @@ r13_bool countingListerInit(R13Lister* lister, const char* dir, int32_t length, 
 void losingListerName(R13Lister* lister, R13PathSink out)
 {
     const bool isDir = g_host.lister_is_dir(lister) != 0;
-    const bool lost = g_lostNames == LostNames::All || (g_lostNames == LostNames::Directories && isDir)
-        || (g_lostNames == LostNames::Files && !isDir);
+    const bool lost = g_lostNames == LostNames::All ||
+                      (g_lostNames == LostNames::Directories && isDir) ||
+                      (g_lostNames == LostNames::Files && !isDir);
     if (lost) {
         ++g_faults;
         return;
@@ -463,8 +468,9 @@ TEST_F(VarnelSeams, AnEntryWhoseNameIsNotDeliveredIsNeitherEnteredNorClassified)
         const std::vector<NativePath> disk = pluginFiles(tree);
         std::vector<NativePath> deactivated;
         for (const NativePath& file : disk)
-            deactivated.push_back(file.size() > 6 && file.substr(file.size() - 6) == "_DEACT" ? file
-                                                                                               : file + "_DEACT");
+            deactivated.push_back(file.size() > 6 && file.substr(file.size() - 6) == "_DEACT"
+                                      ? file
+                                      : file + "_DEACT");
         VarnelHarness varnel(tree);
         g_host = varnel.table();
         varnel.table().lister_init = countingListerInit;
@@ -498,8 +504,9 @@ TEST_F(VarnelSeams, AnEntryWhoseNameIsNotDeliveredIsNeitherEnteredNorClassified)
         varnel.send(IDM_RESCAN);
         EXPECT_EQ(varnel.rows(IDC_ACTIVE_LIST),
                   c.commitRenames ? QStringList() : QStringList({"A", "N", "plugins", "U"}));
-        EXPECT_EQ(varnel.rows(IDC_INACTIVE_LIST),
-                  c.commitRenames ? QStringList({"A", "N", "C", "plugins", "U"}) : QStringList({"C"}));
+        EXPECT_EQ(varnel.rows(IDC_INACTIVE_LIST), c.commitRenames
+                                                      ? QStringList({"A", "N", "C", "plugins", "U"})
+                                                      : QStringList({"C"}));
         EXPECT_EQ(pluginLines(varnel.lines()), QStringList({kLoaded, kBlank}));
         expectNothingLeft(varnel);
     }
@@ -531,8 +538,12 @@ const std::vector<FileFault>& fileFaults()
              ASSERT_EQ(::symlink(lastElement(file).c_str(), file.c_str()), 0);
          }},
         {"empty", [](const NativePath& file) { TestTree::write(file, ""); }},
-        {"truncated", [](const NativePath& file) { TestTree::write(file, TestTree::read(file).substr(0, 100)); }},
-        {"something else", [](const NativePath& file) { TestTree::write(file, std::string("\0\x89\xff text", 8)); }},
+        {"truncated",
+         [](const NativePath& file) {
+             TestTree::write(file, TestTree::read(file).substr(0, 100));
+         }},
+        {"something else",
+         [](const NativePath& file) { TestTree::write(file, std::string("\0\x89\xff text", 8)); }},
     };
     return faults;
 }
@@ -547,7 +558,9 @@ int32_t failingBitmapInit(R13Bitmap* bitmap, const char* path, int32_t length, i
 {
     if (NativePath(path, static_cast<size_t>(length)) != g_spoiledPicture)
         return g_host.bitmap_init(bitmap, path, length, frame);
-    const int32_t code = g_pictureCode == kForwarded ? g_host.bitmap_init(bitmap, path, length, frame) : g_pictureCode;
+    const int32_t code = g_pictureCode == kForwarded
+                             ? g_host.bitmap_init(bitmap, path, length, frame)
+                             : g_pictureCode;
     if (code != R13_IMAGE_OK)
         ++g_faults;
     return code;
@@ -564,13 +577,19 @@ TEST_F(VarnelSeams, AnUnloadablePictureCostsTheBannerOneLinePerOpeningAndTheIcon
     for (const FileFault& fault : fileFaults())
         cases.push_back({fault.name, &fault, 0});
     // Every error the table names, and two it does not: any answer but 1 is a failure.
-    const int32_t codes[] = {R13_IMAGE_NOT_EXISTING, R13_IMAGE_WRONG_TYPE, R13_IMAGE_OUT_OF_MEMORY,
-                             R13_IMAGE_FILE_ERROR, R13_IMAGE_FILE_STRUCTURE, 0, 2};
+    const int32_t codes[] = {R13_IMAGE_NOT_EXISTING,
+                             R13_IMAGE_WRONG_TYPE,
+                             R13_IMAGE_OUT_OF_MEMORY,
+                             R13_IMAGE_FILE_ERROR,
+                             R13_IMAGE_FILE_STRUCTURE,
+                             0,
+                             2};
     for (int32_t code : codes)
         cases.push_back({"the load answers " + std::to_string(code), nullptr, code});
 
     Picture icon;
-    ASSERT_EQ(makeQtImageDecoder()(joinPath(varnelResources(), "vrn2.tif"), -1, icon), R13_IMAGE_OK);
+    ASSERT_EQ(makeQtImageDecoder()(joinPath(varnelResources(), "vrn2.tif"), -1, icon),
+              R13_IMAGE_OK);
     ASSERT_GT(icon.width, 0);
     for (const Case& c : cases) {
         for (const char* picture : {"banner.tif", "vrn2.tif"}) {
@@ -599,8 +618,9 @@ TEST_F(VarnelSeams, AnUnloadablePictureCostsTheBannerOneLinePerOpeningAndTheIcon
             EXPECT_EQ(command->icon.argb.empty(), !isBanner && !loads);
             EXPECT_EQ(pluginLines(varnel.lines()), QStringList({kLoaded, kBlank}));
 
-            const QString line =
-                QStringLiteral("Varnel: Error %1 in loading bitmap %2").arg(code).arg(pathToText(file));
+            const QString line = QStringLiteral("Varnel: Error %1 in loading bitmap %2")
+                                     .arg(code)
+                                     .arg(pathToText(file));
             for (int opening = 1; opening <= 2; ++opening) {
                 SCOPED_TRACE("opening " + std::to_string(opening));
                 const int before = static_cast<int>(varnel.lines().size());
@@ -642,7 +662,8 @@ r13_bool refusingLoadResource(R13Dialog*, const R13Resource*, int32_t, int32_t)
     return 0;
 }
 
-r13_bool countingLoadResource(R13Dialog* dialog, const R13Resource* resource, int32_t id, int32_t flags)
+r13_bool countingLoadResource(R13Dialog* dialog, const R13Resource* resource, int32_t id,
+                              int32_t flags)
 {
     const r13_bool loaded = g_host.dialog_load_resource(dialog, resource, id, flags);
     if (!loaded)
@@ -677,7 +698,8 @@ TEST_F(VarnelSeams, ADialogLayoutThatCannotBeLoadedSaysSoOncePerOpeningAndNoWind
                              varnel.table().dialog_load_resource = countingLoadResource;
                          },
                          std::string(fault.name) == "permission 000"});
-    cases.push_back({"the resources are not delivered to the layout", [](VarnelHarness& varnel, const NativePath&) {
+    cases.push_back({"the resources are not delivered to the layout",
+                     [](VarnelHarness& varnel, const NativePath&) {
                          g_firstResources = nullptr;
                          g_withholdLaterResources = true;
                          varnel.table().resource_load = onceResourceLoad;
@@ -740,8 +762,10 @@ TEST_F(VarnelSeams, AGadgetTheHostWillNotBindIsLeftOutAndEverythingElseWorks)
         bool rowsShown;
     };
     const Case cases[] = {
-        {"the banner's user area", [](R13HostTable& t) { t.user_area_attach = refusingUserAreaAttach; }, false, true},
-        {"both list views", [](R13HostTable& t) { t.list_view_attach = refusingListViewAttach; }, true, false},
+        {"the banner's user area",
+         [](R13HostTable& t) { t.user_area_attach = refusingUserAreaAttach; }, false, true},
+        {"both list views", [](R13HostTable& t) { t.list_view_attach = refusingListViewAttach; },
+         true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -775,7 +799,8 @@ TEST_F(VarnelSeams, AGadgetTheHostWillNotBindIsLeftOutAndEverythingElseWorks)
         varnel.send(IDM_COMMIT);
         EXPECT_TRUE(TestTree::exists(joinPath(root, "B/b.pyp"))) << "the commit did not act";
         EXPECT_TRUE(TestTree::exists(joinPath(root, "A/a.cdl64")));
-        EXPECT_EQ(varnel.rows(IDC_ACTIVE_LIST), c.rowsShown ? QStringList({"A", "B"}) : QStringList());
+        EXPECT_EQ(varnel.rows(IDC_ACTIVE_LIST),
+                  c.rowsShown ? QStringList({"A", "B"}) : QStringList());
         expectNothingLeft(varnel);
     }
 }
@@ -796,7 +821,7 @@ struct Refused<r13_bool (*)(Args...), Entry> {
     }
 };
 
-#define R13_REFUSE(table, entry) \
+#define R13_REFUSE(table, entry)                                                                   \
     (table).entry = Refused<decltype(R13HostTable::entry), &R13HostTable::entry>::call
 
 void refuseAfterActing(R13HostTable& table)
@@ -859,7 +884,8 @@ SeenRun runAsUser(bool refused)
         return seen;
     auto step = [&](int32_t id) {
         varnel.send(id);
-        seen.rows.push_back(varnel.rows(IDC_ACTIVE_LIST) + QStringList({"|"}) + varnel.rows(IDC_INACTIVE_LIST));
+        seen.rows.push_back(varnel.rows(IDC_ACTIVE_LIST) + QStringList({"|"}) +
+                            varnel.rows(IDC_INACTIVE_LIST));
     };
     for (const MenuItem& menu : dialog->menu.menus())
         seen.menuTitles << menu.text;
@@ -884,7 +910,8 @@ SeenRun runAsUser(bool refused)
     varnel.send(IDC_CLOSE);
     EXPECT_FALSE(dialog->isOpen) << "the dialog stayed open";
     EXPECT_EQ(varnel.open(), dialog);
-    seen.rows.push_back(varnel.rows(IDC_ACTIVE_LIST) + QStringList({"|"}) + varnel.rows(IDC_INACTIVE_LIST));
+    seen.rows.push_back(varnel.rows(IDC_ACTIVE_LIST) + QStringList({"|"}) +
+                        varnel.rows(IDC_INACTIVE_LIST));
     seen.lines = pluginLines(varnel.lines());
     seen.lastBox = varnel.host().lastBoxText();
     seen.opened = varnel.host().openedFiles();
@@ -902,7 +929,8 @@ TEST_F(VarnelSeams, EveryHostResultVarnelIsToIgnoreChangesNothingWhenItIsARefusa
     ASSERT_FALSE(HasFailure());
     ASSERT_EQ(g_faults, 0);
     // The run did something to look at: a commit, the manual and a restart.
-    ASSERT_TRUE(std::find(plain.disk.begin(), plain.disk.end(), "startup/plugins/B/b.pyp") != plain.disk.end());
+    ASSERT_TRUE(std::find(plain.disk.begin(), plain.disk.end(), "startup/plugins/B/b.pyp") !=
+                plain.disk.end());
     ASSERT_EQ(plain.opened, std::vector<NativePath>({"Varnel.pdf"}));
     ASSERT_TRUE(plain.restart);
 

@@ -37,8 +37,8 @@ namespace {
 std::optional<SymbolTable> varnelSymbols(QString* error)
 {
     const NativePath file = joinPath(varnelResources(), "c4d_symbols.h");
-    return SymbolTable::parse(QByteArray::fromStdString(TestTree::read(file)), QString::fromStdString(file),
-                              error);
+    return SymbolTable::parse(QByteArray::fromStdString(TestTree::read(file)),
+                              QString::fromStdString(file), error);
 }
 
 } // namespace
@@ -57,7 +57,8 @@ QString varnelSymbolName(int32_t id)
 QMap<QString, QString> varnelStrings(const char* language)
 {
     QMap<QString, QString> texts;
-    const NativePath file = joinPath(varnelResources(), std::string("strings_") + language + "/strings.txt");
+    const NativePath file =
+        joinPath(varnelResources(), std::string("strings_") + language + "/strings.txt");
     QString error;
     const std::optional<SymbolTable> symbols = varnelSymbols(&error);
     const std::optional<StringTable> strings =
@@ -100,9 +101,12 @@ const std::vector<PictureFault>& pictureFaults()
 {
     static const std::vector<PictureFault> faults = {
         {"missing", [](const NativePath& picture) { ASSERT_EQ(std::remove(picture.c_str()), 0); }},
-        {"not a picture", [](const NativePath& picture) { TestTree::write(picture, "no picture here"); }},
+        {"not a picture",
+         [](const NativePath& picture) { TestTree::write(picture, "no picture here"); }},
         {"truncated",
-         [](const NativePath& picture) { TestTree::write(picture, TestTree::read(picture).substr(0, 200)); }},
+         [](const NativePath& picture) {
+             TestTree::write(picture, TestTree::read(picture).substr(0, 200));
+         }},
     };
     return faults;
 }

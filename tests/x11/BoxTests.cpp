@@ -26,11 +26,14 @@ protected:
     void expectInFront(WindowId box, const char* after)
     {
         EXPECT_TRUE(stackedAbove(box, hostWindow()))
-            << "after " << after << ", the host's window covers the box: " << describeStacking().toStdString()
-            << "; the box is transient for \"" << session().title(session().transientFor(box)).toStdString()
-            << "\", the dialog for \"" << session().title(session().transientFor(dialog())).toStdString() << "\"";
+            << "after " << after
+            << ", the host's window covers the box: " << describeStacking().toStdString()
+            << "; the box is transient for \""
+            << session().title(session().transientFor(box)).toStdString() << "\", the dialog for \""
+            << session().title(session().transientFor(dialog())).toStdString() << "\"";
         EXPECT_TRUE(stackedAbove(box, dialog()))
-            << "after " << after << ", the dialog covers the box: " << describeStacking().toStdString();
+            << "after " << after
+            << ", the dialog covers the box: " << describeStacking().toStdString();
     }
 };
 
@@ -66,7 +69,10 @@ struct BoxKey {
 };
 
 // Test names and failure messages name a case by its name.
-void PrintTo(const BoxKey& value, std::ostream* out) { *out << value.name; }
+void PrintTo(const BoxKey& value, std::ostream* out)
+{
+    *out << value.name;
+}
 
 class BoxKeys : public RealXBox, public ::testing::WithParamInterface<BoxKey> {};
 
@@ -85,7 +91,9 @@ INSTANTIATE_TEST_SUITE_P(RealX, BoxKeys,
                          ::testing::Values(BoxKey{"Y", "y", true}, BoxKey{"N", "n", false},
                                            BoxKey{"Return", "Return", false},
                                            BoxKey{"Escape", "Escape", false}),
-                         [](const ::testing::TestParamInfo<BoxKey>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<BoxKey>& info) {
+                             return info.param.name;
+                         });
 
 } // namespace
 } // namespace r13::test

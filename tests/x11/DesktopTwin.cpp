@@ -29,8 +29,9 @@ void settle()
 } // namespace
 
 DesktopTwin::DesktopTwin(const NativePath& startup, const NativePath& user, const QString& language)
-    : translations_(language)
-    , frontEnd_([](const NativePath&, DesktopFrontEnd::OpenFailed) { return true; }) // a twin opens no file
+    : translations_(language), frontEnd_([](const NativePath&, DesktopFrontEnd::OpenFailed) {
+          return true;
+      }) // a twin opens no file
 {
     HostOptions options;
     options.startupFolder = startup;
@@ -134,9 +135,10 @@ int DesktopTwin::tabsBetween(const char* from, const char* to) const
     int tabs = 0;
     // The order QWidget::focusNextPrevChild walks: the focus chain, skipping what Tab does
     // not stop at.
-    for (QWidget* widget = start->nextInFocusChain(); widget != start; widget = widget->nextInFocusChain()) {
-        if (!(widget->focusPolicy() & Qt::TabFocus) || !widget->isVisibleTo(dialog_) || !widget->isEnabled()
-            || widget->window() != dialog_)
+    for (QWidget* widget = start->nextInFocusChain(); widget != start;
+         widget = widget->nextInFocusChain()) {
+        if (!(widget->focusPolicy() & Qt::TabFocus) || !widget->isVisibleTo(dialog_) ||
+            !widget->isEnabled() || widget->window() != dialog_)
             continue;
         ++tabs;
         if (widget == end)

@@ -45,8 +45,9 @@ TEST_F(RealXGerman, MnemonicsFollowTheGermanKeyboardMap)
     ASSERT_NE(box, 0u) << "Alt+B did not press \"Ü&bernehmen\"";
     keysIn(box, {"j"});
     ASSERT_TRUE(waitForGone(box)) << "the box did not take J for Ja";
-    EXPECT_TRUE(waitUntil([&] { return exists(kLightRig + "_DEACT") && exists("user/plugins/Hello2/Hello2.cdl64_DEACT"); }))
-        << "\"Alle dea&ktivieren\" did not move every folder";
+    EXPECT_TRUE(waitUntil([&] {
+        return exists(kLightRig + "_DEACT") && exists("user/plugins/Hello2/Hello2.cdl64_DEACT");
+    })) << "\"Alle dea&ktivieren\" did not move every folder";
 }
 
 } // namespace

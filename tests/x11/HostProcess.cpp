@@ -18,8 +18,7 @@ QString readText(const QString& file)
 
 HostProcess::HostProcess(const XSession& session, const QString& startup, const QString& user,
                          const QStringList& extra, const QString& logFolder)
-    : consoleFile_(logFolder + "/host-console.txt")
-    , errorFile_(logFolder + "/host-stderr.txt")
+    : consoleFile_(logFolder + "/host-console.txt"), errorFile_(logFolder + "/host-stderr.txt")
 {
     QProcessEnvironment environment = session.environment();
     environment.insert("QT_QPA_PLATFORM", "xcb"); // the suite's own default is off screen
@@ -31,8 +30,9 @@ HostProcess::HostProcess(const XSession& session, const QString& startup, const 
     environment.remove("DBUS_SESSION_BUS_ADDRESS");
     // In the sanitizer build: the D-Bus library's own block is not the host's leak.
     const QString leaks = environment.value("LSAN_OPTIONS");
-    environment.insert("LSAN_OPTIONS", (leaks.isEmpty() ? QString() : leaks + ':')
-                                           + QStringLiteral("suppressions=" R13_X11_LSAN_SUPPRESSIONS));
+    environment.insert("LSAN_OPTIONS",
+                       (leaks.isEmpty() ? QString() : leaks + ':') +
+                           QStringLiteral("suppressions=" R13_X11_LSAN_SUPPRESSIONS));
     process_.setProcessEnvironment(environment);
     process_.setStandardOutputFile(consoleFile_);
     process_.setStandardErrorFile(errorFile_);

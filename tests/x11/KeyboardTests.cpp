@@ -27,7 +27,10 @@ struct PressKey {
 };
 
 // Test names and failure messages name a case by its name.
-void PrintTo(const PressKey& value, std::ostream* out) { *out << value.name; }
+void PrintTo(const PressKey& value, std::ostream* out)
+{
+    *out << value.name;
+}
 
 class FocusedButton : public RealXKeyboard, public ::testing::WithParamInterface<PressKey> {};
 
@@ -50,8 +53,11 @@ TEST_P(FocusedButton, IsPressedByTheKey)
 }
 
 INSTANTIATE_TEST_SUITE_P(RealX, FocusedButton,
-                         ::testing::Values(PressKey{"Space", "space"}, PressKey{"Return", "Return"}),
-                         [](const ::testing::TestParamInfo<PressKey>& info) { return info.param.name; });
+                         ::testing::Values(PressKey{"Space", "space"},
+                                           PressKey{"Return", "Return"}),
+                         [](const ::testing::TestParamInfo<PressKey>& info) {
+                             return info.param.name;
+                         });
 
 // The dialog opened by keyboard, folders moved by a menu entry's or a button's mnemonic,
 // committed by Commit's mnemonic, Yes by Y.
@@ -64,7 +70,10 @@ struct MnemonicRound {
 };
 
 // Test names and failure messages name a case by its name.
-void PrintTo(const MnemonicRound& value, std::ostream* out) { *out << value.name; }
+void PrintTo(const MnemonicRound& value, std::ostream* out)
+{
+    *out << value.name;
+}
 
 class Mnemonics : public RealXKeyboard, public ::testing::WithParamInterface<MnemonicRound> {};
 
@@ -99,9 +108,13 @@ INSTANTIATE_TEST_SUITE_P(
     RealX, Mnemonics,
     ::testing::Values(
         // Plug-ins > Deactivate All
-        MnemonicRound{"MenuEntry", -1, "alt+p", "l",
-                      {"startup/plugins/Bevel Kit/BevelKit.cdl64", "startup/plugins/Hello/Hello.cdl64",
-                       "user/plugins/Hello2/Hello2.cdl64", "user/plugins/Light Rig/LightRig.cdl64",
+        MnemonicRound{"MenuEntry",
+                      -1,
+                      "alt+p",
+                      "l",
+                      {"startup/plugins/Bevel Kit/BevelKit.cdl64",
+                       "startup/plugins/Hello/Hello.cdl64", "user/plugins/Hello2/Hello2.cdl64",
+                       "user/plugins/Light Rig/LightRig.cdl64",
                        "user/plugins/PyTools/pytools.pyp"}},
         // Light Rig, then Deactivate >>
         MnemonicRound{"Button", 3, nullptr, "alt+d", {"user/plugins/Light Rig/LightRig.cdl64"}}),

@@ -24,7 +24,8 @@ bool copyStage(const QString& to)
 {
     std::error_code error;
     std::filesystem::copy(R13_STAGE_DIR, QFile::encodeName(to).toStdString(),
-                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::copy_symlinks,
+                          std::filesystem::copy_options::recursive |
+                              std::filesystem::copy_options::copy_symlinks,
                           error);
     if (error)
         ADD_FAILURE() << "cannot copy the staged tree " << R13_STAGE_DIR << ": " << error.message();
@@ -55,14 +56,16 @@ bool RealDesktop::startDesktop(const QString& language)
     QStringList extra;
     if (!language.isEmpty())
         extra << "--lang" << language;
-    host_ = std::make_unique<HostProcess>(*session_, tree_ + "/startup", tree_ + "/user", extra, folder());
+    host_ = std::make_unique<HostProcess>(*session_, tree_ + "/startup", tree_ + "/user", extra,
+                                          folder());
     // The twin starts while the real host does.
     twin_ = std::make_unique<DesktopTwin>(native(twinTree + "/startup"), native(twinTree + "/user"),
                                           language.isEmpty() ? QStringLiteral("en") : language);
     hostWindow_ = waitForWindow(kHostTitle, {}, kStartTimeoutMs);
     if (!hostWindow_) {
         ADD_FAILURE() << "r13host's window did not appear on " << session_->display().toStdString()
-                      << (host_->running() ? " (the host runs)" : " (the host ended)") << "; its standard error:\n"
+                      << (host_->running() ? " (the host runs)" : " (the host ended)")
+                      << "; its standard error:\n"
                       << host_->errors().toStdString() << "\nthe screen's windows:\n"
                       << session_->run("xwininfo", {"-root", "-tree"}, true).toStdString();
         return false;
@@ -75,7 +78,8 @@ void RealDesktop::TearDown()
     // In the sanitizer build, a report on the host's standard error fails the test that
     // caused it, as every other test's does.
     if (host_ && host_->errors().contains(QStringLiteral("Sanitizer")))
-        ADD_FAILURE() << "r13host's standard error holds a sanitizer's report:\n" << host_->errors().toStdString();
+        ADD_FAILURE() << "r13host's standard error holds a sanitizer's report:\n"
+                      << host_->errors().toStdString();
     // R13_X11_KEEP=1 keeps the folder of a test that passed too, to look at its screens.
     if (folder_ && (HasFailure() || qEnvironmentVariableIsSet("R13_X11_KEEP"))) {
         if (HasFailure() && session_ && session_->started())
@@ -101,13 +105,14 @@ QString RealDesktop::dialogTitle() const
     return varnelStrings(language.constData()).value("IDS_DIALOG_TITLE");
 }
 
-WindowId RealDesktop::waitForWindow(const QString& title, const std::vector<WindowId>& besides, int timeoutMs)
+WindowId RealDesktop::waitForWindow(const QString& title, const std::vector<WindowId>& besides,
+                                    int timeoutMs)
 {
     WindowId found = 0;
     if (waitUntil([&] { return (found = session_->findClient(title, besides)) != 0; }, timeoutMs))
         return found;
-    ADD_FAILURE() << "no window \"" << title.toStdString() << "\" appeared; the windows: "
-                  << describeStacking().toStdString();
+    ADD_FAILURE() << "no window \"" << title.toStdString()
+                  << "\" appeared; the windows: " << describeStacking().toStdString();
     return 0;
 }
 
@@ -158,7 +163,8 @@ bool RealDesktop::chooseVarnelByMouse()
         ADD_FAILURE() << "the Plugins menu did not open on a click on its title";
         return false;
     }
-    session_->click(session_->geometry(menus.front()).topLeft() + twin_->pluginsEntry(kVarnelEntry));
+    session_->click(session_->geometry(menus.front()).topLeft() +
+                    twin_->pluginsEntry(kVarnelEntry));
     return true;
 }
 
@@ -187,7 +193,8 @@ bool RealDesktop::openMenuByKeys(WindowId window, const QString& menuKey)
     keysIn(window, {menuKey});
     if (waitUntil([&] { return !session_->shownMenus(host_->pid()).empty(); }))
         return true;
-    ADD_FAILURE() << menuKey.toStdString() << " opened no menu of \"" << session_->title(window).toStdString() << "\"";
+    ADD_FAILURE() << menuKey.toStdString() << " opened no menu of \""
+                  << session_->title(window).toStdString() << "\"";
     return false;
 }
 
@@ -198,7 +205,8 @@ bool RealDesktop::chooseByKeys(WindowId window, const QString& menuKey, const QS
     session_->keys({entryKey});
     if (waitUntil([&] { return session_->shownMenus(host_->pid()).empty(); }))
         return true;
-    ADD_FAILURE() << entryKey.toStdString() << " chose no entry of the menu " << menuKey.toStdString() << " opened";
+    ADD_FAILURE() << entryKey.toStdString() << " chose no entry of the menu "
+                  << menuKey.toStdString() << " opened";
     return false;
 }
 
@@ -222,11 +230,14 @@ QPoint RealDesktop::hostPointBesides(const std::vector<WindowId>& windows) const
         const QPoint onScreen = host.topLeft() + QPoint(x, y);
         bool covered = false;
         for (WindowId window : windows)
-            covered = covered || session_->geometry(window).adjusted(-kFrame, -kFrame, kFrame, kFrame).contains(onScreen);
+            covered = covered || session_->geometry(window)
+                                     .adjusted(-kFrame, -kFrame, kFrame, kFrame)
+                                     .contains(onScreen);
         if (!covered)
             return {x, y};
     }
-    ADD_FAILURE() << "the host's console is covered all along: " << describeStacking().toStdString();
+    ADD_FAILURE() << "the host's console is covered all along: "
+                  << describeStacking().toStdString();
     return {10, y};
 }
 
@@ -271,8 +282,9 @@ QString RealDesktop::keptScreenshot(const QString& name)
 {
     const QString taken = screenshot(name);
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    QString kept = QStringLiteral("%1.%2-%3.png")
-                       .arg(QString::fromUtf8(test->test_suite_name()), QString::fromUtf8(test->name()), name);
+    QString kept =
+        QStringLiteral("%1.%2-%3.png")
+            .arg(QString::fromUtf8(test->test_suite_name()), QString::fromUtf8(test->name()), name);
     kept = QStringLiteral(R13_X11_KEPT_DIR) + '/' + kept.replace('/', '_');
     QDir().mkpath(QStringLiteral(R13_X11_KEPT_DIR));
     QFile::remove(kept);
@@ -294,7 +306,8 @@ bool RealDesktop::hostCaughtUp()
     session_->keys({"shift"});
     if (waitUntil([&] { return session_->userTime(active) != before; }))
         return true;
-    ADD_FAILURE() << "r13host did not take note of a key in \"" << session_->title(active).toStdString() << "\"";
+    ADD_FAILURE() << "r13host did not take note of a key in \""
+                  << session_->title(active).toStdString() << "\"";
     return false;
 }
 
@@ -332,8 +345,8 @@ QString RealDesktop::describeStacking() const
     QStringList windows;
     for (WindowId window : session_->stacking()) {
         const QString role = window == hostWindow_ ? QStringLiteral(" (the host's window)")
-            : window == dialog_                   ? QStringLiteral(" (the dialog)")
-                                                  : QString();
+                             : window == dialog_   ? QStringLiteral(" (the dialog)")
+                                                   : QString();
         windows << QStringLiteral("\"%1\"%2").arg(session_->title(window), role);
     }
     return windows.isEmpty() ? QStringLiteral("(none)") : windows.join(" < ");

@@ -24,12 +24,18 @@ const std::vector<std::pair<QString, QString>> kActiveFolders = {
 // One step of a person's choosing in the active list.
 struct Step {
     enum Kind { Click, Keys } kind;
-    int row = -1;            // Click: the row clicked
-    QStringList keys;        // Click: modifiers held; Keys: the keys pressed in turn
+    int row = -1;     // Click: the row clicked
+    QStringList keys; // Click: modifiers held; Keys: the keys pressed in turn
 };
 
-Step click(int row, QStringList modifiers = {}) { return {Step::Click, row, modifiers}; }
-Step press(QStringList keys) { return {Step::Keys, -1, keys}; }
+Step click(int row, QStringList modifiers = {})
+{
+    return {Step::Click, row, modifiers};
+}
+Step press(QStringList keys)
+{
+    return {Step::Keys, -1, keys};
+}
 
 struct SelectionCase {
     const char* name;
@@ -40,17 +46,25 @@ struct SelectionCase {
 const std::vector<SelectionCase> kCases = {
     {"ShiftClickExtends", {click(1), click(3, {"shift"})}, {"Hello", "Hello2", "Light Rig"}},
     {"CtrlClickAdds", {click(0), click(3, {"ctrl"})}, {"Bevel Kit", "Light Rig"}},
-    {"CtrlClickCutsARangeOpen", {click(0), click(3, {"shift"}), click(1, {"ctrl"})},
+    {"CtrlClickCutsARangeOpen",
+     {click(0), click(3, {"shift"}), click(1, {"ctrl"})},
      {"Bevel Kit", "Hello2", "Light Rig"}},
-    {"ShiftArrowsExtend", {click(1), press({"shift+Down", "shift+Down"})}, {"Hello", "Hello2", "Light Rig"}},
-    {"CtrlArrowsMoveCtrlSpaceToggles", {click(0), press({"ctrl+Down", "ctrl+Down", "ctrl+space"})},
+    {"ShiftArrowsExtend",
+     {click(1), press({"shift+Down", "shift+Down"})},
+     {"Hello", "Hello2", "Light Rig"}},
+    {"CtrlArrowsMoveCtrlSpaceToggles",
+     {click(0), press({"ctrl+Down", "ctrl+Down", "ctrl+space"})},
      {"Bevel Kit", "Hello2"}},
-    {"CtrlASelectsAll", {click(2), press({"ctrl+a"})},
+    {"CtrlASelectsAll",
+     {click(2), press({"ctrl+a"})},
      {"Bevel Kit", "Hello", "Hello2", "Light Rig", "PyTools"}},
 };
 
 // Test names and failure messages name a case by its name.
-void PrintTo(const SelectionCase& value, std::ostream* out) { *out << value.name; }
+void PrintTo(const SelectionCase& value, std::ostream* out)
+{
+    *out << value.name;
+}
 
 class Selection : public RealDesktop, public ::testing::WithParamInterface<SelectionCase> {};
 
@@ -89,7 +103,9 @@ TEST_P(Selection, TheCommitRenamesExactlyTheFoldersChosen)
 }
 
 INSTANTIATE_TEST_SUITE_P(RealX, Selection, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<SelectionCase>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<SelectionCase>& info) {
+                             return info.param.name;
+                         });
 
 class RealXRestart : public RealDesktop {};
 
@@ -113,7 +129,8 @@ TEST_F(RealXRestart, TheHostComesBackWithoutTheDeactivatedPlugin)
     box = waitForBox();
     ASSERT_NE(box, 0u);
     clickBoxButton(box, QMessageBox::Yes);
-    const QString summary = QStringLiteral("r13host: 4 modules loaded, 0 failed, 1 not loadable by this host");
+    const QString summary =
+        QStringLiteral("r13host: 4 modules loaded, 0 failed, 1 not loadable by this host");
     ASSERT_TRUE(host().waitForLine(summary)) << "the host did not come back with one module less";
     EXPECT_TRUE(host().running());
     EXPECT_EQ(host().console().count("Light Rig: started."), 1);

@@ -58,7 +58,7 @@ void XSession::start(const QString& folder)
     endWithTheTest(*server_);
     server_->setStandardErrorFile(folder + "/xvfb.log");
     server_->start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-screen", "0", "1280x1024x24",
-                                           "-nolisten", "tcp", "-noreset"});
+                                            "-nolisten", "tcp", "-noreset"});
     if (!server_->waitForStarted()) {
         error_ = QStringLiteral("Xvfb did not start (is the xvfb package installed?)");
         return;
@@ -86,8 +86,11 @@ void XSession::start(const QString& folder)
         return;
     }
     // A window manager announces itself on the root window once it has taken the screen...
-    if (!waitUntil([&] { return run("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}, true).contains('#'); })) {
-        error_ = QStringLiteral("openbox did not take the screen %1 (see %2/openbox.log)").arg(display_, folder);
+    if (!waitUntil([&] {
+            return run("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}, true).contains('#');
+        })) {
+        error_ = QStringLiteral("openbox did not take the screen %1 (see %2/openbox.log)")
+                     .arg(display_, folder);
         return;
     }
     // ...but openbox does so before it has finished starting, and what a window asks of it
@@ -95,7 +98,8 @@ void XSession::start(const QString& folder)
     // ready once its event loop answers a request.
     waitUntil([&] { return (desktops_ = desktops()) > 0; }); // the count it starts with, once set
     if (!windowManagerCaughtUp())
-        error_ = QStringLiteral("openbox on %1 does not answer (see %2/openbox.log)").arg(display_, folder);
+        error_ = QStringLiteral("openbox on %1 does not answer (see %2/openbox.log)")
+                     .arg(display_, folder);
 }
 
 int XSession::desktops() const
@@ -199,21 +203,24 @@ QRect XSession::geometry(WindowId window) const
 
 WindowId XSession::transientFor(WindowId window) const
 {
-    const std::vector<WindowId> ids = windowIds(run("xprop", {"-id", hexId(window), "WM_TRANSIENT_FOR"}, true));
+    const std::vector<WindowId> ids =
+        windowIds(run("xprop", {"-id", hexId(window), "WM_TRANSIENT_FOR"}, true));
     return ids.empty() ? 0 : ids.front();
 }
 
 std::vector<WindowId> XSession::shownMenus(qint64 pid) const
 {
     std::vector<WindowId> menus;
-    const QStringList found = run("xdotool", {"search", "--onlyvisible", "--pid", QString::number(pid)}, true)
-                                  .split('\n', Qt::SkipEmptyParts);
+    const QStringList found =
+        run("xdotool", {"search", "--onlyvisible", "--pid", QString::number(pid)}, true)
+            .split('\n', Qt::SkipEmptyParts);
     for (const QString& id : found) {
         const WindowId window = id.toULong();
         // A menu is a pop-up the window manager leaves alone. Qt names its type on the first
         // showing of a menu only, so a tooltip (which is named) is what it must not be.
-        if (run("xwininfo", {"-id", hexId(window)}, true).contains("Override Redirect State: yes")
-            && !run("xprop", {"-id", hexId(window), "_NET_WM_WINDOW_TYPE"}, true).contains("TOOLTIP"))
+        if (run("xwininfo", {"-id", hexId(window)}, true)
+                .contains("Override Redirect State: yes") &&
+            !run("xprop", {"-id", hexId(window), "_NET_WM_WINDOW_TYPE"}, true).contains("TOOLTIP"))
             menus.push_back(window);
     }
     return menus;
@@ -222,7 +229,8 @@ std::vector<WindowId> XSession::shownMenus(qint64 pid) const
 WindowId XSession::findClient(const QString& wanted, const std::vector<WindowId>& besides) const
 {
     for (WindowId window : clients()) {
-        if (std::find(besides.begin(), besides.end(), window) == besides.end() && title(window) == wanted)
+        if (std::find(besides.begin(), besides.end(), window) == besides.end() &&
+            title(window) == wanted)
             return window;
     }
     return 0;
@@ -230,10 +238,12 @@ WindowId XSession::findClient(const QString& wanted, const std::vector<WindowId>
 
 void XSession::click(QPoint onScreen, const QStringList& modifiers) const
 {
-    QStringList arguments{"mousemove", QString::number(onScreen.x()), QString::number(onScreen.y())};
+    QStringList arguments{"mousemove", QString::number(onScreen.x()),
+                          QString::number(onScreen.y())};
     for (const QString& key : modifiers)
         arguments << "keydown" << key;
-    arguments << "click" << "1";
+    arguments << "click"
+              << "1";
     for (const QString& key : modifiers)
         arguments << "keyup" << key;
     run("xdotool", arguments);
@@ -259,8 +269,8 @@ bool XSession::screenshot(const QString& file) const
     environment.insert("ASAN_OPTIONS", "detect_leaks=0"); // the X libraries' own caches
     grab.setProcessEnvironment(environment);
     grab.start(QStringLiteral(R13_X11_GRAB), {file});
-    const bool ok = grab.waitForFinished(10000) && grab.exitStatus() == QProcess::NormalExit
-        && grab.exitCode() == 0 && QFile::exists(file);
+    const bool ok = grab.waitForFinished(10000) && grab.exitStatus() == QProcess::NormalExit &&
+                    grab.exitCode() == 0 && QFile::exists(file);
     if (!ok) {
         grab.kill();
         ADD_FAILURE() << "no screenshot " << file.toStdString() << ": "

@@ -47,17 +47,14 @@ int main(int argc, char** argv)
 {
     // The TIFF writer is a Qt image-format plug-in, found through the application.
     QCoreApplication app(argc, argv);
-    if (argc != 2)
-    {
+    if (argc != 2) {
         std::fprintf(stderr, "usage: make_icon OUTPUT.tif\n");
         return 2;
     }
 
     QImage image(SIZE, SIZE, QImage::Format_ARGB32);
-    for (int y = 0; y < SIZE; ++y)
-    {
-        for (int x = 0; x < SIZE; ++x)
-        {
+    for (int y = 0; y < SIZE; ++y) {
+        for (int x = 0; x < SIZE; ++x) {
             QColor color(0, 0, 0, 0);
             if (OnLetter(x, y))
                 color = QColor(255, 255, 255);
@@ -68,8 +65,7 @@ int main(int argc, char** argv)
     }
 
     QImageWriter writer(QString::fromLocal8Bit(argv[1]), "tiff");
-    if (!writer.write(image))
-    {
+    if (!writer.write(image)) {
         std::fprintf(stderr, "make_icon: %s\n", qPrintable(writer.errorString()));
         return 1;
     }

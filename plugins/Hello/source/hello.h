@@ -26,8 +26,7 @@ const LONG HELLO_HELP_STRING = IDS_HELLO_HELP;
 /* A console line of this copy: its name, ": " and `text`. */
 String HelloLine(const String& text);
 
-class HelloCommand : public CommandData
-{
+class HelloCommand : public CommandData {
 public:
     Bool Execute(BaseDocument* doc) override;
 };

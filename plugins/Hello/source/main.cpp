@@ -2,8 +2,7 @@
 
 Bool PluginStart()
 {
-    if (!RegisterHello())
-    {
+    if (!RegisterHello()) {
         GePrint(HelloLine("could not register its command."));
         return FALSE;
     }
@@ -13,13 +12,11 @@ Bool PluginStart()
 
 Bool PluginMessage(LONG id, void*)
 {
-    switch (id)
-    {
+    switch (id) {
     case R13_MESSAGE_NONE:
         return TRUE;
     case R13_MESSAGE_LOAD_RESOURCES:
-        if (!resource.Init())
-        {
+        if (!resource.Init()) {
             GePrint(HelloLine("failed to load resource file."));
             return FALSE;
         }
@@ -29,4 +26,6 @@ Bool PluginMessage(LONG id, void*)
     }
 }
 
-void PluginEnd() {}
+void PluginEnd()
+{
+}

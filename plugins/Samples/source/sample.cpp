@@ -7,19 +7,17 @@
  * prints when it starts and when its command runs, so the console shows which samples
  * the host loaded.
  */
-#include "r13sdk.h"
 #include "c4d_symbols.h"
+#include "r13sdk.h"
 
-namespace
-{
+namespace {
 
 String SampleLine(const char* text)
 {
     return String(SAMPLE_NAME) + ": " + text;
 }
 
-class SampleCommand : public CommandData
-{
+class SampleCommand : public CommandData {
 public:
     Bool Execute(BaseDocument*) override
     {
@@ -33,9 +31,8 @@ public:
 Bool PluginStart()
 {
     // Handed over with the call, refused or not.
-    if (!RegisterCommandPlugin(SAMPLE_ID, String(SAMPLE_NAME), 0, nullptr, GeLoadString(SAMPLE_HELP),
-                               SDK_NEW SampleCommand))
-    {
+    if (!RegisterCommandPlugin(SAMPLE_ID, String(SAMPLE_NAME), 0, nullptr,
+                               GeLoadString(SAMPLE_HELP), SDK_NEW SampleCommand)) {
         GePrint(SampleLine("could not register its command."));
         return FALSE;
     }
@@ -45,13 +42,11 @@ Bool PluginStart()
 
 Bool PluginMessage(LONG id, void*)
 {
-    switch (id)
-    {
+    switch (id) {
     case R13_MESSAGE_NONE:
         return TRUE;
     case R13_MESSAGE_LOAD_RESOURCES:
-        if (!resource.Init())
-        {
+        if (!resource.Init()) {
             GePrint(SampleLine("failed to load resource file."));
             return FALSE;
         }
@@ -61,4 +56,6 @@ Bool PluginMessage(LONG id, void*)
     }
 }
 
-void PluginEnd() {}
+void PluginEnd()
+{
+}

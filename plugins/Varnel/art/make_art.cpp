@@ -76,8 +76,8 @@ QImage Banner()
 
     painter.setPen(KNOB);
     painter.setFont(title);
-    painter.drawText(QRectF(left + switchWidth + gap, 0, nameWidth + 4, height), Qt::AlignLeft | Qt::AlignVCenter,
-                     QStringLiteral("Varnel"));
+    painter.drawText(QRectF(left + switchWidth + gap, 0, nameWidth + 4, height),
+                     Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Varnel"));
     return image;
 }
 
@@ -107,8 +107,7 @@ bool Save(const QImage& image, const QString& path)
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
-    if (argc != 2)
-    {
+    if (argc != 2) {
         std::fprintf(stderr, "usage: make_art RES_FOLDER\n");
         return 2;
     }

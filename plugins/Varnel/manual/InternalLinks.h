@@ -12,12 +12,13 @@
 #include <optional>
 
 struct LinkTarget {
-    int page = 0;    // counted from 0
-    qreal top = 0;   // the height on the page to show at the top, in points from its bottom
+    int page = 0;  // counted from 0
+    qreal top = 0; // the height on the page to show at the top, in points from its bottom
 };
 
 // The PDF with every link to "#NAME" that `targets` names leading to its target, and how
 // many links were turned; nothing, with the reason in `error`, when the PDF is not laid out
 // as Qt writes it.
-std::optional<QByteArray> withInternalLinks(const QByteArray& pdf, const QMap<QString, LinkTarget>& targets,
-                                            int* turned, QString* error);
+std::optional<QByteArray> withInternalLinks(const QByteArray& pdf,
+                                            const QMap<QString, LinkTarget>& targets, int* turned,
+                                            QString* error);

@@ -84,7 +84,8 @@ void sizePicture(QTextDocument& document, int position)
     cursor.setPosition(position);
     cursor.setPosition(position + 1, QTextCursor::KeepAnchor);
     QTextImageFormat format = cursor.charFormat().toImageFormat();
-    const QImage picture = document.resource(QTextDocument::ImageResource, QUrl(format.name())).value<QImage>();
+    const QImage picture =
+        document.resource(QTextDocument::ImageResource, QUrl(format.name())).value<QImage>();
     if (picture.isNull())
         return;
     const QSizeF natural = picture.deviceIndependentSize();
@@ -117,7 +118,9 @@ QStringList missingPictures(const QTextDocument& document)
             if (!format.isImageFormat())
                 continue;
             const QString name = format.toImageFormat().name();
-            if (document.resource(QTextDocument::ImageResource, QUrl(name)).value<QImage>().isNull())
+            if (document.resource(QTextDocument::ImageResource, QUrl(name))
+                    .value<QImage>()
+                    .isNull())
                 missing.push_back(name);
         }
     }
@@ -132,7 +135,7 @@ QStringList missingPictures(const QTextDocument& document)
 void styleForPrint(QTextDocument& document)
 {
     std::vector<std::pair<int, int>> inlineCode; // start and length
-    std::vector<int> pictures; // positions
+    std::vector<int> pictures;                   // positions
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         QTextBlockFormat format = block.blockFormat();
         QTextCursor cursor(block);
@@ -266,7 +269,8 @@ int keepRowsTogether(QTextDocument& document, qreal pageHeight)
 {
     layOut(document);
     // Paddings are given in the layout's pixels (1/96 inch) and laid out in the device's.
-    const qreal devicePerLayoutPixel = document.documentLayout()->paintDevice()->logicalDpiY() / 96.0;
+    const qreal devicePerLayoutPixel =
+        document.documentLayout()->paintDevice()->logicalDpiY() / 96.0;
     int moved = 0;
     for (QTextFrame* frame : document.rootFrame()->childFrames()) {
         QTextTable* table = qobject_cast<QTextTable*>(frame);
@@ -283,8 +287,8 @@ int keepRowsTogether(QTextDocument& document, qreal pageHeight)
             return page;
         };
         // A heading row left alone at the bottom of a page: the table starts on the next.
-        if (table->rows() > 1 && rowPage(0) < rowPage(1)
-            && table->format().pageBreakPolicy() != QTextFormat::PageBreak_AlwaysBefore) {
+        if (table->rows() > 1 && rowPage(0) < rowPage(1) &&
+            table->format().pageBreakPolicy() != QTextFormat::PageBreak_AlwaysBefore) {
             QTextTableFormat format = table->format();
             format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
             table->setFormat(format);
@@ -299,7 +303,8 @@ int keepRowsTogether(QTextDocument& document, qreal pageHeight)
                 const QTextBlock first = cell.firstCursorPosition().block();
                 if (!first.layout() || first.layout()->lineCount() == 0)
                     continue;
-                starts.emplace_back(cell, lineTop(document, first, 0) + first.layout()->lineAt(0).height());
+                starts.emplace_back(cell, lineTop(document, first, 0) +
+                                              first.layout()->lineAt(0).height());
             }
             const int last = rowPage(row);
             for (auto& [cell, bottom] : starts) {
@@ -308,7 +313,8 @@ int keepRowsTogether(QTextDocument& document, qreal pageHeight)
                 // Just enough that the line no longer fits, so that the layout moves it to
                 // the next page's top, where its neighbours start.
                 QTextTableCellFormat format = cell.format().toTableCellFormat();
-                format.setTopPadding(format.topPadding() + (last * pageHeight - bottom) / devicePerLayoutPixel + 1);
+                format.setTopPadding(format.topPadding() +
+                                     (last * pageHeight - bottom) / devicePerLayoutPixel + 1);
                 cell.setFormat(format);
                 ++moved;
             }
@@ -440,7 +446,8 @@ bool fillContents(QTextDocument& document, const Contents& contents, qreal pageH
 
 // Where each row of the contents leads: the page of its heading, and the height on it just
 // above the heading, in the PDF's points from the page's bottom.
-QMap<QString, LinkTarget> contentsTargets(QTextDocument& document, const QPdfWriter& writer, qreal pageHeight)
+QMap<QString, LinkTarget> contentsTargets(QTextDocument& document, const QPdfWriter& writer,
+                                          qreal pageHeight)
 {
     QMap<QString, LinkTarget> targets;
     layOut(document);
@@ -452,7 +459,8 @@ QMap<QString, LinkTarget> contentsTargets(QTextDocument& document, const QPdfWri
         const int index = pageOf(top, pageHeight);
         const qreal onPage = top - index * pageHeight;
         const qreal fromTop = page.paintRect(QPageLayout::Point).top() + onPage * pointsPerPixel;
-        targets.insert(contentsAnchor(row), {index, page.fullRect(QPageLayout::Point).height() - fromTop + kAboveTarget});
+        targets.insert(contentsAnchor(row), {index, page.fullRect(QPageLayout::Point).height() -
+                                                        fromTop + kAboveTarget});
     }
     return targets;
 }
@@ -461,7 +469,8 @@ QMap<QString, LinkTarget> contentsTargets(QTextDocument& document, const QPdfWri
 // each page with its footer: the title on the left, "Page n of N" on the right, under a
 // thin rule; `targets` gets where the contents' rows lead. False when the PDF could not be
 // produced.
-bool paint(QTextDocument& document, QPdfWriter& writer, const QString& title, QMap<QString, LinkTarget>* targets)
+bool paint(QTextDocument& document, QPdfWriter& writer, const QString& title,
+           QMap<QString, LinkTarget>* targets)
 {
     QPainter painter;
     if (!painter.begin(&writer))
@@ -495,7 +504,8 @@ bool paint(QTextDocument& document, QPdfWriter& writer, const QString& title, QM
     const int pages = document.pageCount();
 
     const qreal ruleY = body.height() + footerMetrics.height() * 1.2;
-    const QRectF footerText(0, ruleY + footerMetrics.height() * 0.4, area.width(), footerMetrics.height());
+    const QRectF footerText(0, ruleY + footerMetrics.height() * 0.4, area.width(),
+                            footerMetrics.height());
     QPen rule(Qt::gray);
     rule.setWidthF(kResolution / 200.0);
 
@@ -563,10 +573,12 @@ int main(int argc, char** argv)
     // The page margins frame the text; the document adds none of its own.
     document.setDocumentMargin(0);
     // Pictures are named relative to the Markdown file.
-    document.setBaseUrl(QUrl::fromLocalFile(QFileInfo(inputPath).absolutePath() + QLatin1Char('/')));
+    document.setBaseUrl(
+        QUrl::fromLocalFile(QFileInfo(inputPath).absolutePath() + QLatin1Char('/')));
     document.setMarkdown(QString::fromUtf8(markdown));
     if (const QStringList missing = missingPictures(document); !missing.isEmpty()) {
-        report(QStringLiteral("cannot read the picture %1 named in %2").arg(missing.front(), inputPath));
+        report(QStringLiteral("cannot read the picture %1 named in %2")
+                   .arg(missing.front(), inputPath));
         return 1;
     }
     styleForPrint(document);
@@ -595,7 +607,8 @@ int main(int argc, char** argv)
         writer.setCreator(QStringLiteral("make_manual"));
         if (!paint(document, writer, title, &targets)) {
             output.cancelWriting();
-            report(QStringLiteral("cannot write %1: the PDF could not be produced").arg(outputPath));
+            report(
+                QStringLiteral("cannot write %1: the PDF could not be produced").arg(outputPath));
             return 1;
         }
     }
@@ -605,7 +618,9 @@ int main(int argc, char** argv)
     if (!linked || turned < targets.size()) {
         output.cancelWriting();
         report(QStringLiteral("cannot write %1: the contents' links could not be set: %2")
-                   .arg(outputPath, linked ? QStringLiteral("%1 of %2 found").arg(turned).arg(targets.size()) : error));
+                   .arg(outputPath,
+                        linked ? QStringLiteral("%1 of %2 found").arg(turned).arg(targets.size())
+                               : error));
         return 1;
     }
     if (output.write(*linked) != linked->size()) {

@@ -4,8 +4,7 @@
 // to resolve the symbols of the dialog description and the string tables.
 
 // The manager dialog and its gadgets.
-enum
-{
+enum {
     DLG_VRN = 10001,
     IDC_BANNER = 10002,
     IDC_ACTIVE_LIST = 10003,
@@ -18,8 +17,7 @@ enum
 };
 
 // Commands of the dialog's menu bar.
-enum
-{
+enum {
     IDM_COMMIT = 15000,
     IDM_RESCAN = 15010,
     IDM_RESTART = 15015,
@@ -33,8 +31,7 @@ enum
 };
 
 // Entries of the string tables.
-enum
-{
+enum {
     IDS_ABOUT_1 = 20000,
     IDS_ABOUT_2 = 20010,
     IDS_ABOUT_3 = 20020,

@@ -27,13 +27,11 @@ Bool PluginStart()
 
 Bool PluginMessage(LONG id, void*)
 {
-    switch (id)
-    {
+    switch (id) {
     case R13_MESSAGE_NONE:
         return TRUE;
     case R13_MESSAGE_LOAD_RESOURCES:
-        if (!resource.Init())
-        {
+        if (!resource.Init()) {
             GePrint(String("Varnel: failed to load resource file."));
             return FALSE;
         }
@@ -43,4 +41,6 @@ Bool PluginMessage(LONG id, void*)
     }
 }
 
-void PluginEnd() {}
+void PluginEnd()
+{
+}

@@ -10,7 +10,8 @@
 
 namespace {
 
-const char* const PLUGIN_SUFFIXES[] = {"cof", "cob", "cdl", "cdl64", "pyp", "pype", "pypv", "dylib"};
+const char* const PLUGIN_SUFFIXES[] = {"cof", "cob",  "cdl",  "cdl64",
+                                       "pyp", "pype", "pypv", "dylib"};
 const LONG SUFFIX_COUNT = sizeof(PLUGIN_SUFFIXES) / sizeof(PLUGIN_SUFFIXES[0]);
 
 const LONG MARK_LENGTH = 6;
@@ -24,8 +25,7 @@ const LONG DRAW_SMOOTH = 1;
 
 /* The fixed texts that the scan and the commit compare with every entry they meet, made
  * once rather than converted again for each file. */
-struct Names
-{
+struct Names {
     String pluginSuffix[SUFFIX_COUNT];
     String deactivatedSuffix[SUFFIX_COUNT]; // the same, with the mark appended
     String mark = "_DEACT";
@@ -34,8 +34,7 @@ struct Names
 
     Names()
     {
-        for (LONG row = 0; row < SUFFIX_COUNT; ++row)
-        {
+        for (LONG row = 0; row < SUFFIX_COUNT; ++row) {
             pluginSuffix[row] = String(PLUGIN_SUFFIXES[row]);
             deactivatedSuffix[row] = pluginSuffix[row] + mark;
         }
@@ -51,8 +50,7 @@ const Names& GetNames()
 /* Whether the name's suffix is one of `suffixes`, tested in row order. */
 Bool HasSuffixOf(const Filename& name, const String (&suffixes)[SUFFIX_COUNT])
 {
-    for (LONG row = 0; row < SUFFIX_COUNT; ++row)
-    {
+    for (LONG row = 0; row < SUFFIX_COUNT; ++row) {
         if (name.CheckSuffix(suffixes[row]))
             return TRUE;
     }
@@ -72,8 +70,7 @@ Bool IsDeactivatedFile(const Filename& name)
 /* The text after the name's last '.'; empty when the name has none. */
 String SuffixOf(const String& name)
 {
-    for (LONG i = name.GetLength() - 1; i >= 0; --i)
-    {
+    for (LONG i = name.GetLength() - 1; i >= 0; --i) {
         if (name[i] == '.')
             return name.SubStr(i + 1, name.GetLength() - i - 1);
     }
@@ -95,8 +92,7 @@ String NewSuffix(const String& suffix, Bool deactivate)
 void RenameFolderFiles(BrowseFiles* browse, const Filename& folder, Bool deactivate)
 {
     browse->Init(folder, 0);
-    while (browse->GetNext())
-    {
+    while (browse->GetNext()) {
         if (browse->IsDir())
             continue;
         const Filename name = browse->GetFilename();
@@ -131,8 +127,7 @@ void MoveSelected(SimpleListView& view, GeAutoDynamicArray<Filename>& source, LO
     if (!selection)
         return;
     view.GetSelection(selection);
-    for (LONG i = 0; i < source.GetCount(); ++i)
-    {
+    for (LONG i = 0; i < source.GetCount(); ++i) {
         if (!selection->IsSelected(i))
             continue;
         if (target.Push(source[i]))
@@ -144,8 +139,7 @@ void MoveSelected(SimpleListView& view, GeAutoDynamicArray<Filename>& source, LO
      * A run of selected entries (a Shift-click range) goes in one removal: one at a time,
      * each would move every entry after it again, which for a block of 50,000 rows takes
      * seconds. */
-    for (LONG end = source.GetCount() - 1; end >= 0; --end)
-    {
+    for (LONG end = source.GetCount() - 1; end >= 0; --end) {
         if (!selection->IsSelected(end))
             continue;
         LONG start = end;
@@ -164,8 +158,7 @@ void MoveAll(GeAutoDynamicArray<Filename>& source, LONG& sourceCount,
              GeAutoDynamicArray<Filename>& target, LONG& targetCount)
 {
     LONG copied = 0;
-    for (; copied < source.GetCount(); ++copied)
-    {
+    for (; copied < source.GetCount(); ++copied) {
         if (!target.Push(source[copied]))
             break;
         ++targetCount;
@@ -188,7 +181,9 @@ void AddMenuEntry(GeDialog& dialog, LONG id, LONG text)
  * Banner
  * ------------------------------------------------------------------------------------- */
 
-Banner::Banner() : bitmap(BaseBitmap::Alloc()) {}
+Banner::Banner() : bitmap(BaseBitmap::Alloc())
+{
+}
 
 Banner::~Banner()
 {
@@ -200,12 +195,11 @@ Bool Banner::Init()
     const Filename directory = GeGetPluginPath() + Filename("res");
     bitmapPath.SetDirectory(directory);
     bitmapPath.SetFile(Filename("banner.tif"));
-    if (bitmap)
-    {
+    if (bitmap) {
         const LONG result = bitmap->Init(bitmapPath, -1, nullptr);
         if (result != R13_IMAGE_OK)
-            GePrint(String("Varnel: Error ") + LongToString(result) + String(" in loading bitmap ") +
-                    bitmapPath.GetString());
+            GePrint(String("Varnel: Error ") + LongToString(result) +
+                    String(" in loading bitmap ") + bitmapPath.GetString());
     }
     return TRUE;
 }
@@ -223,9 +217,13 @@ void Banner::DrawMsg(LONG, LONG, LONG, LONG, const BaseContainer&)
  * Manager dialog
  * ------------------------------------------------------------------------------------- */
 
-VRNDialog::VRNDialog() : activeCount(0), inactiveCount(0) {}
+VRNDialog::VRNDialog() : activeCount(0), inactiveCount(0)
+{
+}
 
-VRNDialog::~VRNDialog() {}
+VRNDialog::~VRNDialog()
+{
+}
 
 Bool VRNDialog::CreateLayout()
 {
@@ -290,8 +288,7 @@ Bool VRNDialog::AskClose()
 
 Bool VRNDialog::Command(LONG id, const BaseContainer&)
 {
-    switch (id)
-    {
+    switch (id) {
     case IDC_DEACTIVATE_SELECTED:
     case IDM_DEACTIVATE_SELECTED:
         MoveToInactive();
@@ -382,8 +379,7 @@ void VRNDialog::RecursivePluginFinder(Filename folder)
         return;
 
     browse->Init(folder, 0);
-    while (browse->GetNext())
-    {
+    while (browse->GetNext()) {
         if (!browse->IsDir())
             continue;
         const Filename name = browse->GetFilename();
@@ -395,18 +391,15 @@ void VRNDialog::RecursivePluginFinder(Filename folder)
     }
 
     browse->Init(folder, 0);
-    while (browse->GetNext())
-    {
+    while (browse->GetNext()) {
         if (browse->IsDir())
             continue;
         const Filename name = browse->GetFilename();
-        if (IsPluginFile(name))
-        {
+        if (IsPluginFile(name)) {
             StoreFolder(activePlugins, activeCount, folder);
             return;
         }
-        if (IsDeactivatedFile(name))
-        {
+        if (IsDeactivatedFile(name)) {
             StoreFolder(inactivePlugins, inactiveCount, folder);
             return;
         }
@@ -451,8 +444,7 @@ Bool VRNDialog::CommitChanges()
 {
     {
         AutoAlloc<BrowseFiles> browse;
-        if (browse)
-        {
+        if (browse) {
             for (LONG i = 0; i < inactivePlugins.GetCount(); ++i)
                 RenameFolderFiles(browse, inactivePlugins[i], TRUE);
             for (LONG i = 0; i < activePlugins.GetCount(); ++i)
@@ -473,8 +465,7 @@ namespace {
  * positions still to be visited do not move. */
 void RemoveAllRows(SimpleListView& view)
 {
-    for (LONG line = view.GetItemCount() - 1; line >= 0; --line)
-    {
+    for (LONG line = view.GetItemCount() - 1; line >= 0; --line) {
         LONG id = 0;
         if (view.GetItemLine(line, &id, nullptr))
             view.RemoveItem(id);
@@ -484,8 +475,7 @@ void RemoveAllRows(SimpleListView& view)
 /* Row i shows entry i's own folder name, with i as its item ID. */
 void AddRows(SimpleListView& view, const GeAutoDynamicArray<Filename>& folders, BaseContainer& row)
 {
-    for (LONG i = 0; i < folders.GetCount(); ++i)
-    {
+    for (LONG i = 0; i < folders.GetCount(); ++i) {
         row.SetString(COLUMN_NAME, folders[i].GetFileString());
         view.SetItem(i, row);
     }
@@ -517,7 +507,9 @@ void VRNDialog::FillLists()
  * The command
  * ------------------------------------------------------------------------------------- */
 
-Varnel::~Varnel() {}
+Varnel::~Varnel()
+{
+}
 
 Bool Varnel::Execute(BaseDocument*)
 {

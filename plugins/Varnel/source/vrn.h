@@ -18,8 +18,7 @@ const LONG ID_VARNEL = 1027318;
 
 /* The picture at the top of the dialog: "banner.tif" of the res folder, stretched over
  * the whole user area. */
-class Banner : public GeUserArea
-{
+class Banner : public GeUserArea {
 public:
     Banner();
     ~Banner() override;
@@ -34,8 +33,7 @@ private:
     Filename bitmapPath;
 };
 
-class VRNDialog : public GeDialog
-{
+class VRNDialog : public GeDialog {
 public:
     VRNDialog();
     ~VRNDialog() override;
@@ -83,8 +81,7 @@ private:
 };
 
 /* The command: opens the manager dialog, which it holds for the host's whole run. */
-class Varnel : public CommandData
-{
+class Varnel : public CommandData {
 public:
     ~Varnel() override;
 

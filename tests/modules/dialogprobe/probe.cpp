@@ -2,17 +2,15 @@
 // a dialog description, two list views with multiple selection, a user area, buttons,
 // a menu bar, question and message boxes, opening a file and restarting.
 
-#include "r13sdk.h"
 #include "c4d_symbols.h"
+#include "r13sdk.h"
 
-namespace
-{
+namespace {
 
 const LONG ID_PROBE_COMMAND = 1057200;
 const LONG COLUMN_NAME = 0x6E616D65;
 
-class ProbeArea : public GeUserArea
-{
+class ProbeArea : public GeUserArea {
 public:
     Bool Init() override
     {
@@ -21,14 +19,14 @@ public:
     }
     void DrawMsg(LONG, LONG, LONG, LONG, const BaseContainer&) override
     {
-        GePrint(String("probe: drawn ") + LongToString(GetWidth()) + "x" + LongToString(GetHeight()));
+        GePrint(String("probe: drawn ") + LongToString(GetWidth()) + "x" +
+                LongToString(GetHeight()));
         // Asking again while drawing must not make the host draw inside this draw.
         Redraw();
     }
 };
 
-class ProbeDialog : public GeDialog
-{
+class ProbeDialog : public GeDialog {
 public:
     Bool CreateLayout() override
     {
@@ -68,8 +66,7 @@ public:
 
     Bool Command(LONG id, const BaseContainer&) override
     {
-        switch (id)
-        {
+        switch (id) {
         case IDC_PROBE_MOVE:
         case IDM_PROBE_MOVE:
             MoveSelected();
@@ -100,15 +97,13 @@ public:
 private:
     static void Show(SimpleListView& view, GeAutoDynamicArray<String>& names)
     {
-        for (LONG line = view.GetItemCount() - 1; line >= 0; --line)
-        {
+        for (LONG line = view.GetItemCount() - 1; line >= 0; --line) {
             LONG id = 0;
             view.GetItemLine(line, &id, nullptr);
             view.RemoveItem(id);
         }
         BaseContainer row;
-        for (LONG i = 0; i < names.GetCount(); ++i)
-        {
+        for (LONG i = 0; i < names.GetCount(); ++i) {
             row.SetString(COLUMN_NAME, names[i]);
             view.SetItem(i, row);
         }
@@ -125,16 +120,13 @@ private:
     void MoveSelected()
     {
         AutoAlloc<BaseSelect> selection;
-        if (selection)
-        {
+        if (selection) {
             left.GetSelection(selection);
-            for (LONG i = 0; i < leftNames.GetCount(); ++i)
-            {
+            for (LONG i = 0; i < leftNames.GetCount(); ++i) {
                 if (selection->IsSelected(i))
                     rightNames.Push(leftNames[i]);
             }
-            for (LONG i = leftNames.GetCount() - 1; i >= 0; --i)
-            {
+            for (LONG i = leftNames.GetCount() - 1; i >= 0; --i) {
                 if (selection->IsSelected(i))
                     leftNames.Remove(i, 1);
             }
@@ -149,8 +141,7 @@ private:
     GeAutoDynamicArray<String> rightNames;
 };
 
-class ProbeCommand : public CommandData
-{
+class ProbeCommand : public CommandData {
 public:
     Bool Execute(BaseDocument*) override
     {
@@ -176,4 +167,6 @@ Bool PluginMessage(LONG id, void*)
     return id == R13_MESSAGE_NONE;
 }
 
-void PluginEnd() {}
+void PluginEnd()
+{
+}

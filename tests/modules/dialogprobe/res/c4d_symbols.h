@@ -1,8 +1,7 @@
 #ifndef PROBE_SYMBOLS_H
 #define PROBE_SYMBOLS_H
 
-enum
-{
+enum {
     DLG_PROBE = 11001,
     IDC_PROBE_AREA,
     IDC_PROBE_LEFT,
