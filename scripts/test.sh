@@ -9,6 +9,9 @@ sanitized=${R13_SANITIZE_BUILD_DIR:-$here/build-sanitize}
 jobs=$(nproc)
 
 "$here/scripts/build.sh"
+# The conventions the tools keep: the committed code style and the commit-message form.
+"$here/scripts/format.sh" --check
+"$here/scripts/check-commits.sh"
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$build" --output-on-failure -j "$jobs"
 

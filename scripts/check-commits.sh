@@ -1,0 +1,44 @@
+#!/bin/sh
+# Holds commit messages to the project's form: a subject of at most 72 characters, a blank
+# line, then a body that says why.
+#   check-commits.sh FILE   checks one message (the commit-msg hook calls it so)
+#   check-commits.sh        checks every commit made since the form was agreed
+# Install the hook with: git config core.hooksPath scripts/hooks
+set -eu
+here=$(cd "$(dirname "$0")/.." && pwd)
+# The last commit before the form held; everything after it must keep it.
+agreed=468a2e6fd786bf2275e42a211dbeed6f68f3adf3
+
+check_message() { # $1: the message text, $2: how to name it
+    printf '%s\n' "$1" | awk -v name="$2" '
+        /^#/ { next }
+        { line[++n] = $0 }
+        END {
+            while (n > 0 && line[n] ~ /^[ \t]*$/) n--
+            if (n == 0 || line[1] ~ /^[ \t]*$/) { print name ": no subject"; exit 1 }
+            if (length(line[1]) > 72) {
+                print name ": subject longer than 72 characters: " line[1]; exit 1
+            }
+            if (n < 3 || line[2] !~ /^[ \t]*$/) {
+                print name ": needs a blank line after the subject, then a body that says why"
+                exit 1
+            }
+        }'
+}
+
+if [ $# -gt 0 ]; then
+    check_message "$(cat "$1")" "commit message"
+    exit
+fi
+
+cd "$here"
+if ! git cat-file -e "$agreed^{commit}" 2>/dev/null; then
+    echo "check-commits: the history before $agreed is not here (a shallow clone); not checked"
+    exit 0
+fi
+failed=0
+for commit in $(git rev-list "$agreed..HEAD"); do
+    check_message "$(git log -1 --format=%B "$commit")" "$(git log -1 --format='%h' "$commit")" ||
+        failed=1
+done
+exit $failed
