@@ -7,7 +7,9 @@
  *
  * A new container that is given one text (the row of a list view, set again for every
  * row) keeps that text on the SDK's side until the host needs it: a list view takes it
- * from there without a host call, and any other use writes it to the host first.
+ * from there without a host call, and any other use writes it to the host first. When
+ * the host refuses that text then, the call that needed it fails: the list view's
+ * SetItem, the dialog's LoadDialogResource, a Get (its fallback) or a further Set.
  */
 #ifndef SDK_CONTAINER_H
 #define SDK_CONTAINER_H
@@ -33,8 +35,8 @@ public:
     /* The text with this id, or `fallback` when there is none. */
     String GetString(LONG id, const String& fallback = String()) const;
 
-    /* The host handle (null when the host could not create the container), holding
-     * every value set so far. */
+    /* The host handle holding every value set so far; null when the host could not
+     * create the container or refused a text kept back for it. */
     R13Container* GetHandle() const;
 
 private:
@@ -42,8 +44,9 @@ private:
 
     /* The handle for a host call that only reads the values. */
     const R13Container* ReadHandle() const;
-    /* Writes a text kept back to the host container. */
-    void Send() const;
+    /* Writes a text kept back to the host container; FALSE when the host refused it,
+     * and the text stays kept back. */
+    Bool Send() const;
     /* Forgets what the SDK knows of the values (the host may change them). */
     void Forget() const;
     /* The only value the container holds, when the SDK knows it to be one text: the

@@ -105,9 +105,8 @@ BaseContainer::~BaseContainer()
 Bool BaseContainer::SetLong(LONG id, LONG value)
 {
     auto set = HostFn(&R13HostTable::container_set_long);
-    if (!handle || !set)
+    if (!handle || !set || !Send())
         return FALSE;
-    Send();
     Forget();
     return set(handle, id, value) ? TRUE : FALSE;
 }
@@ -127,11 +126,10 @@ Bool BaseContainer::SetString(LONG id, const String& value)
             return TRUE;
         } catch (...) {
             // No memory for the copy here: the value goes to the host at once.
-            Send();
-            Forget();
         }
     }
-    Send();
+    if (!Send())
+        return FALSE;
     Forget();
     return set(handle, id, sdk_detail::UnitsOf(value), value.GetLength()) ? TRUE : FALSE;
 }
@@ -159,25 +157,26 @@ String BaseContainer::GetString(LONG id, const String& fallback) const
 
 R13Container* BaseContainer::GetHandle() const
 {
-    Send();
+    if (!Send())
+        return nullptr;
     Forget();
     return handle;
 }
 
 const R13Container* BaseContainer::ReadHandle() const
 {
-    Send();
-    return handle;
+    return Send() ? handle : nullptr;
 }
 
-void BaseContainer::Send() const
+Bool BaseContainer::Send() const
 {
     if (!unsent)
-        return;
-    unsent = FALSE;
+        return TRUE;
     auto set = HostFn(&R13HostTable::container_set_string);
     if (!handle || !set || !set(handle, textId, sdk_detail::UnitsOf(text), text.GetLength()))
-        Forget(); // the host container lacks the text the SDK took for it
+        return FALSE; // still kept here: the next hand-over tries again
+    unsent = FALSE;
+    return TRUE;
 }
 
 void BaseContainer::Forget() const

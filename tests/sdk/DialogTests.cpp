@@ -320,6 +320,43 @@ TEST_F(SdkDialog, ARefillWhoseGatheringRunsOutOfMemoryStillSetsEveryRow)
     }
 }
 
+r13_bool RefuseText(R13Container*, int32_t, const uint16_t*, int32_t)
+{
+    return 0;
+}
+
+// A container's one text waits on the SDK's side until a call needs it in the host. When the
+// host then refuses it, that call fails (it used to go on with a container lacking the text),
+// and the text stays waiting for the next call.
+TEST_F(SdkDialog, AKeptTextTheHostRefusesFailsTheCallThatNeedsIt)
+{
+    auto& setString = harness.table().container_set_string;
+    const auto hostSetString = setString;
+    BaseContainer data;
+    ASSERT_TRUE(data.SetString(kColumnName, String("kept")));
+    setString = RefuseText;
+    EXPECT_EQ(data.GetHandle(), nullptr);
+    EXPECT_EQ(data.GetString(kColumnName, String("none")), String("none"));
+    EXPECT_FALSE(data.SetLong(1, 2));
+
+    // A row that cannot go with the rows gathered for the host (its id is below theirs)
+    // needs the host container.
+    ManagerDialog dialog;
+    ASSERT_TRUE(dialog.Open());
+    setString = hostSetString;
+    SetRow(dialog.list, 5, "five");
+    setString = RefuseText;
+    EXPECT_FALSE(dialog.list.SetItem(2, data));
+    dialog.list.DataChanged();
+    EXPECT_EQ(dialog.list.GetItemCount(), 1);
+
+    setString = hostSetString;
+    EXPECT_NE(data.GetHandle(), nullptr);
+    EXPECT_EQ(data.GetString(kColumnName), String("kept"));
+    EXPECT_TRUE(dialog.list.SetItem(2, data));
+    EXPECT_EQ(dialog.list.GetItemCount(), 2);
+}
+
 TEST_F(SdkDialog, GetSelectionFillsASelectionSetWithTheSelectedIds)
 {
     ManagerDialog dialog;
