@@ -1,0 +1,146 @@
+// The table of script actions against what documents it, and the checks its rows make of
+// a script's words when it is read.
+
+#include "core/Script.h"
+#include "core/ScriptActions.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QStringList>
+
+namespace r13::test {
+namespace {
+
+QStringList linesOf(const QString& relativePath)
+{
+    QFile file(QStringLiteral(R13_SOURCE_DIR "/") + relativePath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ADD_FAILURE() << "cannot read " << relativePath.toStdString();
+        return {};
+    }
+    return QString::fromUtf8(file.readAll()).split(u'\n');
+}
+
+// The lines of the part of a Markdown file that starts at `heading`, up to the next
+// heading of the same level.
+QStringList section(const QStringList& lines, const QString& heading)
+{
+    const qsizetype start = lines.indexOf(heading);
+    if (start < 0)
+        return {};
+    const QString level = heading.section(u' ', 0, 0) + u' ';
+    QStringList part;
+    for (qsizetype i = start + 1; i < lines.size() && !lines[i].startsWith(level); ++i)
+        part << lines[i];
+    return part;
+}
+
+// The first column of the section's first table: each row's code, with Markdown's "\|"
+// read as "|".
+QStringList firstColumn(const QStringList& part)
+{
+    QStringList cells;
+    bool inTable = false;
+    for (const QString& line : part) {
+        if (!line.startsWith(u'|')) {
+            if (inTable)
+                break;
+            continue;
+        }
+        inTable = true;
+        if (!line.startsWith(QLatin1String("| `")))
+            continue; // the header and its rule
+        const qsizetype end = line.indexOf(QLatin1String("` |"));
+        if (end < 0) {
+            ADD_FAILURE() << "a row whose first cell is not one code: " << line.toStdString();
+            continue;
+        }
+        cells << line.mid(3, end - 3).replace(QLatin1String("\\|"), QLatin1String("|"));
+    }
+    return cells;
+}
+
+TEST(ScriptActions, TheHostDocumentListsEveryActionInTheTablesOrder)
+{
+    QStringList usages;
+    for (const ScriptAction& action : scriptActions()) {
+        const QString usage = QString::fromLatin1(action.usage);
+        const QString name = QString::fromLatin1(action.name);
+        EXPECT_TRUE(usage == name || usage.startsWith(name + u' ')) << action.usage;
+        usages << usage;
+    }
+    const QStringList documented =
+        firstColumn(section(linesOf(QStringLiteral("docs/host.md")), QStringLiteral("## Scripts")));
+    EXPECT_FALSE(documented.isEmpty()) << "docs/host.md has no table of actions under Scripts";
+    EXPECT_EQ(documented.join(u'\n').toStdString(), usages.join(u'\n').toStdString());
+}
+
+// The README shows a script rather than repeating the list: every line of it is one the
+// table accepts.
+TEST(ScriptActions, TheReadmesExampleScriptIsOneTheHostReads)
+{
+    const QStringList part =
+        section(linesOf(QStringLiteral("README.md")), QStringLiteral("## Scripts"));
+    const qsizetype start = part.indexOf(QStringLiteral("```text"));
+    ASSERT_GE(start, 0) << "the README's Scripts part has no example";
+    const qsizetype end = part.indexOf(QStringLiteral("```"), start + 1);
+    ASSERT_GT(end, start + 1);
+    const QString example = part.mid(start + 1, end - start - 1).join(u'\n');
+    QString error;
+    const std::optional<Script> script = Script::parse(example, QStringLiteral("README"), &error);
+    ASSERT_TRUE(script) << error.toStdString();
+    EXPECT_EQ(script->lines.size(), static_cast<size_t>(end - start - 1));
+}
+
+// Each row: a line and the error reading it gives, or none when it is read.
+struct ParseCase {
+    const char* line;
+    const char* error; // empty: read
+};
+
+TEST(ScriptActions, EachRowChecksTheWordsOfItsLine)
+{
+    const ParseCase cases[] = {
+        {"command 1027318", ""},
+        {"command", "usage: command ID"},
+        {"command 1 2", "usage: command ID"},
+        {"select IDC_LIST", ""},
+        {"select IDC_LIST 0 2", ""},
+        {"select IDC_LIST -1", "a row is a position from 0: -1"},
+        {"select", "usage: select GADGET ROW..."},
+        {"press", "usage: press GADGET"},
+        {"menu 1 2", "usage: menu ID"},
+        {"answer yes", ""},
+        {"answer maybe", "usage: answer yes|no"},
+        {"expect rows IDC_LIST", ""},
+        {"expect rows IDC_LIST \"a\" \"b\"", ""},
+        {"expect rows", "usage: expect rows GADGET \"TEXT\"..."},
+        {"expect console \"a\" \"b\"", "usage: expect console \"TEXT\""},
+        {"expect title", "usage: expect title \"TEXT\""},
+        {"expect", "usage: expect rows|console|message|title ..."},
+        {"expect colour red", "usage: expect rows|console|message|title ..."},
+        {"dump now", "usage: dump"},
+        {"close", ""},
+        {"screenshot", "usage: screenshot FILE"},
+        {"restart 1", "usage: restart"},
+        {"quit", ""},
+        {"jump 3", "unknown action jump"},
+        {"\"expect rows\" IDC_LIST", "unknown action \"expect rows\""},
+    };
+    for (const ParseCase& c : cases) {
+        SCOPED_TRACE(c.line);
+        QString error;
+        const std::optional<Script> script =
+            Script::parse(QString::fromUtf8(c.line), QStringLiteral("t.r13script"), &error);
+        if (*c.error == '\0') {
+            EXPECT_TRUE(script) << error.toStdString();
+        } else {
+            EXPECT_FALSE(script);
+            EXPECT_EQ(error.toStdString(), std::string("t.r13script:1: ") + c.error);
+        }
+    }
+}
+
+} // namespace
+} // namespace r13::test
