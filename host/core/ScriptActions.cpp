@@ -37,11 +37,17 @@ bool isNumber(const QString& word)
 
 // ------------------------------------------------------------------------------ checks
 
+// A row of select is a position, or a text: quoted, or any word that is not a number.
+bool isRowText(const ScriptLine& line, qsizetype word)
+{
+    return line.quoted.value(word) || !isNumber(line.words[word]);
+}
+
 bool checkRows(const ScriptLine& line, QString* error)
 {
-    for (int i = 1; i < line.words.size(); ++i) {
-        if (!isNumber(line.words[i]) || line.words[i].toInt() < 0) {
-            *error = QStringLiteral("a row is a position from 0: %1")
+    for (qsizetype i = 1; i < line.words.size(); ++i) {
+        if (!isRowText(line, i) && line.words[i].toInt() < 0) {
+            *error = QStringLiteral("a row is a position from 0 or a quoted text: %1")
                          .arg(Script::shownWord(line.words[i]));
             return false;
         }
@@ -90,7 +96,27 @@ bool runSelect(ScriptContext& context, const ScriptLine& line, QString* fault)
         return false;
     }
     std::set<int32_t> ids;
-    for (int i = 1; i < words.size(); ++i) {
+    for (qsizetype i = 1; i < words.size(); ++i) {
+        if (isRowText(line, i)) {
+            // A text names one row: a text two rows show is for positions to tell apart.
+            std::vector<int32_t> named;
+            for (const ListViewModel::Row& row : view->rows()) {
+                if (row.text == words[i])
+                    named.push_back(row.id);
+            }
+            if (named.size() != 1) {
+                *fault = named.empty()
+                             ? QStringLiteral("%1 shows no row %2").arg(words[0], quoted(words[i]))
+                             : QStringLiteral("%1 shows %2 rows %3: select one by its "
+                                              "position")
+                                   .arg(words[0])
+                                   .arg(named.size())
+                                   .arg(quoted(words[i]));
+                return false;
+            }
+            ids.insert(named.front());
+            continue;
+        }
         const int row = words[i].toInt();
         if (row >= view->rowCount()) {
             *fault = QStringLiteral("%1 has %2 rows, no row %3")
@@ -257,7 +283,7 @@ bool runQuit(ScriptContext& context, const ScriptLine&, QString*)
 
 const std::vector<ScriptAction> kActions = {
     {"command", "command ID", 1, 1, nullptr, runCommand},
-    {"select", "select GADGET ROW...", 1, -1, checkRows, runSelect},
+    {"select", "select GADGET ROW|\"TEXT\"...", 1, -1, checkRows, runSelect},
     {"press", "press GADGET", 1, 1, nullptr, runPress},
     {"menu", "menu ID", 1, 1, nullptr, runMenu},
     {"answer", "answer yes|no", 1, 1, checkAnswer, runAnswer},

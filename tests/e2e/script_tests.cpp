@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 namespace r13::test {
 namespace {
 
@@ -100,6 +102,85 @@ quit
     else
         EXPECT_GE(run.count("probe: drawn 400x60"), 2) << "drawn at every paint";
 }
+
+TEST_P(Scripts, RowsAreSelectedByTheirTextAsByTheirPosition)
+{
+    TestTree tree;
+    installProbe(tree);
+    const HostRun run = this->run(tree, R"(
+command 1057200
+select IDC_PROBE_LEFT "gamma" alpha
+press IDC_PROBE_MOVE
+expect rows IDC_PROBE_LEFT "beta"
+expect rows IDC_PROBE_RIGHT "alpha" "gamma"
+select IDC_PROBE_RIGHT 1
+dump
+select IDC_PROBE_RIGHT gamma alpha
+dump
+select IDC_PROBE_RIGHT
+dump
+quit
+)");
+    EXPECT_EQ(run.exitCode, 0) << run.out.toStdString();
+    // The selections the three dumps show, in the right-hand list.
+    QStringList selected;
+    for (const QString& line : run.out.split('\n')) {
+        if (line.startsWith("  list view 11004"))
+            selected << QString();
+        else if (line.endsWith(" selected") && !selected.isEmpty())
+            selected.back() += line.trimmed() + ";";
+    }
+    EXPECT_EQ(selected, QStringList({"1: id 1 \"gamma\" selected;",
+                                     "0: id 0 \"alpha\" selected;1: id 1 \"gamma\" selected;", ""}))
+        << run.out.toStdString();
+}
+
+// A failing line names the file, the line and what was seen instead, in both front-ends.
+struct FailureCase {
+    const char* name;
+    const char* script;
+    const char* failure; // after "r13host: script failed at FILE:"
+};
+
+void PrintTo(const FailureCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class ScriptFailures : public ::testing::TestWithParam<std::tuple<FrontEndKind, FailureCase>> {};
+
+TEST_P(ScriptFailures, NameTheLineAndWhatWasSeen)
+{
+    const auto& [kind, c] = GetParam();
+    TestTree tree;
+    installHello(tree);
+    installProbe(tree);
+    const HostRun run = runHostOn(kind, tree, c.script);
+    EXPECT_EQ(run.exitCode, 1) << run.out.toStdString() << run.err.toStdString();
+    const QString line = QStringLiteral("r13host: script failed at ") +
+                         QFile::decodeName(joinPath(tree.base(), "test.r13script").c_str()) + u':' +
+                         QString::fromUtf8(c.failure);
+    EXPECT_EQ(run.count(line), 1) << "expected the line\n"
+                                  << line.toStdString() << "\nin:\n"
+                                  << run.out.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FrontEnds, ScriptFailures,
+    ::testing::Combine(
+        ::testing::Values(FrontEndKind::Headless, FrontEndKind::Desktop),
+        ::testing::Values(
+            FailureCase{"textOfNoRow", "command 1057200\nselect IDC_PROBE_LEFT beta \"delta\"\n",
+                        "2: IDC_PROBE_LEFT shows no row \"delta\""},
+            FailureCase{"positionOfNoRow", "command 1057200\nselect IDC_PROBE_LEFT 3\n",
+                        "2: IDC_PROBE_LEFT has 3 rows, no row 3"},
+            FailureCase{"selectWithNoDialog", "select IDC_PROBE_LEFT alpha\n",
+                        "1: no dialog is open"})),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param) == FrontEndKind::Desktop ? "Desktop"
+                                                                            : "Headless") +
+               "_" + std::get<1>(info.param).name;
+    });
 
 TEST_P(Scripts, ARestartFromAPlugInGoesOnAtTheNextLine)
 {

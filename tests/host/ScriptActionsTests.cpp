@@ -3,6 +3,8 @@
 
 #include "core/Script.h"
 #include "core/ScriptActions.h"
+#include "core/ScriptRunner.h"
+#include "support/HostHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -107,8 +109,9 @@ TEST(ScriptActions, EachRowChecksTheWordsOfItsLine)
         {"command 1 2", "usage: command ID"},
         {"select IDC_LIST", ""},
         {"select IDC_LIST 0 2", ""},
-        {"select IDC_LIST -1", "a row is a position from 0: -1"},
-        {"select", "usage: select GADGET ROW..."},
+        {"select IDC_LIST -1", "a row is a position from 0 or a quoted text: -1"},
+        {"select IDC_LIST \"-1\" beta 2", ""},
+        {"select", "usage: select GADGET ROW|\"TEXT\"..."},
         {"press", "usage: press GADGET"},
         {"menu 1 2", "usage: menu ID"},
         {"answer yes", ""},
@@ -140,6 +143,39 @@ TEST(ScriptActions, EachRowChecksTheWordsOfItsLine)
             EXPECT_EQ(error.toStdString(), std::string("t.r13script:1: ") + c.error);
         }
     }
+}
+
+// Runs one script on the harness's host; the failure, or empty when it passed.
+QString runScript(Host& host, const QString& text)
+{
+    QString error;
+    std::optional<Script> script = Script::parse(text, QStringLiteral("t.r13script"), &error);
+    if (!script)
+        return error;
+    ScriptRunner runner(host, std::move(*script), [](const QString&) {});
+    return runner.runToEnd() == ScriptRunner::Status::Failed ? runner.failure() : QString();
+}
+
+TEST(ScriptActions, ATextTwoRowsShowIsLeftToTheirPositions)
+{
+    TestTree tree;
+    TestTree::installModule(joinPath(tree.userPlugins(), "Probe"), builtModule("dialogprobe"),
+                            builtModuleResources("dialogprobe"));
+    HostHarness harness(tree);
+    harness.start();
+    ASSERT_EQ(runScript(harness.host(), "command 1057200\n").toStdString(), "");
+    DialogModel* dialog = harness.host().topDialog();
+    ASSERT_TRUE(dialog);
+    const int32_t left = 11003; // IDC_PROBE_LEFT
+    ListViewModel* view = dialog->listView(left);
+    ASSERT_TRUE(view);
+    view->setItem(7, QStringLiteral("alpha")); // a fourth row, showing the first one's text
+
+    EXPECT_EQ(runScript(harness.host(), "select IDC_PROBE_LEFT beta alpha\n").toStdString(),
+              "t.r13script:1: IDC_PROBE_LEFT shows 2 rows \"alpha\": select one by its position");
+    EXPECT_EQ(runScript(harness.host(), "select IDC_PROBE_LEFT beta 3\n").toStdString(), "");
+    EXPECT_EQ(view->selectedIds(), (std::set<int32_t>{1, 7}));
+    harness.shutdown();
 }
 
 } // namespace
