@@ -40,6 +40,15 @@ QString Script::shownWord(const QString& word)
     return shown + u'"';
 }
 
+QString Script::quoted(const QString& text)
+{
+    QString escaped = text;
+    escaped.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
+        .replace(QLatin1Char('"'), QLatin1String("\\\""))
+        .replace(QLatin1Char('\n'), QLatin1String("\\n"));
+    return QLatin1Char('"') + escaped + QLatin1Char('"');
+}
+
 namespace {
 
 // Splits one line into words, noting which were quoted; false with a reason on bad quoting.

@@ -36,6 +36,9 @@ struct Script {
     // A word as an error message shows it: as written when it is a plain word, else quoted
     // as a script quotes it, with the characters a line cannot show given by their codes.
     static QString shownWord(const QString& word);
+    // A text in double quotes as a script writes it, with \n, \" and \\ escaped: how
+    // failures show what was expected and seen.
+    static QString quoted(const QString& text);
 };
 
 } // namespace r13

@@ -1,6 +1,8 @@
 #include "core/ScriptActions.h"
 
+#include "core/CommandRegistry.h"
 #include "core/DialogModel.h"
+#include "core/MenuNotation.h"
 #include "core/ScriptHost.h"
 
 #include <set>
@@ -13,11 +15,7 @@ namespace {
 
 QString quoted(const QString& text)
 {
-    QString escaped = text;
-    escaped.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
-        .replace(QLatin1Char('"'), QLatin1String("\\\""))
-        .replace(QLatin1Char('\n'), QLatin1String("\\n"));
-    return QLatin1Char('"') + escaped + QLatin1Char('"');
+    return Script::quoted(text);
 }
 
 QString quotedList(const QStringList& texts)
@@ -58,6 +56,16 @@ bool checkRows(const ScriptLine& line, QString* error)
 bool checkAnswer(const ScriptLine& line, QString*)
 {
     return line.words[0] == QLatin1String("yes") || line.words[0] == QLatin1String("no");
+}
+
+bool checkMenuBar(const ScriptLine& line, QString* error)
+{
+    return readMenuBar(line.words, line.quoted, error).has_value();
+}
+
+bool checkIcon(const ScriptLine& line, QString*)
+{
+    return line.words[3] == QLatin1String("icon") || line.words[3] == QLatin1String("noicon");
 }
 
 // ---------------------------------------------------------------------------- handlers
@@ -214,6 +222,43 @@ bool runExpectTitle(ScriptContext& context, const ScriptLine& line, QString* fau
     return false;
 }
 
+bool runExpectMenuBar(ScriptContext& context, const ScriptLine& line, QString* fault)
+{
+    const DialogModel* dialog = context.host.topDialog(fault);
+    if (!dialog)
+        return false;
+    QString unread;
+    const QString expected = showMenuBar(*readMenuBar(line.words, line.quoted, &unread));
+    const QString seen = showMenuBar(dialog->menu.menus());
+    if (seen == expected)
+        return true;
+    *fault = QStringLiteral("expected menu bar %1, saw %2").arg(expected, seen);
+    return false;
+}
+
+// A registered command as the host's Plugins menu shows it: name, help and icon.
+bool runExpectCommand(ScriptContext& context, const ScriptLine& line, QString* fault)
+{
+    int32_t id = 0;
+    if (!context.host.resolve(line.words[0], nullptr, &id, fault))
+        return false;
+    const RegisteredCommand* command = context.host.command(id);
+    if (!command) {
+        *fault = QStringLiteral("no command with plug-in ID %1 is registered").arg(id);
+        return false;
+    }
+    const QString expected =
+        QStringLiteral("%1 %2 %3").arg(quoted(line.words[1]), quoted(line.words[2]), line.words[3]);
+    const bool hasIcon = command->icon.width > 0 && command->icon.height > 0;
+    const QString seen = QStringLiteral("%1 %2 %3")
+                             .arg(quoted(command->name), quoted(command->help),
+                                  hasIcon ? QStringLiteral("icon") : QStringLiteral("noicon"));
+    if (seen == expected)
+        return true;
+    *fault = QStringLiteral("expected command %1 %2, saw %3").arg(line.words[0], expected, seen);
+    return false;
+}
+
 // Every open dialog's title, its list views' rows and its gadgets' texts.
 bool runDump(ScriptContext& context, const ScriptLine&, QString*)
 {
@@ -291,6 +336,10 @@ const std::vector<ScriptAction> kActions = {
     {"expect console", "expect console \"TEXT\"", 1, 1, nullptr, runExpectConsole},
     {"expect message", "expect message \"TEXT\"", 1, 1, nullptr, runExpectMessage},
     {"expect title", "expect title \"TEXT\"", 1, 1, nullptr, runExpectTitle},
+    {"expect menubar", "expect menubar \"TITLE\" [ \"ENTRY\"|- ... ]...", 0, -1, checkMenuBar,
+     runExpectMenuBar},
+    {"expect command", "expect command ID \"NAME\" \"HELP\" icon|noicon", 4, 4, checkIcon,
+     runExpectCommand},
     {"dump", "dump", 0, 0, nullptr, runDump},
     {"close", "close", 0, 0, nullptr, runClose},
     {"screenshot", "screenshot FILE", 1, 1, nullptr, runScreenshot},

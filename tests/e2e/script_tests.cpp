@@ -103,6 +103,21 @@ quit
         EXPECT_GE(run.count("probe: drawn 400x60"), 2) << "drawn at every paint";
 }
 
+TEST_P(Scripts, TheMenuBarAndTheRegisteredCommandsAreWhatThePlugInsBuilt)
+{
+    TestTree tree;
+    installHello(tree);
+    installProbe(tree);
+    const HostRun run = this->run(tree, R"(
+expect command 1057001 "Hello" "Prints a greeting line on the console." icon
+expect command 1057200 "Dialog probe" "" noicon
+command 1057200
+expect menubar "Probe" [ "Move selected" - "About" "Open notes" "Restart" ]
+quit
+)");
+    EXPECT_EQ(run.exitCode, 0) << run.out.toStdString();
+}
+
 TEST_P(Scripts, RowsAreSelectedByTheirTextAsByTheirPosition)
 {
     TestTree tree;
@@ -175,7 +190,22 @@ INSTANTIATE_TEST_SUITE_P(
             FailureCase{"positionOfNoRow", "command 1057200\nselect IDC_PROBE_LEFT 3\n",
                         "2: IDC_PROBE_LEFT has 3 rows, no row 3"},
             FailureCase{"selectWithNoDialog", "select IDC_PROBE_LEFT alpha\n",
-                        "1: no dialog is open"})),
+                        "1: no dialog is open"},
+            FailureCase{"wrongMenuBar",
+                        "command 1057200\n"
+                        "expect menubar Probe [ \"Move selected\" \"About\" - Restart ]\n",
+                        "2: expected menu bar \"Probe\" [ \"Move selected\" \"About\" - "
+                        "\"Restart\" ], saw \"Probe\" [ \"Move selected\" - \"About\" \"Open "
+                        "notes\" \"Restart\" ]"},
+            FailureCase{"menuBarWithNoDialog", "expect menubar\n", "1: no dialog is open"},
+            FailureCase{"wrongHelpText", "expect command 1057001 \"Hello\" \"Says hello.\" icon\n",
+                        "1: expected command 1057001 \"Hello\" \"Says hello.\" icon, saw "
+                        "\"Hello\" \"Prints a greeting line on the console.\" icon"},
+            FailureCase{"noIcon", "expect command 1057200 \"Dialog probe\" \"\" icon\n",
+                        "1: expected command 1057200 \"Dialog probe\" \"\" icon, saw \"Dialog "
+                        "probe\" \"\" noicon"},
+            FailureCase{"noSuchCommand", "expect command 1057999 \"X\" \"\" noicon\n",
+                        "1: no command with plug-in ID 1057999 is registered"})),
     [](const auto& info) {
         return std::string(std::get<0>(info.param) == FrontEndKind::Desktop ? "Desktop"
                                                                             : "Headless") +

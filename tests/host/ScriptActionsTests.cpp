@@ -1,6 +1,7 @@
 // The table of script actions against what documents it, and the checks its rows make of
 // a script's words when it is read.
 
+#include "core/MenuNotation.h"
 #include "core/Script.h"
 #include "core/ScriptActions.h"
 #include "core/ScriptRunner.h"
@@ -121,8 +122,25 @@ TEST(ScriptActions, EachRowChecksTheWordsOfItsLine)
         {"expect rows", "usage: expect rows GADGET \"TEXT\"..."},
         {"expect console \"a\" \"b\"", "usage: expect console \"TEXT\""},
         {"expect title", "usage: expect title \"TEXT\""},
-        {"expect", "usage: expect rows|console|message|title ..."},
-        {"expect colour red", "usage: expect rows|console|message|title ..."},
+        {"expect", "usage: expect rows|console|message|title|menubar|command ..."},
+        {"expect colour red", "usage: expect rows|console|message|title|menubar|command ..."},
+        {"expect menubar", ""},
+        {"expect menubar \"File\" [ \"Open\" - \"Recent\" [ a b ] ] Help [ ]", ""},
+        {"expect menubar \"A\" [ \"[\" \"-\" \"]\" ]", ""},
+        {"expect menubar [ \"Open\" ]", "a [ must follow a menu's title"},
+        {"expect menubar \"File\" [ - [ \"Open\" ] ]", "a [ must follow a menu's title"},
+        {"expect menubar \"File\" [ ] ]", "a ] closes no menu"},
+        {"expect menubar \"File\" [ \"Recent\" [ \"a\" ]",
+         "the menu \"File\" is not closed with ]"},
+        {"expect menubar \"File\" [ ] -", "a separator - stands inside a menu"},
+        {"expect menubar \"File\" \"Help\" [ ]", "the menu \"File\" has no [ ] of entries"},
+        {"expect menubar \"File\" [ ] \"Help\"", "the menu \"Help\" has no [ ] of entries"},
+        {"expect command 1057001 \"Hello\" \"\" icon", ""},
+        {"expect command 1057001 \"Hello\" \"\" noicon", ""},
+        {"expect command 1057001 \"Hello\" \"\" picture",
+         "usage: expect command ID \"NAME\" \"HELP\" icon|noicon"},
+        {"expect command 1057001 \"Hello\"",
+         "usage: expect command ID \"NAME\" \"HELP\" icon|noicon"},
         {"dump now", "usage: dump"},
         {"close", ""},
         {"screenshot", "usage: screenshot FILE"},
@@ -143,6 +161,37 @@ TEST(ScriptActions, EachRowChecksTheWordsOfItsLine)
             EXPECT_EQ(error.toStdString(), std::string("t.r13script:1: ") + c.error);
         }
     }
+}
+
+// The words of expect menubar make the bar a plug-in builds, and a failure shows a bar in
+// the same words.
+TEST(ScriptActions, TheMenuBarsWordsReadAsTheBarAPlugInBuilds)
+{
+    MenuModel built;
+    built.subBegin(QStringLiteral("File"));
+    built.addEntry(1, QStringLiteral("Open"));
+    built.addSeparator();
+    built.subBegin(QStringLiteral("Recent"));
+    built.addEntry(2, QStringLiteral("-"));
+    built.subEnd();
+    built.addEntry(3, QStringLiteral("Say \"hi\""));
+    built.subEnd();
+    built.subBegin(QStringLiteral("Help"));
+    built.subEnd();
+
+    QString error;
+    const std::optional<Script> script = Script::parse(
+        QStringLiteral(R"(expect menubar File [ "Open" - Recent [ "-" ] "Say \"hi\"" ] Help [ ])"),
+        QStringLiteral("t.r13script"), &error);
+    ASSERT_TRUE(script) << error.toStdString();
+    const ScriptLine& line = script->lines.front();
+    const std::optional<std::vector<MenuItem>> read = readMenuBar(line.words, line.quoted, &error);
+    ASSERT_TRUE(read) << error.toStdString();
+    const QString shown =
+        QStringLiteral(R"("File" [ "Open" - "Recent" [ "-" ] "Say \"hi\"" ] "Help" [ ])");
+    EXPECT_EQ(showMenuBar(*read).toStdString(), shown.toStdString());
+    EXPECT_EQ(showMenuBar(built.menus()).toStdString(), shown.toStdString());
+    EXPECT_EQ(showMenuBar({}).toStdString(), "no menus");
 }
 
 // Runs one script on the harness's host; the failure, or empty when it passed.
