@@ -58,6 +58,23 @@ bool checkAnswer(const ScriptLine& line, QString*)
     return line.words[0] == QLatin1String("yes") || line.words[0] == QLatin1String("no");
 }
 
+// No window is wider or taller than this; a larger number is a slip of the keyboard.
+constexpr int kMaxWindowSide = 10000;
+
+bool checkSize(const ScriptLine& line, QString* error)
+{
+    for (const QString& word : line.words) {
+        const int pixels = word.toInt();
+        if (!isNumber(word) || pixels < 1 || pixels > kMaxWindowSide) {
+            *error = QStringLiteral("a size is a number of pixels from 1 to %1: %2")
+                         .arg(kMaxWindowSide)
+                         .arg(Script::shownWord(word));
+            return false;
+        }
+    }
+    return true;
+}
+
 bool checkMenuBar(const ScriptLine& line, QString* error)
 {
     return readMenuBar(line.words, line.quoted, error).has_value();
@@ -309,6 +326,13 @@ bool runClose(ScriptContext& context, const ScriptLine&, QString* fault)
     return dialog != nullptr;
 }
 
+bool runResize(ScriptContext& context, const ScriptLine& line, QString* fault)
+{
+    DialogModel* dialog = context.host.topDialog(fault);
+    return dialog &&
+           context.host.resize(*dialog, line.words[0].toInt(), line.words[1].toInt(), fault);
+}
+
 bool runScreenshot(ScriptContext& context, const ScriptLine& line, QString* fault)
 {
     return context.host.screenshot(line.words[0], fault);
@@ -342,6 +366,7 @@ const std::vector<ScriptAction> kActions = {
      runExpectCommand},
     {"dump", "dump", 0, 0, nullptr, runDump},
     {"close", "close", 0, 0, nullptr, runClose},
+    {"resize", "resize WIDTH HEIGHT", 2, 2, checkSize, runResize},
     {"screenshot", "screenshot FILE", 1, 1, nullptr, runScreenshot},
     {"restart", "restart", 0, 0, nullptr, runRestart},
     {"quit", "quit", 0, 0, nullptr, runQuit},

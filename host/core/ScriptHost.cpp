@@ -98,6 +98,11 @@ void ScriptHost::close(DialogModel& dialog)
     host_.requestClose(dialog);
 }
 
+bool ScriptHost::resize(DialogModel& dialog, int width, int height, QString* fault)
+{
+    return host_.frontEnd().resizeDialog(dialog, width, height, fault);
+}
+
 bool ScriptHost::screenshot(const QString& file, QString* fault)
 {
     return host_.frontEnd().screenshot(file, fault);

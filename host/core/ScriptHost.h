@@ -40,6 +40,7 @@ public:
     // The script changed what the dialog shows (a selection).
     void changed(DialogModel& dialog);
     void close(DialogModel& dialog);
+    bool resize(DialogModel& dialog, int width, int height, QString* fault);
     bool screenshot(const QString& file, QString* fault);
     void restart();
 

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QSettings>
 
 namespace r13::test {
 namespace {
@@ -118,6 +121,55 @@ quit
     EXPECT_EQ(run.exitCode, 0) << run.out.toStdString();
 }
 
+// The desktop lays the dialog out at the size given, its user area is drawn at its new width
+// and the size is the one kept when the dialog closes; headless, the line is only noted.
+TEST_P(Scripts, AResizedDialogIsLaidOutAndDrawnAtItsNewSize)
+{
+    TestTree tree;
+    installProbe(tree);
+    const QString folder = QFile::decodeName(tree.base().c_str());
+    const HostRun run = runHostOn(GetParam(), tree,
+                                  "command 1057200\n"
+                                  "resize 600 420\n"
+                                  "screenshot resized.png\n"
+                                  "close\n"
+                                  "quit\n",
+                                  {}, folder);
+    EXPECT_EQ(run.exitCode, 0) << run.out.toStdString();
+    const QImage picture(QDir(folder).filePath("resized.png"));
+    const QSettings kept(QFile::decodeName(tree.user().c_str()) + "/prefs/r13host.ini",
+                         QSettings::IniFormat);
+    const QString note = "r13host: resize 600x420 skipped: the headless front-end lays out no "
+                         "windows";
+    if (GetParam() == FrontEndKind::Desktop) {
+        EXPECT_EQ(picture.size(), QSize(600, 420));
+        EXPECT_GE(run.count("probe: drawn 600x60"), 1) << run.out.toStdString();
+        EXPECT_EQ(kept.value("dialogs/1057200").toRect().size(), QSize(600, 420));
+        EXPECT_EQ(run.count(note), 0);
+    } else {
+        EXPECT_TRUE(picture.isNull());
+        EXPECT_EQ(run.count("probe: drawn 600x60"), 0) << run.out.toStdString();
+        EXPECT_EQ(run.count(note), 1) << run.out.toStdString();
+    }
+}
+
+// A size the layout cannot take fails on the desktop, naming the least it needs.
+TEST_P(Scripts, ADialogIsNotResizedBelowWhatItsLayoutNeeds)
+{
+    TestTree tree;
+    installProbe(tree);
+    const HostRun run = this->run(tree, "command 1057200\nresize 10 10\n");
+    const QString failure = "r13host: script failed at " +
+                            QFile::decodeName(joinPath(tree.base(), "test.r13script").c_str()) +
+                            ":2: the dialog cannot be 10x10: its layout needs at least ";
+    if (GetParam() == FrontEndKind::Desktop) {
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(run.out.contains(failure)) << run.out.toStdString();
+    } else {
+        EXPECT_EQ(run.exitCode, 0) << run.out.toStdString();
+    }
+}
+
 TEST_P(Scripts, RowsAreSelectedByTheirTextAsByTheirPosition)
 {
     TestTree tree;
@@ -204,6 +256,7 @@ INSTANTIATE_TEST_SUITE_P(
             FailureCase{"noIcon", "expect command 1057200 \"Dialog probe\" \"\" icon\n",
                         "1: expected command 1057200 \"Dialog probe\" \"\" icon, saw \"Dialog "
                         "probe\" \"\" noicon"},
+            FailureCase{"resizeWithNoDialog", "resize 500 400\n", "1: no dialog is open"},
             FailureCase{"noSuchCommand", "expect command 1057999 \"X\" \"\" noicon\n",
                         "1: no command with plug-in ID 1057999 is registered"})),
     [](const auto& info) {
