@@ -53,6 +53,9 @@ public:
     // A call into a module has run longer than a moment (true), or has ended or waits for
     // the user's answer in a box (false).
     virtual void showBusy(bool busy) { (void)busy; }
+    // A script gives the dialog's window this size (the window's own, without its frame);
+    // false with a reason when the window cannot have it.
+    virtual bool resizeDialog(DialogModel& dialog, int width, int height, QString* error) = 0;
     // Saves a picture of what is shown; false with a reason when it cannot.
     virtual bool screenshot(const QString& file, QString* error) = 0;
 };

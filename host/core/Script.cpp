@@ -1,5 +1,6 @@
 #include "core/Script.h"
 #include "core/MessageCharacters.h"
+#include "core/ScriptActions.h"
 
 #include <QFile>
 
@@ -15,9 +16,9 @@ QString shownCharacter(char32_t c)
     return codeOf(c);
 }
 
-// A word as an error message shows it: as written when it is a plain word, else quoted as
-// the script quotes it, with the characters a line cannot show given by their codes.
-QString shownWord(const QString& word)
+} // namespace
+
+QString Script::shownWord(const QString& word)
 {
     const QList<uint> characters = word.toUcs4();
     bool plain = !word.isEmpty() && word[0] != u'#';
@@ -39,8 +40,19 @@ QString shownWord(const QString& word)
     return shown + u'"';
 }
 
-// Splits one line into words; false with a reason on bad quoting.
-bool splitWords(const QString& line, QStringList* words, QString* error)
+QString Script::quoted(const QString& text)
+{
+    QString escaped = text;
+    escaped.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
+        .replace(QLatin1Char('"'), QLatin1String("\\\""))
+        .replace(QLatin1Char('\n'), QLatin1String("\\n"));
+    return QLatin1Char('"') + escaped + QLatin1Char('"');
+}
+
+namespace {
+
+// Splits one line into words, noting which were quoted; false with a reason on bad quoting.
+bool splitWords(const QString& line, QStringList* words, QList<bool>* quoted, QString* error)
 {
     int i = 0;
     const int n = line.size();
@@ -52,6 +64,7 @@ bool splitWords(const QString& line, QStringList* words, QString* error)
         if (line[i] == QLatin1Char('#'))
             break; // a comment runs to the end of the line
         QString word;
+        quoted->append(line[i] == QLatin1Char('"'));
         if (line[i] == QLatin1Char('"')) {
             ++i;
             bool closed = false;
@@ -99,64 +112,6 @@ bool splitWords(const QString& line, QStringList* words, QString* error)
     return true;
 }
 
-bool isNumber(const QString& word)
-{
-    bool ok = false;
-    word.toInt(&ok);
-    return ok;
-}
-
-// Checks the number and shape of an action's words.
-bool checkShape(const ScriptLine& line, QString* error)
-{
-    const QString& a = line.action;
-    const int count = line.words.size();
-    auto need = [&](bool ok, const QString& shape) {
-        if (!ok)
-            *error = QStringLiteral("usage: %1").arg(shape);
-        return ok;
-    };
-    if (a == QLatin1String("command"))
-        return need(count == 1, QStringLiteral("command ID"));
-    if (a == QLatin1String("select")) {
-        if (!need(count >= 1, QStringLiteral("select GADGET ROW...")))
-            return false;
-        for (int i = 1; i < count; ++i) {
-            if (!isNumber(line.words[i]) || line.words[i].toInt() < 0) {
-                *error =
-                    QStringLiteral("a row is a position from 0: %1").arg(shownWord(line.words[i]));
-                return false;
-            }
-        }
-        return true;
-    }
-    if (a == QLatin1String("press"))
-        return need(count == 1, QStringLiteral("press GADGET"));
-    if (a == QLatin1String("menu"))
-        return need(count == 1, QStringLiteral("menu ID"));
-    if (a == QLatin1String("answer"))
-        return need(count == 1 && (line.words[0] == QLatin1String("yes") ||
-                                   line.words[0] == QLatin1String("no")),
-                    QStringLiteral("answer yes|no"));
-    if (a == QLatin1String("expect")) {
-        const QString kind = count > 0 ? line.words[0] : QString();
-        if (kind == QLatin1String("rows"))
-            return need(count >= 2, QStringLiteral("expect rows GADGET \"TEXT\"..."));
-        if (kind == QLatin1String("console") || kind == QLatin1String("message") ||
-            kind == QLatin1String("title"))
-            return need(count == 2, QStringLiteral("expect %1 \"TEXT\"").arg(kind));
-        *error = QStringLiteral("usage: expect rows|console|message|title ...");
-        return false;
-    }
-    if (a == QLatin1String("screenshot"))
-        return need(count == 1, QStringLiteral("screenshot FILE"));
-    if (a == QLatin1String("dump") || a == QLatin1String("close") ||
-        a == QLatin1String("restart") || a == QLatin1String("quit"))
-        return need(count == 0, a);
-    *error = QStringLiteral("unknown action %1").arg(shownWord(a));
-    return false;
-}
-
 } // namespace
 
 std::optional<Script> Script::parse(const QString& text, const QString& fileName, QString* error)
@@ -169,8 +124,9 @@ std::optional<Script> Script::parse(const QString& text, const QString& fileName
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
         QStringList words;
+        QList<bool> quoted;
         QString fault;
-        if (!splitWords(line, &words, &fault)) {
+        if (!splitWords(line, &words, &quoted, &fault)) {
             *error = QStringLiteral("%1:%2: %3").arg(fileName).arg(i + 1).arg(fault);
             return std::nullopt;
         }
@@ -179,8 +135,10 @@ std::optional<Script> Script::parse(const QString& text, const QString& fileName
         ScriptLine entry;
         entry.number = i + 1;
         entry.action = words.takeFirst();
+        quoted.removeFirst();
         entry.words = words;
-        if (!checkShape(entry, &fault)) {
+        entry.quoted = quoted;
+        if (!checkScriptLine(entry, &fault)) {
             *error = QStringLiteral("%1:%2: %3").arg(fileName).arg(i + 1).arg(fault);
             return std::nullopt;
         }

@@ -1,7 +1,7 @@
 #pragma once
 // A host script: one action per line, words split on blanks, a word in double quotes may
 // hold blanks and the escapes \n, \" and \\. Blank lines and lines starting with '#'
-// are ignored.
+// are ignored. The actions and the words each takes are the rows of ScriptActions.h.
 
 #include <QString>
 #include <QStringList>
@@ -12,10 +12,10 @@
 namespace r13 {
 
 struct ScriptLine {
-    int number = 0;    // 1-based line in the file
-    QString action;    // command, select, press, menu, answer, expect, dump, screenshot,
-                       // close, restart, quit
-    QStringList words; // the words after the action
+    int number = 0;     // 1-based line in the file
+    QString action;     // the name of its row in ScriptActions ("press", "expect rows")
+    QStringList words;  // the words after the action's name
+    QList<bool> quoted; // for each word, whether it was written in double quotes
 };
 
 struct Script {
@@ -32,6 +32,13 @@ struct Script {
     // "FILE: cannot be read (why)", "FILE: file too large (over N bytes)", "FILE: not UTF-8"
     // or those of parse.
     static std::optional<Script> load(const QString& fileName, QString* error);
+
+    // A word as an error message shows it: as written when it is a plain word, else quoted
+    // as a script quotes it, with the characters a line cannot show given by their codes.
+    static QString shownWord(const QString& word);
+    // A text in double quotes as a script writes it, with \n, \" and \\ escaped: how
+    // failures show what was expected and seen.
+    static QString quoted(const QString& text);
 };
 
 } // namespace r13

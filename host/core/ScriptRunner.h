@@ -3,6 +3,7 @@
 // an event loop can run it step by step and a headless one in a plain loop.
 
 #include "core/Script.h"
+#include "core/ScriptHost.h"
 
 #include <QString>
 
@@ -11,7 +12,6 @@
 namespace r13 {
 
 class Host;
-class DialogModel;
 
 class ScriptRunner {
 public:
@@ -35,12 +35,10 @@ public:
     const QString& failure() const { return failure_; }
 
 private:
+    // Runs the line through its row of ScriptActions.
     bool run(const ScriptLine& line, QString* fault);
-    bool resolve(const QString& word, const DialogModel* dialog, int* id, QString* fault) const;
-    bool needTopDialog(DialogModel** dialog, QString* fault) const;
-    void dump() const;
 
-    Host& host_;
+    ScriptHost host_;
     Script script_;
     std::function<void(const QString&)> out_;
     int next_ = 0;

@@ -183,6 +183,37 @@ void DesktopFrontEnd::restartRequested()
     QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
 }
 
+bool DesktopFrontEnd::resizeDialog(DialogModel& dialog, int width, int height, QString* error)
+{
+    DialogWindow* shown = window(dialog);
+    if (!shown) {
+        *error = QStringLiteral("the dialog has no window");
+        return false;
+    }
+    shown->sync();
+    const QSize asked(width, height);
+    shown->resize(asked);
+    // The layout and the user areas take the new size now, and the plug-in hears of it, before
+    // the script's next line.
+    QCoreApplication::processEvents();
+    const QSize size = shown->size();
+    if (size == asked)
+        return true;
+    const QSize least = shown->minimumSize();
+    *error = width < least.width() || height < least.height()
+                 ? QStringLiteral("the dialog cannot be %1x%2: its layout needs at least %3x%4")
+                       .arg(width)
+                       .arg(height)
+                       .arg(least.width())
+                       .arg(least.height())
+                 : QStringLiteral("the dialog's window is %1x%2, not %3x%4")
+                       .arg(size.width())
+                       .arg(size.height())
+                       .arg(width)
+                       .arg(height);
+    return false;
+}
+
 bool DesktopFrontEnd::screenshot(const QString& file, QString* error)
 {
     QWidget* shown = topWindow();

@@ -54,6 +54,7 @@ public:
     // The wait cursor over every window of the host, as desktop applications show a long
     // operation.
     void showBusy(bool busy) override;
+    bool resizeDialog(DialogModel& dialog, int width, int height, QString* error) override;
     bool screenshot(const QString& file, QString* error) override;
 
 private:

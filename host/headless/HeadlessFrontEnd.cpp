@@ -51,6 +51,18 @@ void HeadlessFrontEnd::drawBitmap(UserAreaModel&, const Picture&, const QRect&, 
     // The core keeps the call in the user area's model; there are no pixels to paint.
 }
 
+bool HeadlessFrontEnd::resizeDialog(DialogModel&, int width, int height, QString*)
+{
+    // User areas keep their layout's size: without windows nothing lays a dialog out anew.
+    if (host_)
+        host_->console().print(
+            QStringLiteral("r13host: resize %1x%2 skipped: the headless front-end lays out no "
+                           "windows")
+                .arg(width)
+                .arg(height));
+    return true;
+}
+
 bool HeadlessFrontEnd::screenshot(const QString& file, QString*)
 {
     if (host_)

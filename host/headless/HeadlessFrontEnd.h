@@ -21,6 +21,7 @@ public:
     void redrawUserArea(DialogModel& dialog, int32_t gadget) override;
     void drawBitmap(UserAreaModel& area, const Picture& picture, const QRect& destination,
                     const QRect& source, int32_t mode) override;
+    bool resizeDialog(DialogModel& dialog, int width, int height, QString* error) override;
     bool screenshot(const QString& file, QString* error) override;
 
 private:

@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QSettings>
+
 namespace r13::test {
 namespace {
 
@@ -100,6 +105,165 @@ quit
     else
         EXPECT_GE(run.count("probe: drawn 400x60"), 2) << "drawn at every paint";
 }
+
+TEST_P(Scripts, TheMenuBarAndTheRegisteredCommandsAreWhatThePlugInsBuilt)
+{
+    TestTree tree;
+    installHello(tree);
+    installProbe(tree);
+    const HostRun run = this->run(tree, R"(
+expect command 1057001 "Hello" "Prints a greeting line on the console." icon
+expect command 1057200 "Dialog probe" "" noicon
+command 1057200
+expect menubar "Probe" [ "Move selected" - "About" "Open notes" "Restart" ]
+quit
+)");
+    EXPECT_EQ(run.exitCode, 0) << run.out.toStdString();
+}
+
+// The desktop lays the dialog out at the size given, its user area is drawn at its new width
+// and the size is the one kept when the dialog closes; headless, the line is only noted.
+TEST_P(Scripts, AResizedDialogIsLaidOutAndDrawnAtItsNewSize)
+{
+    TestTree tree;
+    installProbe(tree);
+    const QString folder = QFile::decodeName(tree.base().c_str());
+    const HostRun run = runHostOn(GetParam(), tree,
+                                  "command 1057200\n"
+                                  "resize 600 420\n"
+                                  "screenshot resized.png\n"
+                                  "close\n"
+                                  "quit\n",
+                                  {}, folder);
+    EXPECT_EQ(run.exitCode, 0) << run.out.toStdString();
+    const QImage picture(QDir(folder).filePath("resized.png"));
+    const QSettings kept(QFile::decodeName(tree.user().c_str()) + "/prefs/r13host.ini",
+                         QSettings::IniFormat);
+    const QString note = "r13host: resize 600x420 skipped: the headless front-end lays out no "
+                         "windows";
+    if (GetParam() == FrontEndKind::Desktop) {
+        EXPECT_EQ(picture.size(), QSize(600, 420));
+        EXPECT_GE(run.count("probe: drawn 600x60"), 1) << run.out.toStdString();
+        EXPECT_EQ(kept.value("dialogs/1057200").toRect().size(), QSize(600, 420));
+        EXPECT_EQ(run.count(note), 0);
+    } else {
+        EXPECT_TRUE(picture.isNull());
+        EXPECT_EQ(run.count("probe: drawn 600x60"), 0) << run.out.toStdString();
+        EXPECT_EQ(run.count(note), 1) << run.out.toStdString();
+    }
+}
+
+// A size the layout cannot take fails on the desktop, naming the least it needs.
+TEST_P(Scripts, ADialogIsNotResizedBelowWhatItsLayoutNeeds)
+{
+    TestTree tree;
+    installProbe(tree);
+    const HostRun run = this->run(tree, "command 1057200\nresize 10 10\n");
+    const QString failure = "r13host: script failed at " +
+                            QFile::decodeName(joinPath(tree.base(), "test.r13script").c_str()) +
+                            ":2: the dialog cannot be 10x10: its layout needs at least ";
+    if (GetParam() == FrontEndKind::Desktop) {
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(run.out.contains(failure)) << run.out.toStdString();
+    } else {
+        EXPECT_EQ(run.exitCode, 0) << run.out.toStdString();
+    }
+}
+
+TEST_P(Scripts, RowsAreSelectedByTheirTextAsByTheirPosition)
+{
+    TestTree tree;
+    installProbe(tree);
+    const HostRun run = this->run(tree, R"(
+command 1057200
+select IDC_PROBE_LEFT "gamma" alpha
+press IDC_PROBE_MOVE
+expect rows IDC_PROBE_LEFT "beta"
+expect rows IDC_PROBE_RIGHT "alpha" "gamma"
+select IDC_PROBE_RIGHT 1
+dump
+select IDC_PROBE_RIGHT gamma alpha
+dump
+select IDC_PROBE_RIGHT
+dump
+quit
+)");
+    EXPECT_EQ(run.exitCode, 0) << run.out.toStdString();
+    // The selections the three dumps show, in the right-hand list.
+    QStringList selected;
+    for (const QString& line : run.out.split('\n')) {
+        if (line.startsWith("  list view 11004"))
+            selected << QString();
+        else if (line.endsWith(" selected") && !selected.isEmpty())
+            selected.back() += line.trimmed() + ";";
+    }
+    EXPECT_EQ(selected, QStringList({"1: id 1 \"gamma\" selected;",
+                                     "0: id 0 \"alpha\" selected;1: id 1 \"gamma\" selected;", ""}))
+        << run.out.toStdString();
+}
+
+// A failing line names the file, the line and what was seen instead, in both front-ends.
+struct FailureCase {
+    const char* name;
+    const char* script;
+    const char* failure; // after "r13host: script failed at FILE:"
+};
+
+void PrintTo(const FailureCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class ScriptFailures : public ::testing::TestWithParam<std::tuple<FrontEndKind, FailureCase>> {};
+
+TEST_P(ScriptFailures, NameTheLineAndWhatWasSeen)
+{
+    const auto& [kind, c] = GetParam();
+    TestTree tree;
+    installHello(tree);
+    installProbe(tree);
+    const HostRun run = runHostOn(kind, tree, c.script);
+    EXPECT_EQ(run.exitCode, 1) << run.out.toStdString() << run.err.toStdString();
+    const QString line = QStringLiteral("r13host: script failed at ") +
+                         QFile::decodeName(joinPath(tree.base(), "test.r13script").c_str()) + u':' +
+                         QString::fromUtf8(c.failure);
+    EXPECT_EQ(run.count(line), 1) << "expected the line\n"
+                                  << line.toStdString() << "\nin:\n"
+                                  << run.out.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FrontEnds, ScriptFailures,
+    ::testing::Combine(
+        ::testing::Values(FrontEndKind::Headless, FrontEndKind::Desktop),
+        ::testing::Values(
+            FailureCase{"textOfNoRow", "command 1057200\nselect IDC_PROBE_LEFT beta \"delta\"\n",
+                        "2: IDC_PROBE_LEFT shows no row \"delta\""},
+            FailureCase{"positionOfNoRow", "command 1057200\nselect IDC_PROBE_LEFT 3\n",
+                        "2: IDC_PROBE_LEFT has 3 rows, no row 3"},
+            FailureCase{"selectWithNoDialog", "select IDC_PROBE_LEFT alpha\n",
+                        "1: no dialog is open"},
+            FailureCase{"wrongMenuBar",
+                        "command 1057200\n"
+                        "expect menubar Probe [ \"Move selected\" \"About\" - Restart ]\n",
+                        "2: expected menu bar \"Probe\" [ \"Move selected\" \"About\" - "
+                        "\"Restart\" ], saw \"Probe\" [ \"Move selected\" - \"About\" \"Open "
+                        "notes\" \"Restart\" ]"},
+            FailureCase{"menuBarWithNoDialog", "expect menubar\n", "1: no dialog is open"},
+            FailureCase{"wrongHelpText", "expect command 1057001 \"Hello\" \"Says hello.\" icon\n",
+                        "1: expected command 1057001 \"Hello\" \"Says hello.\" icon, saw "
+                        "\"Hello\" \"Prints a greeting line on the console.\" icon"},
+            FailureCase{"noIcon", "expect command 1057200 \"Dialog probe\" \"\" icon\n",
+                        "1: expected command 1057200 \"Dialog probe\" \"\" icon, saw \"Dialog "
+                        "probe\" \"\" noicon"},
+            FailureCase{"resizeWithNoDialog", "resize 500 400\n", "1: no dialog is open"},
+            FailureCase{"noSuchCommand", "expect command 1057999 \"X\" \"\" noicon\n",
+                        "1: no command with plug-in ID 1057999 is registered"})),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param) == FrontEndKind::Desktop ? "Desktop"
+                                                                            : "Headless") +
+               "_" + std::get<1>(info.param).name;
+    });
 
 TEST_P(Scripts, ARestartFromAPlugInGoesOnAtTheNextLine)
 {

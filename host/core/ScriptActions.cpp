@@ -1,0 +1,434 @@
+#include "core/ScriptActions.h"
+
+#include "core/CommandRegistry.h"
+#include "core/DialogModel.h"
+#include "core/MenuNotation.h"
+#include "core/ScriptHost.h"
+
+#include <set>
+
+namespace r13 {
+
+namespace {
+
+// ------------------------------------------------------------------- how texts are shown
+
+QString quoted(const QString& text)
+{
+    return Script::quoted(text);
+}
+
+QString quotedList(const QStringList& texts)
+{
+    QStringList parts;
+    for (const QString& text : texts)
+        parts << quoted(text);
+    return parts.isEmpty() ? QStringLiteral("no rows") : parts.join(QLatin1Char(' '));
+}
+
+bool isNumber(const QString& word)
+{
+    bool ok = false;
+    word.toInt(&ok);
+    return ok;
+}
+
+// ------------------------------------------------------------------------------ checks
+
+// A row of select is a position, or a text: quoted, or any word that is not a number.
+bool isRowText(const ScriptLine& line, qsizetype word)
+{
+    return line.quoted.value(word) || !isNumber(line.words[word]);
+}
+
+bool checkRows(const ScriptLine& line, QString* error)
+{
+    for (qsizetype i = 1; i < line.words.size(); ++i) {
+        if (!isRowText(line, i) && line.words[i].toInt() < 0) {
+            *error = QStringLiteral("a row is a position from 0 or a quoted text: %1")
+                         .arg(Script::shownWord(line.words[i]));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool checkAnswer(const ScriptLine& line, QString*)
+{
+    return line.words[0] == QLatin1String("yes") || line.words[0] == QLatin1String("no");
+}
+
+// No window is wider or taller than this; a larger number is a slip of the keyboard.
+constexpr int kMaxWindowSide = 10000;
+
+bool checkSize(const ScriptLine& line, QString* error)
+{
+    for (const QString& word : line.words) {
+        const int pixels = word.toInt();
+        if (!isNumber(word) || pixels < 1 || pixels > kMaxWindowSide) {
+            *error = QStringLiteral("a size is a number of pixels from 1 to %1: %2")
+                         .arg(kMaxWindowSide)
+                         .arg(Script::shownWord(word));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool checkMenuBar(const ScriptLine& line, QString* error)
+{
+    return readMenuBar(line.words, line.quoted, error).has_value();
+}
+
+bool checkIcon(const ScriptLine& line, QString*)
+{
+    return line.words[3] == QLatin1String("icon") || line.words[3] == QLatin1String("noicon");
+}
+
+// ---------------------------------------------------------------------------- handlers
+
+// The list view a word names in the open dialog.
+ListViewModel* listViewOf(DialogModel& dialog, const QString& word, ScriptContext& context,
+                          QString* fault)
+{
+    int32_t id = 0;
+    if (!context.host.resolve(word, &dialog, &id, fault))
+        return nullptr;
+    ListViewModel* view = dialog.listView(id);
+    if (!view || !view->attached) {
+        *fault = QStringLiteral("%1 is not a list view of the open dialog").arg(word);
+        return nullptr;
+    }
+    return view;
+}
+
+bool runCommand(ScriptContext& context, const ScriptLine& line, QString* fault)
+{
+    int32_t id = 0;
+    return context.host.resolve(line.words[0], nullptr, &id, fault) &&
+           context.host.invokeCommand(id, fault);
+}
+
+bool runSelect(ScriptContext& context, const ScriptLine& line, QString* fault)
+{
+    const QStringList& words = line.words;
+    DialogModel* dialog = context.host.topDialog(fault);
+    ListViewModel* view = dialog ? listViewOf(*dialog, words[0], context, fault) : nullptr;
+    if (!view)
+        return false;
+    if (words.size() > 2 && !view->multipleSelection) {
+        *fault = QStringLiteral("%1 takes one selected row only").arg(words[0]);
+        return false;
+    }
+    std::set<int32_t> ids;
+    for (qsizetype i = 1; i < words.size(); ++i) {
+        if (isRowText(line, i)) {
+            // A text names one row: a text two rows show is for positions to tell apart.
+            std::vector<int32_t> named;
+            for (const ListViewModel::Row& row : view->rows()) {
+                if (row.text == words[i])
+                    named.push_back(row.id);
+            }
+            if (named.size() != 1) {
+                *fault = named.empty()
+                             ? QStringLiteral("%1 shows no row %2").arg(words[0], quoted(words[i]))
+                             : QStringLiteral("%1 shows %2 rows %3: select one by its "
+                                              "position")
+                                   .arg(words[0])
+                                   .arg(named.size())
+                                   .arg(quoted(words[i]));
+                return false;
+            }
+            ids.insert(named.front());
+            continue;
+        }
+        const int row = words[i].toInt();
+        if (row >= view->rowCount()) {
+            *fault = QStringLiteral("%1 has %2 rows, no row %3")
+                         .arg(words[0])
+                         .arg(view->rowCount())
+                         .arg(row);
+            return false;
+        }
+        ids.insert(view->rows()[static_cast<size_t>(row)].id);
+    }
+    view->setSelectedIds(std::move(ids));
+    context.host.changed(*dialog);
+    return true;
+}
+
+bool runPress(ScriptContext& context, const ScriptLine& line, QString* fault)
+{
+    int32_t id = 0;
+    DialogModel* dialog = context.host.topDialog(fault);
+    if (!dialog || !context.host.resolve(line.words[0], dialog, &id, fault))
+        return false;
+    const DialogDescription::Gadget* gadget = dialog->gadget(id);
+    if (!gadget || gadget->kind != DialogDescription::Kind::Button) {
+        *fault = QStringLiteral("%1 is not a button of the open dialog").arg(line.words[0]);
+        return false;
+    }
+    context.host.send(*dialog, id);
+    return true;
+}
+
+bool runMenu(ScriptContext& context, const ScriptLine& line, QString* fault)
+{
+    int32_t id = 0;
+    DialogModel* dialog = context.host.topDialog(fault);
+    if (!dialog || !context.host.resolve(line.words[0], dialog, &id, fault))
+        return false;
+    if (!dialog->menu.findEntry(id)) {
+        *fault = QStringLiteral("%1 is not an entry of the open dialog's menus").arg(line.words[0]);
+        return false;
+    }
+    context.host.send(*dialog, id);
+    return true;
+}
+
+bool runAnswer(ScriptContext& context, const ScriptLine& line, QString*)
+{
+    context.host.queueAnswer(line.words[0] == QLatin1String("yes"));
+    return true;
+}
+
+bool runExpectRows(ScriptContext& context, const ScriptLine& line, QString* fault)
+{
+    DialogModel* dialog = context.host.topDialog(fault);
+    const ListViewModel* view =
+        dialog ? listViewOf(*dialog, line.words[0], context, fault) : nullptr;
+    if (!view)
+        return false;
+    const QStringList expected = line.words.mid(1);
+    QStringList seen;
+    for (const ListViewModel::Row& row : view->rows())
+        seen << row.text;
+    if (seen == expected)
+        return true;
+    *fault = QStringLiteral("expected rows %1 in %2, saw %3")
+                 .arg(quotedList(expected), line.words[0], quotedList(seen));
+    return false;
+}
+
+bool runExpectConsole(ScriptContext& context, const ScriptLine& line, QString* fault)
+{
+    if (context.host.consoleLines().contains(line.words[0]))
+        return true;
+    *fault = QStringLiteral("no console line %1").arg(quoted(line.words[0]));
+    return false;
+}
+
+bool runExpectMessage(ScriptContext& context, const ScriptLine& line, QString* fault)
+{
+    const QString seen = context.host.lastBoxText();
+    if (seen == line.words[0])
+        return true;
+    *fault = QStringLiteral("expected message %1, saw %2").arg(quoted(line.words[0]), quoted(seen));
+    return false;
+}
+
+bool runExpectTitle(ScriptContext& context, const ScriptLine& line, QString* fault)
+{
+    const DialogModel* dialog = context.host.topDialog(fault);
+    if (!dialog)
+        return false;
+    if (dialog->title == line.words[0])
+        return true;
+    *fault = QStringLiteral("expected title %1, saw %2")
+                 .arg(quoted(line.words[0]), quoted(dialog->title));
+    return false;
+}
+
+bool runExpectMenuBar(ScriptContext& context, const ScriptLine& line, QString* fault)
+{
+    const DialogModel* dialog = context.host.topDialog(fault);
+    if (!dialog)
+        return false;
+    QString unread;
+    const QString expected = showMenuBar(*readMenuBar(line.words, line.quoted, &unread));
+    const QString seen = showMenuBar(dialog->menu.menus());
+    if (seen == expected)
+        return true;
+    *fault = QStringLiteral("expected menu bar %1, saw %2").arg(expected, seen);
+    return false;
+}
+
+// A registered command as the host's Plugins menu shows it: name, help and icon.
+bool runExpectCommand(ScriptContext& context, const ScriptLine& line, QString* fault)
+{
+    int32_t id = 0;
+    if (!context.host.resolve(line.words[0], nullptr, &id, fault))
+        return false;
+    const RegisteredCommand* command = context.host.command(id);
+    if (!command) {
+        *fault = QStringLiteral("no command with plug-in ID %1 is registered").arg(id);
+        return false;
+    }
+    const QString expected =
+        QStringLiteral("%1 %2 %3").arg(quoted(line.words[1]), quoted(line.words[2]), line.words[3]);
+    const bool hasIcon = command->icon.width > 0 && command->icon.height > 0;
+    const QString seen = QStringLiteral("%1 %2 %3")
+                             .arg(quoted(command->name), quoted(command->help),
+                                  hasIcon ? QStringLiteral("icon") : QStringLiteral("noicon"));
+    if (seen == expected)
+        return true;
+    *fault = QStringLiteral("expected command %1 %2, saw %3").arg(line.words[0], expected, seen);
+    return false;
+}
+
+// Every open dialog's title, its list views' rows and its gadgets' texts.
+bool runDump(ScriptContext& context, const ScriptLine&, QString*)
+{
+    const auto& out = context.out;
+    for (const DialogModel* dialog : context.host.openDialogs()) {
+        out(QStringLiteral("dialog %1 (plug-in %2)")
+                .arg(quoted(dialog->title))
+                .arg(dialog->pluginId));
+        for (const auto& [gadget, view] : dialog->listViews) {
+            const QString name = dialog->symbols ? dialog->symbols->name(gadget) : QString();
+            out(QStringLiteral("  list view %1%2: %3 %4")
+                    .arg(gadget)
+                    .arg(name.isEmpty() ? QString() : QStringLiteral(" ") + name)
+                    .arg(view.rowCount())
+                    .arg(view.rowCount() == 1 ? QStringLiteral("row") : QStringLiteral("rows")));
+            for (int i = 0; i < view.rowCount(); ++i) {
+                const ListViewModel::Row& row = view.rows()[static_cast<size_t>(i)];
+                out(QStringLiteral("    %1: id %2 %3%4")
+                        .arg(i)
+                        .arg(row.id)
+                        .arg(quoted(row.text))
+                        .arg(view.selectedIds().count(row.id) ? QStringLiteral(" selected")
+                                                              : QString()));
+            }
+        }
+        // The texts a person reads on the gadgets, in the host's language.
+        if (dialog->description) {
+            for (const DialogDescription::Gadget& gadget : dialog->description->gadgets()) {
+                if (gadget.caption.isEmpty() && gadget.toolTip.isEmpty())
+                    continue;
+                out(QStringLiteral("  gadget %1 %2: %3%4")
+                        .arg(gadget.id)
+                        .arg(gadget.symbol, quoted(gadget.caption),
+                             gadget.toolTip.isEmpty()
+                                 ? QString()
+                                 : QStringLiteral(" tooltip ") + quoted(gadget.toolTip)));
+            }
+        }
+    }
+    return true;
+}
+
+bool runClose(ScriptContext& context, const ScriptLine&, QString* fault)
+{
+    DialogModel* dialog = context.host.topDialog(fault);
+    if (dialog)
+        context.host.close(*dialog);
+    return dialog != nullptr;
+}
+
+bool runResize(ScriptContext& context, const ScriptLine& line, QString* fault)
+{
+    DialogModel* dialog = context.host.topDialog(fault);
+    return dialog &&
+           context.host.resize(*dialog, line.words[0].toInt(), line.words[1].toInt(), fault);
+}
+
+bool runScreenshot(ScriptContext& context, const ScriptLine& line, QString* fault)
+{
+    return context.host.screenshot(line.words[0], fault);
+}
+
+bool runRestart(ScriptContext& context, const ScriptLine&, QString*)
+{
+    context.host.restart();
+    return true;
+}
+
+bool runQuit(ScriptContext& context, const ScriptLine&, QString*)
+{
+    context.quit = true;
+    return true;
+}
+
+const std::vector<ScriptAction> kActions = {
+    {"command", "command ID", 1, 1, nullptr, runCommand},
+    {"select", "select GADGET ROW|\"TEXT\"...", 1, -1, checkRows, runSelect},
+    {"press", "press GADGET", 1, 1, nullptr, runPress},
+    {"menu", "menu ID", 1, 1, nullptr, runMenu},
+    {"answer", "answer yes|no", 1, 1, checkAnswer, runAnswer},
+    {"expect rows", "expect rows GADGET \"TEXT\"...", 1, -1, nullptr, runExpectRows},
+    {"expect console", "expect console \"TEXT\"", 1, 1, nullptr, runExpectConsole},
+    {"expect message", "expect message \"TEXT\"", 1, 1, nullptr, runExpectMessage},
+    {"expect title", "expect title \"TEXT\"", 1, 1, nullptr, runExpectTitle},
+    {"expect menubar", "expect menubar \"TITLE\" [ \"ENTRY\"|- ... ]...", 0, -1, checkMenuBar,
+     runExpectMenuBar},
+    {"expect command", "expect command ID \"NAME\" \"HELP\" icon|noicon", 4, 4, checkIcon,
+     runExpectCommand},
+    {"dump", "dump", 0, 0, nullptr, runDump},
+    {"close", "close", 0, 0, nullptr, runClose},
+    {"resize", "resize WIDTH HEIGHT", 2, 2, checkSize, runResize},
+    {"screenshot", "screenshot FILE", 1, 1, nullptr, runScreenshot},
+    {"restart", "restart", 0, 0, nullptr, runRestart},
+    {"quit", "quit", 0, 0, nullptr, runQuit},
+};
+
+// The kinds of a family ("rows|console|..." for "expect"); empty when the word names none.
+QStringList kindsOf(const QString& family)
+{
+    QStringList kinds;
+    const QString prefix = family + QLatin1Char(' ');
+    for (const ScriptAction& action : kActions) {
+        const QString name = QString::fromLatin1(action.name);
+        if (name.startsWith(prefix))
+            kinds << name.mid(prefix.size());
+    }
+    return kinds;
+}
+
+} // namespace
+
+const std::vector<ScriptAction>& scriptActions()
+{
+    return kActions;
+}
+
+const ScriptAction* findScriptAction(const QString& name)
+{
+    for (const ScriptAction& action : kActions) {
+        if (name == QLatin1String(action.name))
+            return &action;
+    }
+    return nullptr;
+}
+
+const ScriptAction* checkScriptLine(ScriptLine& line, QString* error)
+{
+    const QStringList kinds = kindsOf(line.action);
+    if (!kinds.isEmpty()) {
+        if (line.words.isEmpty() || !kinds.contains(line.words[0])) {
+            *error = QStringLiteral("usage: %1 %2 ...").arg(line.action, kinds.join(u'|'));
+            return nullptr;
+        }
+        line.action += QLatin1Char(' ') + line.words.takeFirst();
+        line.quoted.removeFirst();
+    }
+    // A row's name of two words is written as two: a quoted word holding a blank names none.
+    const ScriptAction* action =
+        kinds.isEmpty() && line.action.contains(u' ') ? nullptr : findScriptAction(line.action);
+    if (!action) {
+        *error = QStringLiteral("unknown action %1").arg(Script::shownWord(line.action));
+        return nullptr;
+    }
+    const int count = static_cast<int>(line.words.size());
+    QString fault;
+    const bool fits = count >= action->leastWords &&
+                      (action->mostWords < 0 || count <= action->mostWords) &&
+                      (!action->check || action->check(line, &fault));
+    if (fits)
+        return action;
+    *error =
+        fault.isEmpty() ? QStringLiteral("usage: %1").arg(QLatin1String(action->usage)) : fault;
+    return nullptr;
+}
+
+} // namespace r13
