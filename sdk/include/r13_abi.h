@@ -21,6 +21,8 @@
  *    and makes it fail harmlessly.
  *  - Callbacks that a module registers are called by the host; a module's
  *    callbacks catch every exception themselves and return a result.
+ *  - An entry that meets a fault inside the host calls no sink and answers a
+ *    failure its comment allows (docs/abi.md lists each entry's).
  */
 #ifndef R13_ABI_H
 #define R13_ABI_H
@@ -286,7 +288,7 @@ typedef struct R13HostTable {
     /* Sets a text value. */
     r13_bool (*container_set_string)(R13Container* container, int32_t id, const uint16_t* units,
                                      int32_t length);
-    /* The integer with this id, or `fallback` when there is none. */
+    /* The integer with this id, or `fallback` when there is none (or on a fault). */
     int32_t (*container_get_long)(const R13Container* container, int32_t id, int32_t fallback);
     /* The text with this id; FALSE (and no assign) when there is none. */
     r13_bool (*container_get_string)(const R13Container* container, int32_t id, R13TextSink out);
@@ -379,8 +381,8 @@ typedef struct R13HostTable {
     /* Frees a bitmap; null is allowed. */
     void (*bitmap_free)(R13Bitmap* bitmap);
     /* Loads picture file `path` (frame: -1 for the first) into the bitmap, replacing
-     * what it held. R13_IMAGE_OK or one of the R13_IMAGE_* errors; on an error the
-     * bitmap is left as it was. */
+     * what it held. R13_IMAGE_OK or one of the R13_IMAGE_* errors (a fault inside the
+     * host is R13_IMAGE_OUT_OF_MEMORY); on an error the bitmap is left as it was. */
     int32_t (*bitmap_init)(R13Bitmap* bitmap, const char* path, int32_t length, int32_t frame);
     /* The bitmap's width and height in pixels. */
     int32_t (*bitmap_width)(const R13Bitmap* bitmap);
@@ -388,7 +390,8 @@ typedef struct R13HostTable {
 
     /* -- message boxes -- */
     /* Shows a modal box with `units`, buttons R13_BUTTONS_* and icon R13_ICON_*;
-     * returns the answer R13_ANSWER_* (R13_ANSWER_NO when it was dismissed). */
+     * returns the answer R13_ANSWER_* (R13_ANSWER_NO when it was dismissed, or could
+     * not be shown for a fault inside the host). */
     int32_t (*out_string)(const uint16_t* units, int32_t length, int32_t buttons, int32_t icon);
 
     /* -- restart and events -- */
