@@ -8,8 +8,11 @@
 
 #include <QStringDecoder>
 
+#include <algorithm>
+#include <cstring>
 #include <exception>
 #include <new>
+#include <optional>
 #include <type_traits>
 #include <vector>
 
@@ -87,6 +90,20 @@ ListViewModel* listViewOf(R13Dialog* handle, int32_t gadget)
     DialogModel* dialog = dialogOf(handle);
     ListViewModel* view = dialog ? dialog->listView(gadget) : nullptr;
     return view && view->attached ? view : nullptr;
+}
+
+// A struct that a module hands over (callbacks, a registration), as this host reads it:
+// the fields its size covers, those beyond it absent (zero, so null), or nothing at all for
+// a null pointer or a size below the struct's first version. A module built against a
+// newer header may pass a larger size; the fields this host does not know are not read.
+template <class Struct>
+std::optional<Struct> readSized(const Struct* given, size_t firstSize)
+{
+    if (!given || given->size < firstSize)
+        return std::nullopt;
+    Struct copy{};
+    std::memcpy(&copy, given, std::min<size_t>(given->size, sizeof(Struct)));
+    return copy;
 }
 
 void changed(R13Dialog* handle)
@@ -264,24 +281,28 @@ void consolePrint(const uint16_t* units, int32_t length)
 
 // ----------------------------------------------------------------------- registration
 
-r13_bool registerCommand(R13Module* module, int32_t id, const uint16_t* name, int32_t nameLength,
-                         int32_t flags, const R13Bitmap* icon, const uint16_t* help,
-                         int32_t helpLength, void* object, const R13CommandCallbacks* callbacks,
-                         void (*destructor)(void*))
+r13_bool registerCommand(R13Module* module, const R13CommandRegistration* given)
 {
-    if (!object || !callbacks || !callbacks->execute)
+    const std::optional<R13CommandRegistration> registration =
+        readSized(given, R13_COMMAND_REGISTRATION_FIRST_SIZE);
+    if (!registration || !registration->object)
         return 0;
+    const std::optional<R13CommandCallbacks> callbacks =
+        readSized(registration->callbacks, R13_COMMAND_CALLBACKS_FIRST_SIZE);
+    if (!callbacks || !callbacks->execute)
+        return 0;
+    const int32_t id = registration->id;
     RegisteredCommand command;
     command.id = id;
     command.module = host().modules().find(module);
-    command.name = text(name, nameLength);
-    command.help = text(help, helpLength);
-    command.flags = flags;
-    if (icon)
-        command.icon = icon->picture;
-    command.object = object;
+    command.name = text(registration->name, registration->name_length);
+    command.help = text(registration->help, registration->help_length);
+    command.flags = registration->flags;
+    if (registration->icon)
+        command.icon = registration->icon->picture;
+    command.object = registration->object;
     command.callbacks = *callbacks;
-    command.destructor = destructor;
+    command.destructor = registration->destructor;
     if (const RegisteredCommand* taken = host().commands().find(id)) {
         host().console().print(
             QStringLiteral("r13host: command %1 (%2) refused: the ID is already registered by %3")
@@ -348,8 +369,10 @@ r13_bool containerGetString(const R13Container* container, int32_t id, R13TextSi
 
 // ---------------------------------------------------------------------------- dialogs
 
-R13Dialog* dialogNew(R13Module* module, void* object, const R13DialogCallbacks* callbacks)
+R13Dialog* dialogNew(R13Module* module, void* object, const R13DialogCallbacks* given)
 {
+    const std::optional<R13DialogCallbacks> callbacks =
+        readSized(given, R13_DIALOG_CALLBACKS_FIRST_SIZE);
     if (!object || !callbacks)
         return nullptr;
     return reinterpret_cast<R13Dialog*>(
@@ -596,9 +619,11 @@ int32_t listViewApply(R13Dialog* handle, int32_t gadget, const R13RowChange* cha
 // ------------------------------------------------------------------------- user areas
 
 r13_bool userAreaAttach(R13Dialog* handle, int32_t gadget, void* object,
-                        const R13UserAreaCallbacks* callbacks, int32_t flags)
+                        const R13UserAreaCallbacks* given, int32_t flags)
 {
     DialogModel* dialog = dialogOf(handle);
+    const std::optional<R13UserAreaCallbacks> callbacks =
+        readSized(given, R13_USER_AREA_CALLBACKS_FIRST_SIZE);
     return dialog && callbacks && host().bindUserArea(*dialog, gadget, object, *callbacks, flags);
 }
 

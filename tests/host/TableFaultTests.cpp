@@ -190,9 +190,13 @@ const Row kRows[] = {
     // -- registration --
     {ENTRY(register_command),
      [](const R13HostTable& t, Probe& p) {
-         static const R13CommandCallbacks callbacks = {anyExecute, nullptr};
-         return answer(t.register_command(nullptr, 1057999, kUnits, 5, 0, nullptr, kUnits, 5,
-                                          &p.object, &callbacks, nullptr));
+         static const R13CommandCallbacks callbacks = {sizeof callbacks, anyExecute, nullptr};
+         R13CommandRegistration registration{};
+         registration.size = sizeof registration;
+         registration.id = 1057999;
+         registration.object = &p.object;
+         registration.callbacks = &callbacks;
+         return answer(t.register_command(nullptr, &registration));
      },
      answer(0)},
     // -- containers --
@@ -227,8 +231,8 @@ const Row kRows[] = {
     // -- dialogs --
     {ENTRY(dialog_new),
      [](const R13HostTable& t, Probe& p) {
-         static const R13DialogCallbacks callbacks = {anyCallback, anyCallback, nullptr, nullptr,
-                                                      nullptr};
+         static const R13DialogCallbacks callbacks = {sizeof callbacks, anyCallback, anyCallback,
+                                                      nullptr,          nullptr,     nullptr};
          return answer(t.dialog_new(nullptr, &p.object, &callbacks));
      },
      answer(nullptr)},
@@ -309,7 +313,8 @@ const Row kRows[] = {
     // -- user areas --
     {ENTRY(user_area_attach),
      [](const R13HostTable& t, Probe& p) {
-         static const R13UserAreaCallbacks callbacks = {anyCallback, nullptr, nullptr};
+         static const R13UserAreaCallbacks callbacks = {sizeof callbacks, anyCallback, nullptr,
+                                                        nullptr};
          return answer(t.user_area_attach(nullptr, 1, &p.object, &callbacks, 0));
      },
      answer(0)},
