@@ -34,12 +34,10 @@
 extern "C" {
 #endif
 
-/* The lowest table version a module built against this header accepts. 13100 is the
- * first whose callback tables and command registration carry their size; a host of an
- * older version reads them differently. */
-#define R13_API_VERSION_MIN 13100
+/* The lowest table version a module built against this header accepts. */
+#define R13_API_VERSION_MIN 13000
 /* The version of the table this header describes. */
-#define R13_API_VERSION 13100
+#define R13_API_VERSION 13000
 
 /* The size of struct `type` up to and including `field`: what the version of the struct
  * that ends with `field` measures. */

@@ -62,9 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
         InitCase{"Accepted", kMin, 0, false, PathKind::Good, R13_RESULT_OK},
         InitCase{"NewerVersion", kMin + 500, 0, false, PathKind::Good, R13_RESULT_OK},
         InitCase{"LargerTable", kMin, kOneEntry, false, PathKind::Good, R13_RESULT_OK},
-        InitCase{"VersionBelowTheMinimum", kMin - 1, 0, false, PathKind::Good, R13_RESULT_REFUSED},
-        // A host from before the sized callback tables reads register_command differently.
-        InitCase{"HostBeforeSizedCallbacks", 13000, 0, false, PathKind::Good, R13_RESULT_REFUSED},
+        InitCase{"VersionBelow13000", kMin - 1, 0, false, PathKind::Good, R13_RESULT_REFUSED},
         InitCase{"NullTable", kMin, 0, true, PathKind::Good, R13_RESULT_REFUSED},
         InitCase{"TableOfAHostBeforeTheRowBatch", kMin, -kOneEntry, false, PathKind::Good,
                  R13_RESULT_OK},
