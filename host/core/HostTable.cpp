@@ -8,8 +8,11 @@
 
 #include <QStringDecoder>
 
+#include <algorithm>
+#include <cstring>
 #include <exception>
 #include <new>
+#include <optional>
 #include <type_traits>
 #include <vector>
 
@@ -87,6 +90,20 @@ ListViewModel* listViewOf(R13Dialog* handle, int32_t gadget)
     DialogModel* dialog = dialogOf(handle);
     ListViewModel* view = dialog ? dialog->listView(gadget) : nullptr;
     return view && view->attached ? view : nullptr;
+}
+
+// A struct that a module hands over (callbacks, a registration), as this host reads it:
+// the fields its size covers, those beyond it absent (zero, so null), or nothing at all for
+// a null pointer or a size below the struct's first version. A module built against a
+// newer header may pass a larger size; the fields this host does not know are not read.
+template <class Struct>
+std::optional<Struct> readSized(const Struct* given, size_t firstSize)
+{
+    if (!given || given->size < firstSize)
+        return std::nullopt;
+    Struct copy{};
+    std::memcpy(&copy, given, std::min<size_t>(given->size, sizeof(Struct)));
+    return copy;
 }
 
 void changed(R13Dialog* handle)
@@ -264,24 +281,28 @@ void consolePrint(const uint16_t* units, int32_t length)
 
 // ----------------------------------------------------------------------- registration
 
-r13_bool registerCommand(R13Module* module, int32_t id, const uint16_t* name, int32_t nameLength,
-                         int32_t flags, const R13Bitmap* icon, const uint16_t* help,
-                         int32_t helpLength, void* object, const R13CommandCallbacks* callbacks,
-                         void (*destructor)(void*))
+r13_bool registerCommand(R13Module* module, const R13CommandRegistration* given)
 {
-    if (!object || !callbacks || !callbacks->execute)
+    const std::optional<R13CommandRegistration> registration =
+        readSized(given, R13_COMMAND_REGISTRATION_FIRST_SIZE);
+    if (!registration || !registration->object)
         return 0;
+    const std::optional<R13CommandCallbacks> callbacks =
+        readSized(registration->callbacks, R13_COMMAND_CALLBACKS_FIRST_SIZE);
+    if (!callbacks || !callbacks->execute)
+        return 0;
+    const int32_t id = registration->id;
     RegisteredCommand command;
     command.id = id;
     command.module = host().modules().find(module);
-    command.name = text(name, nameLength);
-    command.help = text(help, helpLength);
-    command.flags = flags;
-    if (icon)
-        command.icon = icon->picture;
-    command.object = object;
+    command.name = text(registration->name, registration->name_length);
+    command.help = text(registration->help, registration->help_length);
+    command.flags = registration->flags;
+    if (registration->icon)
+        command.icon = registration->icon->picture;
+    command.object = registration->object;
     command.callbacks = *callbacks;
-    command.destructor = destructor;
+    command.destructor = registration->destructor;
     if (const RegisteredCommand* taken = host().commands().find(id)) {
         host().console().print(
             QStringLiteral("r13host: command %1 (%2) refused: the ID is already registered by %3")
@@ -348,8 +369,10 @@ r13_bool containerGetString(const R13Container* container, int32_t id, R13TextSi
 
 // ---------------------------------------------------------------------------- dialogs
 
-R13Dialog* dialogNew(R13Module* module, void* object, const R13DialogCallbacks* callbacks)
+R13Dialog* dialogNew(R13Module* module, void* object, const R13DialogCallbacks* given)
 {
+    const std::optional<R13DialogCallbacks> callbacks =
+        readSized(given, R13_DIALOG_CALLBACKS_FIRST_SIZE);
     if (!object || !callbacks)
         return nullptr;
     return reinterpret_cast<R13Dialog*>(
@@ -596,9 +619,11 @@ int32_t listViewApply(R13Dialog* handle, int32_t gadget, const R13RowChange* cha
 // ------------------------------------------------------------------------- user areas
 
 r13_bool userAreaAttach(R13Dialog* handle, int32_t gadget, void* object,
-                        const R13UserAreaCallbacks* callbacks, int32_t flags)
+                        const R13UserAreaCallbacks* given, int32_t flags)
 {
     DialogModel* dialog = dialogOf(handle);
+    const std::optional<R13UserAreaCallbacks> callbacks =
+        readSized(given, R13_USER_AREA_CALLBACKS_FIRST_SIZE);
     return dialog && callbacks && host().bindUserArea(*dialog, gadget, object, *callbacks, flags);
 }
 
@@ -699,18 +724,41 @@ void eventAdd(int32_t)
     host().frontEnd().eventAdded();
 }
 
+// A test sets this to make the next entry called fail; see faultNextTableEntry().
+bool g_faultNextEntry = false;
+
+// An entry's answer to a fault: a value of its result type, or a function of the entry's
+// own arguments where the answer depends on them.
+template <class Result, auto Failure, class... Args>
+Result faultAnswer(Args... args)
+{
+    if constexpr (std::is_invocable_r_v<Result, decltype(Failure), Args...>)
+        return Failure(args...);
+    else
+        return static_cast<Result>(Failure);
+}
+
 // Every entry runs inside this guard: no exception ever travels into a module. A fault
-// in the host's own code becomes the entry's failure result and one console line.
-template <auto Entry>
+// in the host's own code becomes one console line and the entry's answer to a fault,
+// which its registration below states and docs/abi.md documents. An entry with a result
+// must state one; an entry without states none.
+template <auto Entry, auto... Failure>
 struct Guarded;
 
-template <class Result, class... Args, Result (*Entry)(Args...)>
-struct Guarded<Entry> {
+template <class Result, class... Args, Result (*Entry)(Args...), auto... Failure>
+struct Guarded<Entry, Failure...> {
+    static_assert(sizeof...(Failure) == (std::is_void_v<Result> ? 0 : 1),
+                  "an entry with a result states its answer to a fault, one without states none");
+
     static Result call(Args... args) noexcept
     {
         if (Host* h = Host::current())
             h->noteTableCall();
         try {
+            if (g_faultNextEntry) {
+                g_faultNextEntry = false;
+                throw std::bad_alloc();
+            }
             return Entry(args...);
         } catch (const std::exception& fault) {
             report(fault.what());
@@ -718,7 +766,7 @@ struct Guarded<Entry> {
             report("unknown exception");
         }
         if constexpr (!std::is_void_v<Result>)
-            return Result{};
+            return faultAnswer<Result, Failure...>(args...);
     }
     static void report(const char* what) noexcept
     {
@@ -731,79 +779,96 @@ struct Guarded<Entry> {
     }
 };
 
+// Answers to a fault that several entries share.
+constexpr r13_bool kFalse = 0;
+constexpr int32_t kNone = 0; // a count, or a size in pixels
+
+// container_get_long answers the fallback its caller passed, as for a missing value.
+int32_t givenFallback(const R13Container*, int32_t, int32_t fallback)
+{
+    return fallback;
+}
+
 } // namespace
 
+void faultNextTableEntry()
+{
+    g_faultNextEntry = true;
+}
+
+// Each entry with a result is registered with its answer to a fault, the one docs/abi.md
+// gives for it; tests/host/TableFaultTests.cpp makes each entry fault and checks it.
 R13HostTable makeHostTable()
 {
     R13HostTable table{};
     table.version = R13_API_VERSION;
     table.size = sizeof(R13HostTable);
-    table.mem_alloc = Guarded<memAlloc>::call;
+    table.mem_alloc = Guarded<memAlloc, nullptr>::call;
     table.mem_free = Guarded<memFree>::call;
     table.startup_path = Guarded<startupPath>::call;
     table.startup_write_path = Guarded<startupWritePath>::call;
-    table.lister_new = Guarded<listerNew>::call;
+    table.lister_new = Guarded<listerNew, nullptr>::call;
     table.lister_free = Guarded<listerFree>::call;
-    table.lister_init = Guarded<listerInit>::call;
-    table.lister_next = Guarded<listerNext>::call;
-    table.lister_is_dir = Guarded<listerIsDir>::call;
+    table.lister_init = Guarded<listerInit, kFalse>::call;
+    table.lister_next = Guarded<listerNext, kFalse>::call;
+    table.lister_is_dir = Guarded<listerIsDir, kFalse>::call;
     table.lister_name = Guarded<listerName>::call;
-    table.file_rename = Guarded<fileRename>::call;
-    table.execute_file = Guarded<executeFile>::call;
-    table.path_check_suffix = Guarded<pathCheckSuffix>::call;
+    table.file_rename = Guarded<fileRename, kFalse>::call;
+    table.execute_file = Guarded<executeFile, kFalse>::call;
+    table.path_check_suffix = Guarded<pathCheckSuffix, kFalse>::call;
     table.path_clear_suffix = Guarded<pathClearSuffix>::call;
     table.path_set_suffix = Guarded<pathSetSuffix>::call;
     table.path_to_text = Guarded<pathToTextEntry>::call;
     table.text_to_path = Guarded<textToPathEntry>::call;
-    table.resource_load = Guarded<resourceLoad>::call;
+    table.resource_load = Guarded<resourceLoad, nullptr>::call;
     table.resource_free = Guarded<resourceFree>::call;
-    table.resource_string = Guarded<resourceString>::call;
+    table.resource_string = Guarded<resourceString, kFalse>::call;
     table.console_print = Guarded<consolePrint>::call;
-    table.register_command = Guarded<registerCommand>::call;
-    table.container_new = Guarded<containerNew>::call;
+    table.register_command = Guarded<registerCommand, kFalse>::call;
+    table.container_new = Guarded<containerNew, nullptr>::call;
     table.container_free = Guarded<containerFree>::call;
-    table.container_copy = Guarded<containerCopy>::call;
-    table.container_set_long = Guarded<containerSetLong>::call;
-    table.container_set_string = Guarded<containerSetString>::call;
-    table.container_get_long = Guarded<containerGetLong>::call;
-    table.container_get_string = Guarded<containerGetString>::call;
-    table.dialog_new = Guarded<dialogNew>::call;
+    table.container_copy = Guarded<containerCopy, kFalse>::call;
+    table.container_set_long = Guarded<containerSetLong, kFalse>::call;
+    table.container_set_string = Guarded<containerSetString, kFalse>::call;
+    table.container_get_long = Guarded<containerGetLong, givenFallback>::call;
+    table.container_get_string = Guarded<containerGetString, kFalse>::call;
+    table.dialog_new = Guarded<dialogNew, nullptr>::call;
     table.dialog_free = Guarded<dialogFree>::call;
-    table.dialog_open = Guarded<dialogOpen>::call;
-    table.dialog_close = Guarded<dialogClose>::call;
-    table.dialog_load_resource = Guarded<dialogLoadResource>::call;
-    table.dialog_set_title = Guarded<dialogSetTitle>::call;
-    table.menu_flush_all = Guarded<menuFlushAll>::call;
-    table.menu_sub_begin = Guarded<menuSubBegin>::call;
-    table.menu_add_string = Guarded<menuAddString>::call;
-    table.menu_add_separator = Guarded<menuAddSeparator>::call;
-    table.menu_sub_end = Guarded<menuSubEnd>::call;
-    table.menu_finished = Guarded<menuFinished>::call;
-    table.list_view_attach = Guarded<listViewAttach>::call;
-    table.list_view_set_layout = Guarded<listViewSetLayout>::call;
-    table.list_view_set_property = Guarded<listViewSetProperty>::call;
-    table.list_view_set_item = Guarded<listViewSetItem>::call;
-    table.list_view_remove_item = Guarded<listViewRemoveItem>::call;
-    table.list_view_item_count = Guarded<listViewItemCount>::call;
-    table.list_view_item_line = Guarded<listViewItemLine>::call;
-    table.list_view_selection = Guarded<listViewSelection>::call;
-    table.list_view_data_changed = Guarded<listViewDataChanged>::call;
-    table.user_area_attach = Guarded<userAreaAttach>::call;
+    table.dialog_open = Guarded<dialogOpen, kFalse>::call;
+    table.dialog_close = Guarded<dialogClose, kFalse>::call;
+    table.dialog_load_resource = Guarded<dialogLoadResource, kFalse>::call;
+    table.dialog_set_title = Guarded<dialogSetTitle, kFalse>::call;
+    table.menu_flush_all = Guarded<menuFlushAll, kFalse>::call;
+    table.menu_sub_begin = Guarded<menuSubBegin, kFalse>::call;
+    table.menu_add_string = Guarded<menuAddString, kFalse>::call;
+    table.menu_add_separator = Guarded<menuAddSeparator, kFalse>::call;
+    table.menu_sub_end = Guarded<menuSubEnd, kFalse>::call;
+    table.menu_finished = Guarded<menuFinished, kFalse>::call;
+    table.list_view_attach = Guarded<listViewAttach, kFalse>::call;
+    table.list_view_set_layout = Guarded<listViewSetLayout, kFalse>::call;
+    table.list_view_set_property = Guarded<listViewSetProperty, kFalse>::call;
+    table.list_view_set_item = Guarded<listViewSetItem, kFalse>::call;
+    table.list_view_remove_item = Guarded<listViewRemoveItem, kFalse>::call;
+    table.list_view_item_count = Guarded<listViewItemCount, kNone>::call;
+    table.list_view_item_line = Guarded<listViewItemLine, kFalse>::call;
+    table.list_view_selection = Guarded<listViewSelection, kNone>::call;
+    table.list_view_data_changed = Guarded<listViewDataChanged, kFalse>::call;
+    table.user_area_attach = Guarded<userAreaAttach, kFalse>::call;
     table.user_area_detach = Guarded<userAreaDetach>::call;
-    table.user_area_width = Guarded<userAreaWidth>::call;
-    table.user_area_height = Guarded<userAreaHeight>::call;
-    table.user_area_draw_bitmap = Guarded<userAreaDrawBitmap>::call;
+    table.user_area_width = Guarded<userAreaWidth, kNone>::call;
+    table.user_area_height = Guarded<userAreaHeight, kNone>::call;
+    table.user_area_draw_bitmap = Guarded<userAreaDrawBitmap, kFalse>::call;
     table.user_area_redraw = Guarded<userAreaRedraw>::call;
-    table.bitmap_new = Guarded<bitmapNew>::call;
+    table.bitmap_new = Guarded<bitmapNew, nullptr>::call;
     table.bitmap_free = Guarded<bitmapFree>::call;
-    table.bitmap_init = Guarded<bitmapInit>::call;
-    table.bitmap_width = Guarded<bitmapWidth>::call;
-    table.bitmap_height = Guarded<bitmapHeight>::call;
-    table.out_string = Guarded<outString>::call;
-    table.restart_application = Guarded<restartApplication>::call;
+    table.bitmap_init = Guarded<bitmapInit, R13_IMAGE_OUT_OF_MEMORY>::call;
+    table.bitmap_width = Guarded<bitmapWidth, kNone>::call;
+    table.bitmap_height = Guarded<bitmapHeight, kNone>::call;
+    table.out_string = Guarded<outString, R13_ANSWER_NO>::call;
+    table.restart_application = Guarded<restartApplication, kFalse>::call;
     table.event_add = Guarded<eventAdd>::call;
     table.crash_hook = nullptr;
-    table.list_view_apply = Guarded<listViewApply>::call;
+    table.list_view_apply = Guarded<listViewApply, kNone>::call;
     return table;
 }
 

@@ -21,6 +21,8 @@
  *    and makes it fail harmlessly.
  *  - Callbacks that a module registers are called by the host; a module's
  *    callbacks catch every exception themselves and return a result.
+ *  - An entry that meets a fault inside the host calls no sink and answers a
+ *    failure its comment allows (docs/abi.md lists each entry's).
  */
 #ifndef R13_ABI_H
 #define R13_ABI_H
@@ -36,6 +38,10 @@ extern "C" {
 #define R13_API_VERSION_MIN 13000
 /* The version of the table this header describes. */
 #define R13_API_VERSION 13000
+
+/* The size of struct `type` up to and including `field`: what the version of the struct
+ * that ends with `field` measures. */
+#define R13_SIZE_THROUGH(type, field) (offsetof(type, field) + sizeof(((type*)0)->field))
 
 typedef int32_t r13_bool;
 
@@ -157,17 +163,27 @@ enum { R13_DIALOG_MODAL = 10, R13_DIALOG_MODAL_RESIZEABLE = 11, R13_DIALOG_NON_M
 
 /* ---------------------------------------------------------------- callbacks */
 
+/* Every struct a module hands to the host (the three callback tables and the command
+ * registration) starts with `size`: sizeof the struct as the module was built. A newer
+ * header only appends fields. The host reads the fields that `size` covers and treats
+ * those beyond it as absent (null); it refuses a size below the struct's first version,
+ * its R13_*_FIRST_SIZE, as it refuses a null pointer. A callback that is null is not
+ * called, unless its comment says it is required. */
+
 /* A command plug-in's callbacks. `object` is the command object handed to
  * register_command. */
 typedef struct R13CommandCallbacks {
-    /* The user invoked the command. doc: the active document or null. */
+    uint32_t size; /* sizeof(R13CommandCallbacks) as the module was built */
+    /* The user invoked the command. doc: the active document or null. Required. */
     r13_bool (*execute)(void* object, void* doc);
     /* The command's state flags for the menu. */
     int32_t (*get_state)(void* object, void* doc);
 } R13CommandCallbacks;
+#define R13_COMMAND_CALLBACKS_FIRST_SIZE R13_SIZE_THROUGH(R13CommandCallbacks, get_state)
 
 /* A dialog's callbacks. `object` is the object handed to dialog_new. */
 typedef struct R13DialogCallbacks {
+    uint32_t size; /* sizeof(R13DialogCallbacks) as the module was built */
     /* Build the gadgets; called each time the window is built. */
     r13_bool (*create_layout)(void* object);
     /* Fill the gadgets; called after create_layout. FALSE aborts the opening. */
@@ -179,9 +195,11 @@ typedef struct R13DialogCallbacks {
     /* The window has been destroyed. */
     void (*destroy_window)(void* object);
 } R13DialogCallbacks;
+#define R13_DIALOG_CALLBACKS_FIRST_SIZE R13_SIZE_THROUGH(R13DialogCallbacks, destroy_window)
 
 /* A user area's callbacks. `object` is the object handed to dialog_attach_user_area. */
 typedef struct R13UserAreaCallbacks {
+    uint32_t size; /* sizeof(R13UserAreaCallbacks) as the module was built */
     /* The area was attached and is being initialised. */
     r13_bool (*init)(void* object);
     /* Paint the region (x1, y1)-(x2, y2). msg: borrowed, may be null. During this
@@ -191,6 +209,24 @@ typedef struct R13UserAreaCallbacks {
     /* The area's size changed. */
     void (*sized)(void* object, int32_t width, int32_t height);
 } R13UserAreaCallbacks;
+#define R13_USER_AREA_CALLBACKS_FIRST_SIZE R13_SIZE_THROUGH(R13UserAreaCallbacks, sized)
+
+/* A command plug-in to register (register_command); every pointer is borrowed for the
+ * call. */
+typedef struct R13CommandRegistration {
+    uint32_t size; /* sizeof(R13CommandRegistration) as the module was built */
+    int32_t id;    /* the command's id, unique in the host */
+    int32_t flags;
+    const uint16_t* name; /* the command's name as the menu shows it */
+    int32_t name_length;
+    const uint16_t* help; /* a line of help */
+    int32_t help_length;
+    const R13Bitmap* icon;                /* may be null; the host copies it during the call */
+    void* object;                         /* the command object the callbacks receive; not null */
+    const R13CommandCallbacks* callbacks; /* not null; the host copies the table */
+    void (*destructor)(void* object);     /* destroys `object` at the host's shutdown */
+} R13CommandRegistration;
+#define R13_COMMAND_REGISTRATION_FIRST_SIZE R13_SIZE_THROUGH(R13CommandRegistration, destructor)
 
 /* Called with a text on a fatal fault; see R13HostTable.crash_hook. */
 typedef void (*R13CrashHandler)(char* text);
@@ -264,15 +300,11 @@ typedef struct R13HostTable {
     void (*console_print)(const uint16_t* units, int32_t length);
 
     /* -- registration -- */
-    /* Registers a command plug-in. name, help: borrowed. icon: borrowed, may be null;
-     * the host copies it during the call. On TRUE the host owns `object` and destroys
-     * it with destructor(object) at shutdown; on FALSE the caller keeps it. FALSE for
-     * a null object or callbacks, or an id already registered. */
-    r13_bool (*register_command)(R13Module* module, int32_t id, const uint16_t* name,
-                                 int32_t name_length, int32_t flags, const R13Bitmap* icon,
-                                 const uint16_t* help, int32_t help_length, void* object,
-                                 const R13CommandCallbacks* callbacks,
-                                 void (*destructor)(void* object));
+    /* Registers the command plug-in that `registration` describes (borrowed). On TRUE
+     * the host owns its object and destroys it with destructor(object) at shutdown; on
+     * FALSE the caller keeps it. FALSE for a null or too short registration or
+     * callbacks, a null object or execute, or an id already registered. */
+    r13_bool (*register_command)(R13Module* module, const R13CommandRegistration* registration);
 
     /* -- containers -- */
     /* New empty container, or null. Free with container_free. */
@@ -286,15 +318,15 @@ typedef struct R13HostTable {
     /* Sets a text value. */
     r13_bool (*container_set_string)(R13Container* container, int32_t id, const uint16_t* units,
                                      int32_t length);
-    /* The integer with this id, or `fallback` when there is none. */
+    /* The integer with this id, or `fallback` when there is none (or on a fault). */
     int32_t (*container_get_long)(const R13Container* container, int32_t id, int32_t fallback);
     /* The text with this id; FALSE (and no assign) when there is none. */
     r13_bool (*container_get_string)(const R13Container* container, int32_t id, R13TextSink out);
 
     /* -- dialogs -- */
-    /* New dialog for `object` with its callbacks (borrowed table copied), or null.
-     * No window exists yet. Free with dialog_free, which closes a window without
-     * asking. */
+    /* New dialog for `object` with its callbacks (borrowed table copied), or null, also
+     * for a null object or a too short callback table. No window exists yet. Free with
+     * dialog_free, which closes a window without asking. */
     R13Dialog* (*dialog_new)(R13Module* module, void* object, const R13DialogCallbacks* callbacks);
     /* Frees a dialog; null is allowed. No callback runs during or after it. */
     void (*dialog_free)(R13Dialog* dialog);
@@ -356,7 +388,8 @@ typedef struct R13HostTable {
 
     /* -- user areas -- */
     /* Binds a user-area gadget to `object` and its callbacks (table copied) with
-     * flags (0). FALSE when the layout has no user area of that id. */
+     * flags (0). FALSE when the layout has no user area of that id, or for a null or too
+     * short callback table. */
     r13_bool (*user_area_attach)(R13Dialog* dialog, int32_t gadget, void* object,
                                  const R13UserAreaCallbacks* callbacks, int32_t flags);
     /* Unbinds every user area bound to `object`; no callback reaches it afterwards. */
@@ -379,8 +412,8 @@ typedef struct R13HostTable {
     /* Frees a bitmap; null is allowed. */
     void (*bitmap_free)(R13Bitmap* bitmap);
     /* Loads picture file `path` (frame: -1 for the first) into the bitmap, replacing
-     * what it held. R13_IMAGE_OK or one of the R13_IMAGE_* errors; on an error the
-     * bitmap is left as it was. */
+     * what it held. R13_IMAGE_OK or one of the R13_IMAGE_* errors (a fault inside the
+     * host is R13_IMAGE_OUT_OF_MEMORY); on an error the bitmap is left as it was. */
     int32_t (*bitmap_init)(R13Bitmap* bitmap, const char* path, int32_t length, int32_t frame);
     /* The bitmap's width and height in pixels. */
     int32_t (*bitmap_width)(const R13Bitmap* bitmap);
@@ -388,7 +421,8 @@ typedef struct R13HostTable {
 
     /* -- message boxes -- */
     /* Shows a modal box with `units`, buttons R13_BUTTONS_* and icon R13_ICON_*;
-     * returns the answer R13_ANSWER_* (R13_ANSWER_NO when it was dismissed). */
+     * returns the answer R13_ANSWER_* (R13_ANSWER_NO when it was dismissed, or could
+     * not be shown for a fault inside the host). */
     int32_t (*out_string)(const uint16_t* units, int32_t length, int32_t buttons, int32_t icon);
 
     /* -- restart and events -- */

@@ -45,9 +45,9 @@ void DestroyWindowCallback(void* object)
     Guarded([&] { AsDialog(object)->DestroyWindow(); });
 }
 
-const R13DialogCallbacks dialogCallbacks = {CreateLayoutCallback, InitValuesCallback,
-                                            CommandCallback, AskCloseCallback,
-                                            DestroyWindowCallback};
+const R13DialogCallbacks dialogCallbacks = {sizeof(R13DialogCallbacks), CreateLayoutCallback,
+                                            InitValuesCallback,         CommandCallback,
+                                            AskCloseCallback,           DestroyWindowCallback};
 
 } // namespace
 

@@ -27,7 +27,8 @@ int32_t GetStateCallback(void* object, void* doc)
     return Guarded(0, [&] { return AsCommand(object)->GetState(static_cast<BaseDocument*>(doc)); });
 }
 
-const R13CommandCallbacks commandCallbacks = {ExecuteCallback, GetStateCallback};
+const R13CommandCallbacks commandCallbacks = {sizeof(R13CommandCallbacks), ExecuteCallback,
+                                              GetStateCallback};
 
 } // namespace
 
@@ -86,11 +87,19 @@ Bool RegisterCommandPlugin(LONG id, const String& name, LONG flags, BaseBitmap* 
     if (!dat)
         return FALSE;
     auto reg = HostFn(&R13HostTable::register_command);
-    const Bool registered =
-        reg && reg(sdk_detail::Module(), id, UnitsOf(name), name.GetLength(), flags,
-                   icon ? icon->GetHandle() : nullptr, UnitsOf(help), help.GetLength(),
-                   static_cast<void*>(static_cast<BaseData*>(dat)), &commandCallbacks,
-                   &BaseData::Destructor);
+    R13CommandRegistration registration{};
+    registration.size = sizeof(R13CommandRegistration);
+    registration.id = id;
+    registration.flags = flags;
+    registration.name = UnitsOf(name);
+    registration.name_length = name.GetLength();
+    registration.help = UnitsOf(help);
+    registration.help_length = help.GetLength();
+    registration.icon = icon ? icon->GetHandle() : nullptr;
+    registration.object = static_cast<void*>(static_cast<BaseData*>(dat));
+    registration.callbacks = &commandCallbacks;
+    registration.destructor = &BaseData::Destructor;
+    const Bool registered = reg && reg(sdk_detail::Module(), &registration);
     // The object is handed over with the call: one the host refused is destroyed here, so
     // that a failed registration leaks nothing and the caller never frees it itself.
     if (!registered)

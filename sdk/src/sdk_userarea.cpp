@@ -38,7 +38,8 @@ void SizedCallback(void* object, int32_t width, int32_t height)
     Guarded([&] { AsUserArea(object)->Sized(width, height); });
 }
 
-const R13UserAreaCallbacks userAreaCallbacks = {InitCallback, DrawCallback, SizedCallback};
+const R13UserAreaCallbacks userAreaCallbacks = {sizeof(R13UserAreaCallbacks), InitCallback,
+                                                DrawCallback, SizedCallback};
 
 } // namespace
 

@@ -26,14 +26,10 @@ int CountingCommand::executed = 0;
 decltype(R13HostTable::register_command) g_hostRegister = nullptr;
 int g_registerCalls = 0;
 
-r13_bool CountingRegister(R13Module* module, int32_t id, const uint16_t* name, int32_t nameLength,
-                          int32_t flags, const R13Bitmap* icon, const uint16_t* help,
-                          int32_t helpLength, void* object, const R13CommandCallbacks* callbacks,
-                          void (*destructor)(void*))
+r13_bool CountingRegister(R13Module* module, const R13CommandRegistration* registration)
 {
     ++g_registerCalls;
-    return g_hostRegister(module, id, name, nameLength, flags, icon, help, helpLength, object,
-                          callbacks, destructor);
+    return g_hostRegister(module, registration);
 }
 
 class SdkCommand : public SdkDialog {

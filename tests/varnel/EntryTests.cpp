@@ -77,9 +77,7 @@ void wrapResources(R13HostTable& table, bool refuse)
     table.resource_free = recordingResourceFree;
 }
 
-r13_bool refusingRegisterCommand(R13Module*, int32_t, const uint16_t*, int32_t, int32_t,
-                                 const R13Bitmap*, const uint16_t*, int32_t, void*,
-                                 const R13CommandCallbacks*, void (*)(void*))
+r13_bool refusingRegisterCommand(R13Module*, const R13CommandRegistration*)
 {
     return 0; // refused: the SDK destroys the object it was handed
 }
