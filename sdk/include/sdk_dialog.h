@@ -16,6 +16,17 @@
 
 class GeUserArea;
 
+/* The kinds of window GeDialog::Open opens. */
+enum DIALOGTYPE {
+    /* A modal window: a host that runs one returns from Open once it has closed.
+     * r13host opens both modal kinds as it opens DIALOGTYPE_NON_MODAL. */
+    DIALOGTYPE_MODAL = R13_DIALOG_MODAL,
+    /* The same, in a window the user may resize. */
+    DIALOGTYPE_MODAL_RESIZEABLE = R13_DIALOG_MODAL_RESIZEABLE,
+    /* Open returns at once; the window stays open beside the host's. */
+    DIALOGTYPE_NON_MODAL = R13_DIALOG_NON_MODAL
+};
+
 class GeDialog : public HostAllocated {
 public:
     /* Creates the host dialog when the host table is there; otherwise Open creates it. */
@@ -43,7 +54,7 @@ public:
     /* Any other message. Default TRUE. */
     virtual Bool Message(const BaseContainer& msg, BaseContainer& result);
 
-    /* Opens the window (type: R13_DIALOG_*; -1, -1 lets the host place it). FALSE when
+    /* Opens the window (type: DIALOGTYPE_*; -1, -1 lets the host place it). FALSE when
      * no host dialog exists, else the host's answer. */
     Bool Open(LONG type, LONG pluginid, LONG xpos = -1, LONG ypos = -1, LONG defaultw = 0,
               LONG defaulth = 0, LONG subid = 0);

@@ -23,14 +23,30 @@ Bool GeFRename(const Filename& from, const Filename& to);
 /* Opens a document with the system's associated application; TRUE when handed on. */
 Bool GeExecuteFile(const Filename& file);
 
-/* A modal box with `text`, buttons R13_BUTTONS_* and icon R13_ICON_*; answers
- * R13_ANSWER_* (R13_ANSWER_NO when dismissed or without a host). */
+/* The button sets of a message box. */
+enum MSGBOXBUTTONS { MSGBOXBUTTONS_OK = R13_BUTTONS_OK, MSGBOXBUTTONS_YES_NO = R13_BUTTONS_YES_NO };
+/* The icons of a message box. */
+enum MSGBOXICON {
+    MSGBOXICON_QUESTION = R13_ICON_QUESTION,
+    MSGBOXICON_EXCLAMATION = R13_ICON_EXCLAMATION
+};
+/* The button a message box was answered with. */
+enum MSGBOXANSWER {
+    MSGBOXANSWER_OK = R13_ANSWER_OK,
+    MSGBOXANSWER_YES = R13_ANSWER_YES,
+    MSGBOXANSWER_NO = R13_ANSWER_NO
+};
+
+/* A modal box with `text`, buttons MSGBOXBUTTONS_* and icon MSGBOXICON_*; answers
+ * MSGBOXANSWER_* (MSGBOXANSWER_NO when dismissed or without a host). */
 LONG GeOutString(const String& text, LONG buttons, LONG icon);
-/* A Yes/No question with a question icon; TRUE only when answered Yes. */
+/* A Yes/No question with a question icon (MSGBOXBUTTONS_YES_NO, MSGBOXICON_QUESTION);
+ * TRUE only when answered Yes. */
 Bool QuestionDialog(const String& text);
 /* The same with the text of string `id` of `resource`. */
 Bool QuestionDialog(LONG id);
-/* A message with an OK button and an exclamation icon. */
+/* A message with an OK button and an exclamation icon (MSGBOXBUTTONS_OK,
+ * MSGBOXICON_EXCLAMATION). */
 void MessageDialog(const String& text);
 void MessageDialog(LONG id);
 

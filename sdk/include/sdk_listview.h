@@ -22,6 +22,14 @@ namespace sdk_detail {
 struct RowBatch;
 }
 
+/* The column type of a text column, for the layout of SimpleListView::SetLayout. */
+enum LISTVIEWCOLUMN { LISTVIEWCOLUMN_TEXT = R13_COLUMN_TEXT };
+/* The properties SimpleListView::SetProperty sets. */
+enum LISTVIEWPROPERTY {
+    /* Non-zero: the user may select several rows; 0 (the default): one at a time. */
+    LISTVIEWPROPERTY_MULTIPLE_SELECTION = R13_LISTVIEW_MULTIPLE_SELECTION
+};
+
 class GeListView {
 public:
     GeListView();
@@ -59,9 +67,11 @@ private:
 
 class SimpleListView : public GeListView {
 public:
-    /* `columns` columns described by `layout`: column id -> column type. */
+    /* `columns` columns described by `layout`: column id -> column type
+     * (LISTVIEWCOLUMN_*). */
     Bool SetLayout(LONG columns, const BaseContainer& layout);
-    /* Sets a property (R13_LISTVIEW_*). */
+    /* Sets property `id` (LISTVIEWPROPERTY_*) to `val`; FALSE for a property the host
+     * does not know. */
     Bool SetProperty(LONG id, LONG val);
     /* Adds the row with item id `id` at the end, or replaces that row's data. */
     Bool SetItem(LONG id, const BaseContainer& data);

@@ -13,6 +13,12 @@
 #include "sdk_memory.h"
 #include "sdk_types.h"
 
+/* How GeUserArea::DrawBitmap scales (the host table's user_area_draw_bitmap mode). */
+enum DRAWBITMAP {
+    DRAWBITMAP_0 = 0,     /* no smoothing asked for */
+    DRAWBITMAP_SMOOTH = 1 /* smoothed when scaled (r13host smooths every drawing alike) */
+};
+
 class GeUserArea : public HostAllocated {
 public:
     GeUserArea();
@@ -47,7 +53,8 @@ public:
     LONG GetWidth();
     LONG GetHeight();
     /* Draws the source rectangle (x, y, w, h) of `bmp` into the destination rectangle
-     * (wx, wy, ww, wh), scaled; only during a draw. Nothing for a null bitmap. */
+     * (wx, wy, ww, wh), scaled as `mode` (DRAWBITMAP_*) says; only during a draw.
+     * Nothing for a null bitmap. */
     void DrawBitmap(BaseBitmap* bmp, LONG wx, LONG wy, LONG ww, LONG wh, LONG x, LONG y, LONG w,
                     LONG h, LONG mode);
     /* Asks the host to draw the area again. */

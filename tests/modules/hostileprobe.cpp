@@ -52,7 +52,7 @@ public:
     Bool Execute(BaseDocument*) override
     {
         const Bool opened =
-            dialog.Open(R13_DIALOG_NON_MODAL, ID_DIALOG_COMMAND, -1, -1, 300, 200, 0);
+            dialog.Open(DIALOGTYPE_NON_MODAL, ID_DIALOG_COMMAND, -1, -1, 300, 200, 0);
         Say("dialog", opened, "opened", "not opened");
         if (opened)
             dialog.Close();
@@ -113,8 +113,8 @@ Bool PluginStart()
 
 Bool PluginMessage(LONG id, void*)
 {
-    if (id != R13_MESSAGE_LOAD_RESOURCES)
-        return id == R13_MESSAGE_NONE;
+    if (id != PLUGINMESSAGE_LOAD_RESOURCES)
+        return id == PLUGINMESSAGE_NONE;
     const Bool loaded = resource.Init();
     Say("resources", loaded, "loaded", "refused");
     return loaded;

@@ -56,9 +56,9 @@ public:
         const Bool loaded = LoadDialogResource(DLG_VRN, &local, 0);
         list.AttachListView(this, IDC_ACTIVE_LIST);
         BaseContainer layout;
-        layout.SetLong(kColumnName, R13_COLUMN_TEXT);
+        layout.SetLong(kColumnName, LISTVIEWCOLUMN_TEXT);
         list.SetLayout(1, layout);
-        list.SetProperty(R13_LISTVIEW_MULTIPLE_SELECTION, 1);
+        list.SetProperty(LISTVIEWPROPERTY_MULTIPLE_SELECTION, 1);
         AttachUserArea(banner, IDC_BANNER, USERAREAFLAGS_0);
         MenuFlushAll();
         MenuSubBegin(GeLoadString(IDS_MENU_MAIN));
@@ -80,7 +80,7 @@ public:
         return TRUE;
     }
 
-    Bool Open() { return GeDialog::Open(R13_DIALOG_NON_MODAL, kPluginId, -1, -1, 500, 500, 0); }
+    Bool Open() { return GeDialog::Open(DIALOGTYPE_NON_MODAL, kPluginId, -1, -1, 500, 500, 0); }
 
     SimpleListView list;
     Banner banner;
