@@ -1,9 +1,11 @@
 /*
  * sdk_dialog.h - GeDialog, a window of the plug-in shown by the host.
  *
- * The host calls the dialog's virtual operations back through the SDK; each callback
- * catches every exception and then answers FALSE, so a fault in a plug-in's override
- * never unwinds into the host.
+ * The host calls the dialog's virtual operations back through the SDK's callbacks
+ * (R13DialogCallbacks); each catches every exception and then answers FALSE, so a fault
+ * in a plug-in's override never unwinds into the host. Of them the host calls
+ * CreateLayout, InitValues, Command, AskClose and DestroyWindow. CoreMessage, Timer and
+ * Message have no callback: a plug-in may override them, but r13host never calls them.
  */
 #ifndef SDK_DIALOG_H
 #define SDK_DIALOG_H
@@ -34,24 +36,33 @@ public:
     GeDialog(const GeDialog&) = delete;
     GeDialog& operator=(const GeDialog&) = delete;
 
-    /* Virtual operations, in the order of the dialog's table. */
+    /* Virtual operations. */
     /* Frees the host dialog (closing its window without asking). */
     virtual ~GeDialog();
-    /* Builds the gadgets; called each time the window is built. Default TRUE. */
+    /* Builds the gadgets; called (create_layout) each time the window is built, so on
+     * every Open. FALSE: r13host does not open the window. Default TRUE. */
     virtual Bool CreateLayout();
-    /* Fills the gadgets after CreateLayout; FALSE aborts the opening. Default TRUE. */
+    /* Fills the gadgets; called (init_values) after CreateLayout. FALSE aborts the
+     * opening. Default TRUE. */
     virtual Bool InitValues();
-    /* A message of the host's core. Default TRUE. */
+    /* Not called by r13host. A host would pass here a message of its core, such as a
+     * change of a document the dialog shows. Default TRUE. */
     virtual Bool CoreMessage(LONG id, const BaseContainer& msg);
-    /* A gadget was pressed or a menu entry chosen. Default TRUE. */
+    /* A gadget was pressed or a menu entry chosen (command): `id` is the gadget's or
+     * the entry's ID; `msg` holds nothing from r13host, which does not look at the
+     * answer. Default TRUE. */
     virtual Bool Command(LONG id, const BaseContainer& msg);
-    /* The window is about to close: TRUE refuses. Default FALSE. */
+    /* The user asks to close the window (ask_close): TRUE refuses. Not asked by Close,
+     * by the host's shutdown or by the destructor. Default FALSE. */
     virtual Bool AskClose();
-    /* The dialog's timer fired. */
+    /* Not called by r13host, and the SDK offers no way to start a timer. A host would
+     * call it each time a timer the dialog started fires. */
     virtual void Timer(const BaseContainer& msg);
-    /* The window has been destroyed. */
+    /* The window has been closed (destroy_window): by the user, by Close or by the
+     * host's shutdown. Not called by the destructor, which frees the dialog silently. */
     virtual void DestroyWindow();
-    /* Any other message. Default TRUE. */
+    /* Not called by r13host. A host would pass here every message of the window that has
+     * no operation of its own; `result` takes the answer. Default TRUE. */
     virtual Bool Message(const BaseContainer& msg, BaseContainer& result);
 
     /* Opens the window (type: DIALOGTYPE_*; -1, -1 lets the host place it). FALSE when
