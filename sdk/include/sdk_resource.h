@@ -32,8 +32,8 @@ private:
     R13Resource* handle;
 };
 
-/* The module's own resource set, loaded by the plug-in (usually at message 1) and freed
- * by the SDK after PluginEnd. */
+/* The module's own resource set, loaded by the plug-in (usually at PLUGINMESSAGE_LOAD_RESOURCES)
+ * and freed by the SDK after PluginEnd. */
 extern GeResource resource;
 
 /* The string with this id from `resource`; empty when missing. */

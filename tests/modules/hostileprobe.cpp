@@ -3,7 +3,8 @@
 // file in its res folder and watch the host refuse it in words. It ships no resources:
 // every test writes the res folder it needs.
 //
-//   message 1      loads the module's resources ("hostileprobe: resources loaded/refused")
+// At PLUGINMESSAGE_LOAD_RESOURCES it loads the module's resources ("hostileprobe: resources
+// loaded/refused"); its commands:
 //   command 1057400 opens a dialog built from dialog description 12001
 //   command 1057401 loads res/good and then res/picture into one bitmap
 //   command 1057402 prints string 12010

@@ -2,7 +2,8 @@
 // The manager's kind of dialog, built from SDK classes the way the plug-in builds its own:
 // a Designer description with a list view, a button and a user area, a banner that draws a
 // bitmap over the whole area, a menu bar and a title. SdkDialog writes the resources it
-// needs into the plug-in folder and loads the module-wide `resource`, as message 1 does.
+// needs into the plug-in folder and loads the module-wide `resource`, as
+// PLUGINMESSAGE_LOAD_RESOURCES does.
 
 #include "SdkFixture.h"
 #include "res/c4d_symbols.h"
