@@ -26,6 +26,8 @@ public:
     BaseContainer& operator=(BaseContainer&& other) noexcept;
     ~BaseContainer();
 
+    /* Sets the value under `id`, replacing what it held. FALSE when there is no host
+     * container or the host refuses. */
     Bool SetLong(LONG id, LONG value);
     Bool SetString(LONG id, const String& value);
     /* The integer with this id, or `fallback` when there is none. */
@@ -33,8 +35,8 @@ public:
     /* The text with this id, or `fallback` when there is none. */
     String GetString(LONG id, const String& fallback = String()) const;
 
-    /* The host handle (null when the host could not create the container), holding
-     * every value set so far. */
+    /* The host handle, owned by this object (null when the host could not create the
+     * container), holding every value set so far. */
     R13Container* GetHandle() const;
 
 private:

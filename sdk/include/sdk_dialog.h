@@ -69,23 +69,36 @@ public:
      * no host dialog exists, else the host's answer. */
     Bool Open(LONG type, LONG pluginid, LONG xpos = -1, LONG ypos = -1, LONG defaultw = 0,
               LONG defaulth = 0, LONG subid = 0);
-    /* Closes the window without asking AskClose. */
+    /* Closes the window without asking AskClose. FALSE when it was not open. */
     Bool Close();
     /* Builds the gadgets from dialog description `id` of `lr` (null: the module's
-     * `resource`). */
+     * `resource`; flags: 0), in CreateLayout. FALSE, after a console line of the host's,
+     * when the description cannot be loaded. `lr` is only read during the call. */
     Bool LoadDialogResource(LONG id, GeResource* lr, LONG flags);
-    /* Binds `ua` to the user-area gadget `id` of the current layout. */
+    /* Binds `ua` to the user-area gadget `id` of the current layout, in CreateLayout.
+     * FALSE when the layout has no user area of that id. `ua` stays the plug-in's; it
+     * must outlive the binding, and its destructor undoes it. */
     Bool AttachUserArea(GeUserArea& ua, const GadgetPtr& id, USERAREAFLAGS flags = USERAREAFLAGS_0);
 
+    /* The menu bar, built in CreateLayout. Each call answers FALSE when there is no host
+     * dialog, and where its comment says. */
+    /* Empties the menu bar. */
     Bool MenuFlushAll();
+    /* Begins a menu titled `title`, or a sub-menu inside the one open. */
     Bool MenuSubBegin(const String& title);
+    /* Adds an entry to the open menu; choosing it calls Command with `id`. FALSE when
+     * no menu is open. */
     Bool MenuAddString(LONG id, const String& text);
+    /* Adds a separator line to the open menu. FALSE when no menu is open. */
     Bool MenuAddSeparator();
+    /* Ends the innermost open menu. FALSE when none is open. */
     Bool MenuSubEnd();
+    /* Marks the menu bar complete. */
     Bool MenuFinished();
+    /* Sets the window's title. FALSE when there is no host dialog. */
     Bool SetTitle(const String& title);
 
-    /* The host dialog (null when none could be created). */
+    /* The host dialog, owned by this object (null when none could be created). */
     R13Dialog* GetHandle() const;
 
 private:

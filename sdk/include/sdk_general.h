@@ -8,19 +8,21 @@
 #include "sdk_string.h"
 #include "sdk_types.h"
 
-/* Prints `text` as one line on the host's console. */
+/* Prints `text` as one line on the host's console; nothing without a host. */
 void GePrint(const String& text);
 
-/* The application's start-up folder. */
+/* The application's start-up folder; empty without a host. */
 Filename GeGetStartupPath();
-/* The host's writable start-up folder (the user's). */
+/* The host's writable start-up folder (the user's); empty without a host. */
 Filename GeGetStartupWritePath();
 /* The folder that holds this module file; empty after the module has ended. */
 Filename GeGetPluginPath();
 
-/* Renames a file atomically; never replaces an existing `to`. FALSE when refused. */
+/* Renames a file atomically; never replaces an existing `to`. FALSE when refused (`to`
+ * exists, `from` does not, the file system says no) or without a host. */
 Bool GeFRename(const Filename& from, const Filename& to);
-/* Opens a document with the system's associated application; TRUE when handed on. */
+/* Opens a document with the system's associated application, without a shell; TRUE
+ * when handed on. */
 Bool GeExecuteFile(const Filename& file);
 
 /* The button sets of a message box. */
@@ -50,7 +52,9 @@ Bool QuestionDialog(LONG id);
 void MessageDialog(const String& text);
 void MessageDialog(LONG id);
 
-/* Asks the host to restart once the current callback has returned. TRUE when scheduled. */
+/* Asks the host to restart once the current callback has returned: every module ends,
+ * then the same executable starts with the same arguments. `param` and `path` may be
+ * null (r13host does not read them). TRUE when scheduled. */
 Bool RestartApplication(const UWORD* param = nullptr, LONG paramlen = 0,
                         const UWORD** path = nullptr);
 /* Asks the host to run its update cycle soon. */

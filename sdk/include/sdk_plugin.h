@@ -64,9 +64,11 @@ public:
     virtual Bool Message(LONG type, void* data);
 };
 
-/* Registers `dat` as command `id`. FALSE at once for a null `dat`; otherwise the host's
- * answer. `dat` is handed over with the call: on TRUE the host owns it and destroys it
- * with BaseData::Destructor, on FALSE it has already been destroyed, so the caller never
+/* Registers `dat` as command `id`, shown under `name` with `help` (flags: 0; r13host
+ * keeps them and acts on none). FALSE at once for a null `dat`; otherwise the host's
+ * answer, FALSE for an ID already registered (after a console line of the host's).
+ * `dat` is handed over with the call: on TRUE the host owns it and destroys it with
+ * BaseData::Destructor, on FALSE it has already been destroyed, so the caller never
  * frees it. The host copies `icon` (null allowed) during the call. */
 Bool RegisterCommandPlugin(LONG id, const String& name, LONG flags, BaseBitmap* icon,
                            const String& help, CommandData* dat);

@@ -18,14 +18,18 @@ public:
 
     /* Loads the resource set of the plug-in folder (GeGetPluginPath()). */
     Bool Init();
-    /* Loads the resource set of `folder` (its res subfolder), replacing what this
-     * object held. TRUE when the host delivered the resources. */
+    /* Loads the resource set of `folder` (its res subfolder: the symbols and the string
+     * table of the host's language), replacing what this object held. TRUE when the
+     * host delivered the resources; FALSE, after a console line of the host's that
+     * names the file and the fault, when it did not, and the object then holds none. */
     Bool Init(const Filename& folder);
     /* The string with this id; empty when the set has none or nothing is loaded. */
     String LoadString(LONG id) const;
-    /* Gives the loaded set back to the host. */
+    /* Gives the loaded set back to the host; nothing when none is loaded. The
+     * destructor does the same. */
     void Free();
 
+    /* The host's resource set, owned by this object (null when none is loaded). */
     const R13Resource* GetHandle() const;
 
 private:
@@ -38,7 +42,7 @@ extern GeResource resource;
 
 /* The string with this id from `resource`; empty when missing. */
 String GeLoadString(LONG id);
-/* Frees `resource`. */
+/* Frees `resource`; the SDK calls it after PluginEnd. */
 void FreeResource();
 
 #endif
