@@ -44,10 +44,10 @@ public:
 
     // Loads every module under both plug-in roots and prints the load report.
     void start();
-    // Closes every dialog, ends every module (request 3, newest first) and destroys the
+    // Closes every dialog, ends every module (R13_REQUEST_END, newest first) and destroys the
     // registered command objects. Runs once; the destructor calls it too.
     void shutdown();
-    // Ends a module whose start failed: request 3 and its commands destroyed.
+    // Ends a module whose start failed: R13_REQUEST_END and its commands destroyed.
     void endFailedModule(ModuleRecord& module);
 
     // Runs the command's execute callback; false with a reason when there is no such command.

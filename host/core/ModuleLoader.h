@@ -26,7 +26,7 @@ public:
     // The walk keeps its own stack of folders, so a tree thousands of folders deep costs
     // memory, not the call stack; paths longer than PATH_MAX load too.
     void loadAll();
-    // Request 3 to every module that accepted request 1, the last loaded first.
+    // R13_REQUEST_END to every module that accepted R13_REQUEST_INIT, the last loaded first.
     void endAll();
     // Unmaps every module library. Only after endAll and once no module object is left.
     void unloadAll();

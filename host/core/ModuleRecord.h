@@ -19,8 +19,8 @@ struct ModuleRecord {
         Loaded,      // started and running
         NotNative,   // not a shared object this platform can load
         NoMain,      // loads, but exports no c4d_main
-        Refused,     // c4d_main refused this host at request 1
-        StartFailed, // request 2 did not answer 1
+        Refused,     // c4d_main refused this host at R13_REQUEST_INIT
+        StartFailed, // R13_REQUEST_START did not answer 1
         NotLoadable, // a plug-in kind of another platform or language
         Skipped,     // left out by --load-only
         Duplicate    // the same file reached a second time
@@ -44,7 +44,7 @@ struct ModuleRecord {
     // would take it for the one it already has). -1 otherwise.
     int libraryFile = -1;
     R13MainFn main = nullptr;
-    bool initialised = false; // request 1 was accepted, so it is owed a request 3
+    bool initialised = false; // R13_REQUEST_INIT was accepted, so it is owed an R13_REQUEST_END
 
     // The symbols of the first resource set the module loaded, for scripts.
     std::shared_ptr<const SymbolTable> symbols;

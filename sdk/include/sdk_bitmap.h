@@ -9,6 +9,16 @@
 #include "sdk_string.h"
 #include "sdk_types.h"
 
+/* What BaseBitmap::Init answers. */
+enum IMAGERESULT {
+    IMAGERESULT_OK = R13_IMAGE_OK,                        /* the picture loaded */
+    IMAGERESULT_NOT_EXISTING = R13_IMAGE_NOT_EXISTING,    /* no such file */
+    IMAGERESULT_WRONG_TYPE = R13_IMAGE_WRONG_TYPE,        /* not a kind the host decodes */
+    IMAGERESULT_OUT_OF_MEMORY = R13_IMAGE_OUT_OF_MEMORY,  /* too large, or no memory */
+    IMAGERESULT_FILE_ERROR = R13_IMAGE_FILE_ERROR,        /* the file cannot be read */
+    IMAGERESULT_FILE_STRUCTURE = R13_IMAGE_FILE_STRUCTURE /* truncated or corrupt */
+};
+
 class BaseBitmap : public HostAllocated {
 public:
     /* A new empty bitmap (0 by 0), or null when the host or the memory refuses. */
@@ -16,15 +26,17 @@ public:
     /* Frees the bitmap and sets the pointer to null; null is allowed. */
     static void Free(BaseBitmap*& bitmap);
 
-    /* Loads picture file `name` (frame -1: the first). Answers the host's result:
-     * 1 (R13_IMAGE_OK) when the picture loaded, else one of the R13_IMAGE_* errors; the
-     * bitmap is then left as it was. *ismovie, when given, is set to FALSE: the host
+    /* Loads picture file `name` (frame -1: the first), replacing what the bitmap held.
+     * Answers IMAGERESULT_OK (1) when the picture loaded, else one of the other
+     * IMAGERESULT_* values, and the bitmap is left as it was; IMAGERESULT_OUT_OF_MEMORY
+     * also without a host bitmap. *ismovie, when given, is set to FALSE: the host
      * decodes still pictures only. */
     LONG Init(const Filename& name, LONG frame = -1, Bool* ismovie = nullptr);
-    /* Width and height in pixels. */
+    /* Width and height in pixels; 0 before a picture loaded or without a host bitmap. */
     LONG GetBw() const;
     LONG GetBh() const;
 
+    /* The host bitmap, owned by this object (null when none could be created). */
     const R13Bitmap* GetHandle() const;
 
 private:
@@ -36,7 +48,7 @@ private:
 
 /* A bitmap loaded from the file `name` in the plug-in folder's res subfolder, freed at
  * the end of the scope. Holds null when the bitmap cannot be allocated or the load does
- * not answer 1. */
+ * not answer IMAGERESULT_OK. */
 class AutoBitmap {
 public:
     explicit AutoBitmap(const String& name);

@@ -25,9 +25,10 @@ public:
     Bool Init(const Filename& directory, LONG flags);
     /* Advances to the next entry; FALSE when none is left. */
     Bool GetNext();
-    /* Whether the current entry is a directory. */
+    /* Whether the current entry is a directory; FALSE before the first GetNext. */
     Bool IsDir();
-    /* The current entry's name (one path element, native bytes). */
+    /* The current entry's name (one path element, native bytes); empty before the first
+     * GetNext. */
     Filename GetFilename();
 
 private:

@@ -28,6 +28,8 @@ public:
     BaseContainer& operator=(BaseContainer&& other) noexcept;
     ~BaseContainer();
 
+    /* Sets the value under `id`, replacing what it held. FALSE when there is no host
+     * container or the host refuses. */
     Bool SetLong(LONG id, LONG value);
     Bool SetString(LONG id, const String& value);
     /* The integer with this id, or `fallback` when there is none. */
@@ -35,8 +37,8 @@ public:
     /* The text with this id, or `fallback` when there is none. */
     String GetString(LONG id, const String& fallback = String()) const;
 
-    /* The host handle holding every value set so far; null when the host could not
-     * create the container or refused a text kept back for it. */
+    /* The host handle, owned by this object, holding every value set so far; null when the
+     * host could not create the container or refused a text kept back for it. */
     R13Container* GetHandle() const;
 
 private:

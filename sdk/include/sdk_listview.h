@@ -22,6 +22,14 @@ namespace sdk_detail {
 struct RowBatch;
 }
 
+/* The column type of a text column, for the layout of SimpleListView::SetLayout. */
+enum LISTVIEWCOLUMN { LISTVIEWCOLUMN_TEXT = R13_COLUMN_TEXT };
+/* The properties SimpleListView::SetProperty sets. */
+enum LISTVIEWPROPERTY {
+    /* Non-zero: the user may select several rows; 0 (the default): one at a time. */
+    LISTVIEWPROPERTY_MULTIPLE_SELECTION = R13_LISTVIEW_MULTIPLE_SELECTION
+};
+
 class GeListView {
 public:
     GeListView();
@@ -31,7 +39,9 @@ public:
     /* Hands gathered changes to the host. */
     ~GeListView();
 
-    /* Binds this object to list-view gadget `id` of `dlg`'s current layout. */
+    /* Binds this object to list-view gadget `id` of `dlg`'s current layout, in
+     * CreateLayout. FALSE when the layout has no list view of that id. `dlg` stays the
+     * plug-in's and must outlive the binding. */
     Bool AttachListView(GeDialog* dlg, LONG id);
     /* Tells the host that the rows changed, so the view shows them. */
     void DataChanged();
@@ -59,18 +69,22 @@ private:
 
 class SimpleListView : public GeListView {
 public:
-    /* `columns` columns described by `layout`: column id -> column type. */
+    /* `columns` columns described by `layout`: column id -> column type
+     * (LISTVIEWCOLUMN_*). */
     Bool SetLayout(LONG columns, const BaseContainer& layout);
-    /* Sets a property (R13_LISTVIEW_*). */
+    /* Sets property `id` (LISTVIEWPROPERTY_*) to `val`; FALSE for a property the host
+     * does not know. */
     Bool SetProperty(LONG id, LONG val);
-    /* Adds the row with item id `id` at the end, or replaces that row's data. */
+    /* Adds the row with item id `id` at the end, or replaces that row's data; the host
+     * copies the values of the layout's columns from `data`. FALSE when the row could
+     * not be set. */
     Bool SetItem(LONG id, const BaseContainer& data);
-    /* The number of rows. */
+    /* The number of rows; 0 before AttachListView. */
     LONG GetItemCount();
     /* The row at position `line` (0-based): its item id into *id and, when data is not
      * null, its values into *data. FALSE when there is no such row. */
     Bool GetItemLine(LONG line, LONG* id, BaseContainer* data);
-    /* Removes the row with item id `id`. */
+    /* Removes the row with item id `id`. FALSE when there is no such row. */
     Bool RemoveItem(LONG id);
     /* Empties `selection` and fills it with the item IDs of the selected rows. Answers
      * the number of IDs placed in the set (fewer than the selected rows only when

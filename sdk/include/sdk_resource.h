@@ -18,27 +18,31 @@ public:
 
     /* Loads the resource set of the plug-in folder (GeGetPluginPath()). */
     Bool Init();
-    /* Loads the resource set of `folder` (its res subfolder), replacing what this
-     * object held. TRUE when the host delivered the resources. */
+    /* Loads the resource set of `folder` (its res subfolder: the symbols and the string
+     * table of the host's language), replacing what this object held. TRUE when the
+     * host delivered the resources; FALSE, after a console line of the host's that
+     * names the file and the fault, when it did not, and the object then holds none. */
     Bool Init(const Filename& folder);
     /* The string with this id; empty when the set has none or nothing is loaded. */
     String LoadString(LONG id) const;
-    /* Gives the loaded set back to the host. */
+    /* Gives the loaded set back to the host; nothing when none is loaded. The
+     * destructor does the same. */
     void Free();
 
+    /* The host's resource set, owned by this object (null when none is loaded). */
     const R13Resource* GetHandle() const;
 
 private:
     R13Resource* handle;
 };
 
-/* The module's own resource set, loaded by the plug-in (usually at message 1) and freed
- * by the SDK after PluginEnd. */
+/* The module's own resource set, loaded by the plug-in (usually at PLUGINMESSAGE_LOAD_RESOURCES)
+ * and freed by the SDK after PluginEnd. */
 extern GeResource resource;
 
 /* The string with this id from `resource`; empty when missing. */
 String GeLoadString(LONG id);
-/* Frees `resource`. */
+/* Frees `resource`; the SDK calls it after PluginEnd. */
 void FreeResource();
 
 #endif

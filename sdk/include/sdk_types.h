@@ -25,6 +25,11 @@ typedef int Bool;
  * harmlessly (FALSE, empty results, null objects). */
 extern R13HostTable* t_C4DOS;
 
+/* A handler in the host's crash hook (t_C4DOS->crash_hook), called once with a text when
+ * the host meets a fatal fault. A plug-in that puts its own handler into the hook keeps
+ * the one it found there (which may be null) and calls it from its own. */
+typedef R13CrashHandler CrashHandler;
+
 /* A document of the host. The SDK never looks inside one; commands receive it and may
  * pass it on. */
 class BaseDocument;

@@ -148,7 +148,7 @@ TEST(Loading, RequestsComeInOrderAndEndInReverse)
     const int message = start.indexOf("recorder: PluginMessage 1");
     const int started = start.indexOf("recorder: PluginStart");
     ASSERT_GE(message, 0);
-    EXPECT_GT(started, message) << "message 1 (resources) comes before request 2";
+    EXPECT_GT(started, message) << "R13_MESSAGE_LOAD_RESOURCES comes before R13_REQUEST_START";
     EXPECT_GT(start.indexOf("Hello: started."), started) << "folders load in the lister's order";
     EXPECT_GT(start.lastIndexOf("recorder: PluginStart"), start.indexOf("Hello: started."))
         << "the user's root after the start-up root";

@@ -170,8 +170,8 @@ TEST_P(HostileContent, TheParserAnswersWithTheFileTheLineAndTheFault)
     EXPECT_TRUE(error->contains(QLatin1String(c.fault))) << error->toStdString();
 }
 
-// The run of the binary: the probe loads its resources at message 1 and, for a dialog,
-// opens it with its command.
+// The run of the binary: the probe loads its resources at R13_MESSAGE_LOAD_RESOURCES and, for a
+// dialog, opens it with its command.
 HostRun runProbe(const TestTree& tree, FileKind kind)
 {
     const bool opensTheDialog = kind == FileKind::Dialog || kind == FileKind::DialogTexts;

@@ -9,7 +9,7 @@
 
 namespace {
 
-R13CrashHandler previousHandler = nullptr;
+CrashHandler previousHandler = nullptr;
 
 void CrasherHandler(char* text)
 {
@@ -43,7 +43,7 @@ Bool PluginStart()
 
 Bool PluginMessage(LONG id, void*)
 {
-    return id == R13_MESSAGE_NONE || id == R13_MESSAGE_LOAD_RESOURCES;
+    return id == PLUGINMESSAGE_NONE || id == PLUGINMESSAGE_LOAD_RESOURCES;
 }
 
 void PluginEnd()

@@ -17,7 +17,7 @@
 
 namespace {
 
-R13CrashHandler previousHandler = nullptr;
+CrashHandler previousHandler = nullptr;
 // A field of a null object: the first page is never mapped, so the write faults. Read
 // through a volatile, so the compiler cannot see the address and replace the write by a
 // trap of its own; and not null itself, so that a sanitizer's null check does not stop the
@@ -78,7 +78,7 @@ Bool PluginStart()
 
 Bool PluginMessage(LONG id, void*)
 {
-    return id == R13_MESSAGE_NONE || id == R13_MESSAGE_LOAD_RESOURCES;
+    return id == PLUGINMESSAGE_NONE || id == PLUGINMESSAGE_LOAD_RESOURCES;
 }
 
 void PluginEnd()

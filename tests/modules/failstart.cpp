@@ -11,7 +11,7 @@ Bool PluginStart()
 
 Bool PluginMessage(LONG id, void*)
 {
-    return id == R13_MESSAGE_NONE || id == R13_MESSAGE_LOAD_RESOURCES;
+    return id == PLUGINMESSAGE_NONE || id == PLUGINMESSAGE_LOAD_RESOURCES;
 }
 
 void PluginEnd()

@@ -3,7 +3,8 @@
 // file in its res folder and watch the host refuse it in words. It ships no resources:
 // every test writes the res folder it needs.
 //
-//   message 1      loads the module's resources ("hostileprobe: resources loaded/refused")
+// At PLUGINMESSAGE_LOAD_RESOURCES it loads the module's resources ("hostileprobe: resources
+// loaded/refused"); its commands:
 //   command 1057400 opens a dialog built from dialog description 12001
 //   command 1057401 loads res/good and then res/picture into one bitmap
 //   command 1057402 prints string 12010
@@ -52,7 +53,7 @@ public:
     Bool Execute(BaseDocument*) override
     {
         const Bool opened =
-            dialog.Open(R13_DIALOG_NON_MODAL, ID_DIALOG_COMMAND, -1, -1, 300, 200, 0);
+            dialog.Open(DIALOGTYPE_NON_MODAL, ID_DIALOG_COMMAND, -1, -1, 300, 200, 0);
         Say("dialog", opened, "opened", "not opened");
         if (opened)
             dialog.Close();
@@ -113,8 +114,8 @@ Bool PluginStart()
 
 Bool PluginMessage(LONG id, void*)
 {
-    if (id != R13_MESSAGE_LOAD_RESOURCES)
-        return id == R13_MESSAGE_NONE;
+    if (id != PLUGINMESSAGE_LOAD_RESOURCES)
+        return id == PLUGINMESSAGE_NONE;
     const Bool loaded = resource.Init();
     Say("resources", loaded, "loaded", "refused");
     return loaded;

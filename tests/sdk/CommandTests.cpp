@@ -87,7 +87,7 @@ TEST_F(SdkCommand, TheHostOwnsARegisteredCommandAndRefusesItsIdASecondTime)
     EXPECT_EQ(harness.host().commands().find(kPluginId)->name, QStringLiteral("Varnel"));
     EXPECT_EQ(CountingCommand::destroyed, 1);
 
-    // As the host does: the module ends first (request 3), then the host destroys the
+    // As the host does: the module ends first (R13_REQUEST_END), then the host destroys the
     // command through BaseData::Destructor, its open dialog with it.
     Request(R13_REQUEST_END);
     EXPECT_EQ(entryLog().endCalls, 1);

@@ -7,7 +7,7 @@
 namespace sdk_test {
 namespace {
 
-// ---------------------------------------------------------------- request 1 refusals
+// --------------------------------------------------------- R13_REQUEST_INIT refusals
 
 enum class PathKind { Good, NoArgument, NullBytes, Empty };
 
@@ -38,7 +38,7 @@ TEST_P(SdkEntryInit, StartUpAcceptsOnlyAUsableTableAndModulePath)
                                    c.path == PathKind::NoArgument ? nullptr : &arg, nullptr);
     EXPECT_EQ(answer, c.expected);
     EXPECT_EQ(entryLog().startCalls + entryLog().messageCalls + entryLog().endCalls, 0)
-        << "request 1 calls no plug-in function";
+        << "R13_REQUEST_INIT calls no plug-in function";
 
     if (c.expected == R13_RESULT_OK) {
         EXPECT_EQ(t_C4DOS, &table);
@@ -166,7 +166,7 @@ TEST_F(SdkEntryCounting, OnlyTheFirstStartUpInitialisesAndOnlyTheLastEndEnds)
     ASSERT_EQ(StartSdk(), R13_RESULT_OK);
     ASSERT_TRUE(resource.Init());
 
-    // A later request 1 only counts: it neither checks nor takes its table and path.
+    // A later R13_REQUEST_INIT only counts: it neither checks nor takes its table and path.
     R13HostTable other = harness.table();
     const NativePath otherModule = joinPath(tree.userPlugins(), "Other/other.cdl64");
     R13PathArg otherPath{otherModule.data(), static_cast<int32_t>(otherModule.size())};

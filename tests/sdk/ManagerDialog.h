@@ -2,7 +2,8 @@
 // The manager's kind of dialog, built from SDK classes the way the plug-in builds its own:
 // a Designer description with a list view, a button and a user area, a banner that draws a
 // bitmap over the whole area, a menu bar and a title. SdkDialog writes the resources it
-// needs into the plug-in folder and loads the module-wide `resource`, as message 1 does.
+// needs into the plug-in folder and loads the module-wide `resource`, as
+// PLUGINMESSAGE_LOAD_RESOURCES does.
 
 #include "SdkFixture.h"
 #include "res/c4d_symbols.h"
@@ -56,9 +57,9 @@ public:
         const Bool loaded = LoadDialogResource(DLG_VRN, &local, 0);
         list.AttachListView(this, IDC_ACTIVE_LIST);
         BaseContainer layout;
-        layout.SetLong(kColumnName, R13_COLUMN_TEXT);
+        layout.SetLong(kColumnName, LISTVIEWCOLUMN_TEXT);
         list.SetLayout(1, layout);
-        list.SetProperty(R13_LISTVIEW_MULTIPLE_SELECTION, 1);
+        list.SetProperty(LISTVIEWPROPERTY_MULTIPLE_SELECTION, 1);
         AttachUserArea(banner, IDC_BANNER, USERAREAFLAGS_0);
         MenuFlushAll();
         MenuSubBegin(GeLoadString(IDS_MENU_MAIN));
@@ -80,7 +81,7 @@ public:
         return TRUE;
     }
 
-    Bool Open() { return GeDialog::Open(R13_DIALOG_NON_MODAL, kPluginId, -1, -1, 500, 500, 0); }
+    Bool Open() { return GeDialog::Open(DIALOGTYPE_NON_MODAL, kPluginId, -1, -1, 500, 500, 0); }
 
     SimpleListView list;
     Banner banner;

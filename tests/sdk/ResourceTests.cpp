@@ -42,7 +42,7 @@ TEST_F(SdkResources, AGoodResourceSetGivesItsTextsAndEmptyForAMissingId)
     EXPECT_EQ(local.LoadString(20051), String()) << "a symbol without a text";
     EXPECT_EQ(local.LoadString(4711), String()) << "no such number";
 
-    // The module-wide set, as message 1 loads it, feeds GeLoadString.
+    // The module-wide set, as PLUGINMESSAGE_LOAD_RESOURCES loads it, feeds GeLoadString.
     EXPECT_EQ(GeLoadString(20040), String()) << "nothing loaded yet";
     ASSERT_TRUE(resource.Init());
     EXPECT_EQ(GeLoadString(20040), String("Varnel"));

@@ -1,6 +1,6 @@
 #pragma once
 // The SDK linked into this executable, started against the real host core in the same
-// process: a temporary plug-in tree, a HostHarness on it, and request 1 with the host's
+// process: a temporary plug-in tree, a HostHarness on it, and R13_REQUEST_INIT with the host's
 // table and a module path inside the tree, so that GeGetPluginPath() is a folder the test
 // can fill (res/ and all). The module file itself need not exist.
 
@@ -34,7 +34,7 @@ protected:
 
     // c4d_main, keeping count of the start-ups it accepted and the ends it received.
     int32_t Request(int32_t request, void* p1 = nullptr, void* p2 = nullptr, void* p3 = nullptr);
-    // Request 1 with the harness's table and `pathArg`.
+    // R13_REQUEST_INIT with the harness's table and `pathArg`.
     int32_t StartSdk();
 
     // A file below the plug-in folder, written with its folders; returns its path.
@@ -59,7 +59,7 @@ protected:
     int starts = 0;
 };
 
-// The host is running and the SDK started (request 1 accepted).
+// The host is running and the SDK started (R13_REQUEST_INIT accepted).
 class SdkFixture : public HostFixture {
 protected:
     void SetUp() override;

@@ -430,7 +430,7 @@ TEST_F(SdkFilename, TheHostFoldersJoinedWithPluginsAreTheTwoRoots)
     EXPECT_EQ(GeGetStartupPath() + Filename("plugins"), Native(tree.startupPlugins()));
     EXPECT_EQ(GeGetStartupWritePath() + Filename("plugins"), Native(tree.userPlugins()));
     EXPECT_EQ(GeGetPluginPath(), Native(pluginFolder))
-        << "the folder of the module path of request 1";
+        << "the folder of the module path of R13_REQUEST_INIT";
 }
 
 TEST_F(SdkFilename, SetDirectoryThenSetFileGiveTheSamePathOnEveryCall)

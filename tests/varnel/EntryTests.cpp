@@ -180,7 +180,8 @@ TEST(VarnelEntry, AnswersMessageZeroAndOneAndNoOther)
     varnel.start();
     ModuleRecord* record = varnelRecord(varnel.host(), varnel.varnelFolder);
     ASSERT_NE(record, nullptr);
-    ASSERT_EQ(g_loadedResources.size(), 1u) << "message 1 at start loads the resources once";
+    ASSERT_EQ(g_loadedResources.size(), 1u)
+        << "R13_MESSAGE_LOAD_RESOURCES at start loads the resources once";
 
     for (const Case& c : cases) {
         SCOPED_TRACE("message " + std::to_string(c.message));
@@ -414,7 +415,8 @@ TEST(VarnelEntry, ShutdownFreesTheResourcesAndDestroysTheCommand)
     ASSERT_NE(varnel.open(), nullptr);
 
     ASSERT_FALSE(g_loadedResources.empty());
-    R13Resource* moduleResources = g_loadedResources.front(); // loaded by message 1
+    // Loaded by R13_MESSAGE_LOAD_RESOURCES.
+    R13Resource* moduleResources = g_loadedResources.front();
     auto freed = [](R13Resource* resource) {
         return std::find(g_freedResources.begin(), g_freedResources.end(), resource) !=
                g_freedResources.end();

@@ -13,9 +13,9 @@ Bool PluginStart()
 Bool PluginMessage(LONG id, void*)
 {
     switch (id) {
-    case R13_MESSAGE_NONE:
+    case PLUGINMESSAGE_NONE:
         return TRUE;
-    case R13_MESSAGE_LOAD_RESOURCES:
+    case PLUGINMESSAGE_LOAD_RESOURCES:
         if (!resource.Init()) {
             GePrint(HelloLine("failed to load resource file."));
             return FALSE;

@@ -1,7 +1,7 @@
 #include "vrn.h"
 
 /* The crash hook's value before Varnel chained itself in; may be null. */
-static R13CrashHandler old_handler = nullptr;
+static CrashHandler old_handler = nullptr;
 
 /* Passes a crash on to the handler that was there before. */
 static void SDKCrashHandler(char* text)
@@ -28,9 +28,9 @@ Bool PluginStart()
 Bool PluginMessage(LONG id, void*)
 {
     switch (id) {
-    case R13_MESSAGE_NONE:
+    case PLUGINMESSAGE_NONE:
         return TRUE;
-    case R13_MESSAGE_LOAD_RESOURCES:
+    case PLUGINMESSAGE_LOAD_RESOURCES:
         if (!resource.Init()) {
             GePrint(String("Varnel: failed to load resource file."));
             return FALSE;

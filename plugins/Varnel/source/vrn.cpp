@@ -21,7 +21,6 @@ const LONG COLUMN_NAME = 0x6E616D65; // 'name'
 
 const LONG DIALOG_WIDTH = 500;
 const LONG DIALOG_HEIGHT = 500;
-const LONG DRAW_SMOOTH = 1;
 
 /* The fixed texts that the scan and the commit compare with every entry they meet, made
  * once rather than converted again for each file. */
@@ -197,7 +196,7 @@ Bool Banner::Init()
     bitmapPath.SetFile(Filename("banner.tif"));
     if (bitmap) {
         const LONG result = bitmap->Init(bitmapPath, -1, nullptr);
-        if (result != R13_IMAGE_OK)
+        if (result != IMAGERESULT_OK)
             GePrint(String("Varnel: Error ") + LongToString(result) +
                     String(" in loading bitmap ") + bitmapPath.GetString());
     }
@@ -210,7 +209,8 @@ void Banner::DrawMsg(LONG, LONG, LONG, LONG, const BaseContainer&)
         return;
     const LONG width = GetWidth();
     const LONG height = GetHeight();
-    DrawBitmap(bitmap, 0, 0, width, height, 0, 0, bitmap->GetBw(), bitmap->GetBh(), DRAW_SMOOTH);
+    DrawBitmap(bitmap, 0, 0, width, height, 0, 0, bitmap->GetBw(), bitmap->GetBh(),
+               DRAWBITMAP_SMOOTH);
 }
 
 /* ---------------------------------------------------------------------------------------
@@ -239,11 +239,11 @@ Bool VRNDialog::CreateLayout()
     inactiveList.AttachListView(this, IDC_INACTIVE_LIST);
 
     BaseContainer layout;
-    layout.SetLong(COLUMN_NAME, R13_COLUMN_TEXT);
+    layout.SetLong(COLUMN_NAME, LISTVIEWCOLUMN_TEXT);
     activeList.SetLayout(1, layout);
     inactiveList.SetLayout(1, layout);
-    activeList.SetProperty(R13_LISTVIEW_MULTIPLE_SELECTION, 1);
-    inactiveList.SetProperty(R13_LISTVIEW_MULTIPLE_SELECTION, 1);
+    activeList.SetProperty(LISTVIEWPROPERTY_MULTIPLE_SELECTION, 1);
+    inactiveList.SetProperty(LISTVIEWPROPERTY_MULTIPLE_SELECTION, 1);
 
     AttachUserArea(banner, IDC_BANNER, USERAREAFLAGS_0);
 
@@ -513,7 +513,7 @@ Varnel::~Varnel()
 
 Bool Varnel::Execute(BaseDocument*)
 {
-    return dialog.Open(R13_DIALOG_NON_MODAL, ID_VARNEL, -1, -1, DIALOG_WIDTH, DIALOG_HEIGHT, 0);
+    return dialog.Open(DIALOGTYPE_NON_MODAL, ID_VARNEL, -1, -1, DIALOG_WIDTH, DIALOG_HEIGHT, 0);
 }
 
 LONG Varnel::GetState(BaseDocument*)

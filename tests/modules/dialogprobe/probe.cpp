@@ -145,7 +145,7 @@ class ProbeCommand : public CommandData {
 public:
     Bool Execute(BaseDocument*) override
     {
-        return dialog.Open(R13_DIALOG_NON_MODAL, ID_PROBE_COMMAND, -1, -1, 400, 300, 0);
+        return dialog.Open(DIALOGTYPE_NON_MODAL, ID_PROBE_COMMAND, -1, -1, 400, 300, 0);
     }
 
 private:
@@ -162,9 +162,9 @@ Bool PluginStart()
 
 Bool PluginMessage(LONG id, void*)
 {
-    if (id == R13_MESSAGE_LOAD_RESOURCES)
+    if (id == PLUGINMESSAGE_LOAD_RESOURCES)
         return resource.Init();
-    return id == R13_MESSAGE_NONE;
+    return id == PLUGINMESSAGE_NONE;
 }
 
 void PluginEnd()
