@@ -18,7 +18,8 @@ Host* Host::current()
 
 Host::Host(HostOptions options, FrontEnd& frontEnd, ImageDecoder decoder)
     : options_(std::move(options)), frontEnd_(frontEnd), decoder_(std::move(decoder)),
-      table_(makeHostTable()), console_(options_.echoConsole ? stdout : nullptr), loader_(*this)
+      table_(makeHostTable()), console_(options_.echoConsole ? stdout : nullptr), loader_(*this),
+      busy_(frontEnd)
 {
     g_current = this;
 }
@@ -35,33 +36,6 @@ void Host::enterModule(ModuleRecord* module)
 {
     callingModule_ = module;
     setCrashContext(module ? module->crashName.constData() : nullptr);
-}
-
-void Host::beginCall()
-{
-    if (callDepth_++ == 0) {
-        callStarted_ = std::chrono::steady_clock::now();
-        callsUntilClockCheck_ = 0; // the first table call looks at the clock
-    }
-}
-
-void Host::endCall()
-{
-    if (--callDepth_ == 0 && busyShown_)
-        showBusy(false);
-}
-
-void Host::checkBusy()
-{
-    callsUntilClockCheck_ = kCallsPerClockCheck;
-    if (std::chrono::steady_clock::now() - callStarted_ >= busyDelay_)
-        showBusy(true);
-}
-
-void Host::showBusy(bool busy)
-{
-    busyShown_ = busy;
-    frontEnd_.showBusy(busy);
 }
 
 void Host::start()
@@ -412,15 +386,8 @@ int32_t Host::showBox(const QString& text, int32_t buttons, int32_t icon)
 // timed anew.
 int32_t Host::askUser(const QString& text, int32_t buttons, int32_t icon)
 {
-    if (busyShown_)
-        showBusy(false);
-    const int depth = callDepth_;
-    callDepth_ = 0;
-    const int32_t answer = frontEnd_.showBox(text, buttons, icon);
-    callDepth_ = depth;
-    callStarted_ = std::chrono::steady_clock::now();
-    callsUntilClockCheck_ = 0;
-    return answer;
+    BusyClock::UserAnswering answering(busy_);
+    return frontEnd_.showBox(text, buttons, icon);
 }
 
 bool Host::openFile(const NativePath& path)

@@ -4,6 +4,7 @@
 // process at a time; the table's plain C entries reach it through Host::current().
 
 #include "core/Allocator.h"
+#include "core/BusyClock.h"
 #include "core/CommandRegistry.h"
 #include "core/Console.h"
 #include "core/DialogModel.h"
@@ -14,7 +15,6 @@
 
 #include <r13_abi.h>
 
-#include <chrono>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -41,6 +41,7 @@ public:
     const ImageDecoder& imageDecoder() const { return decoder_; }
     ModuleLoader& modules() { return loader_; }
     CommandRegistry& commands() { return commands_; }
+    BusyClock& busy() { return busy_; }
 
     // Loads every module under both plug-in roots and prints the load report.
     void start();
@@ -115,39 +116,23 @@ public:
     {
         ModuleRecord* previous = callingModule_;
         enterModule(module);
-        beginCall();
+        busy_.beginCall();
         struct Restore {
             Host* host;
             ModuleRecord* previous;
             ~Restore()
             {
-                host->endCall();
+                host->busy_.endCall();
                 host->enterModule(previous);
             }
         } restore{this, previous};
         return call();
     }
 
-    // -- the busy cursor --
-    // Every table entry a module calls passes here. Once the outermost call into a module
-    // has run longer than the busy delay, the front-end shows that the host is busy (the
-    // GUI thread is in the module, so nothing else could show it); it stops showing it
-    // when the call returns, and while a box waits for the user.
-    void noteTableCall()
-    {
-        if (callDepth_ > 0 && !busyShown_ && --callsUntilClockCheck_ <= 0)
-            checkBusy();
-    }
-    void setBusyDelay(std::chrono::milliseconds delay) { busyDelay_ = delay; }
-    static constexpr std::chrono::milliseconds kBusyDelay{200};
     ModuleRecord* callingModule() const { return callingModule_; }
 
 private:
     void enterModule(ModuleRecord* module);
-    void beginCall();
-    void endCall();
-    void checkBusy();
-    void showBusy(bool busy);
     int32_t askUser(const QString& text, int32_t buttons, int32_t icon);
     void resetLayout(DialogModel& dialog);
     // Destroys the commands of one module (all with null) through their destructors.
@@ -161,6 +146,7 @@ private:
     Allocator allocator_;
     ModuleLoader loader_;
     CommandRegistry commands_;
+    BusyClock busy_;
     std::vector<std::unique_ptr<DialogModel>> dialogs_;
     uint64_t openSerial_ = 0;
 
@@ -174,14 +160,6 @@ private:
     bool started_ = false;
     bool shutDown_ = false;
     ModuleRecord* callingModule_ = nullptr;
-
-    int callDepth_ = 0;
-    std::chrono::steady_clock::time_point callStarted_;
-    std::chrono::milliseconds busyDelay_ = kBusyDelay;
-    // The clock is read every this many table calls, not at each: a scan makes millions.
-    static constexpr int kCallsPerClockCheck = 64;
-    int callsUntilClockCheck_ = 0;
-    bool busyShown_ = false;
 };
 
 } // namespace r13

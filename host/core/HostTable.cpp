@@ -709,7 +709,7 @@ struct Guarded<Entry> {
     static Result call(Args... args) noexcept
     {
         if (Host* h = Host::current())
-            h->noteTableCall();
+            h->busy().noteTableCall();
         try {
             return Entry(args...);
         } catch (const std::exception& fault) {
