@@ -19,7 +19,7 @@ Host* Host::current()
 Host::Host(HostOptions options, FrontEnd& frontEnd, ImageDecoder decoder)
     : options_(std::move(options)), frontEnd_(frontEnd), decoder_(std::move(decoder)),
       table_(makeHostTable()), console_(options_.echoConsole ? stdout : nullptr), loader_(*this),
-      busy_(frontEnd)
+      busy_(frontEnd), boxes_(frontEnd, busy_)
 {
     g_current = this;
 }
@@ -343,57 +343,6 @@ Host::BoundUserArea Host::findUserArea(void* object) const
         }
     }
     return {};
-}
-
-// ---------------------------------------------------------------------- message boxes
-
-QString Host::takeScriptFault()
-{
-    QString fault;
-    fault.swap(scriptFault_);
-    return fault;
-}
-
-void Host::setScriptFault(const QString& fault)
-{
-    if (scriptFault_.isEmpty())
-        scriptFault_ = fault;
-}
-
-int32_t Host::showBox(const QString& text, int32_t buttons, int32_t icon)
-{
-    lastBoxText_ = text;
-    if (buttons == R13_BUTTONS_YES_NO) {
-        if (!scriptedAnswers_.empty()) {
-            const bool yes = scriptedAnswers_.front();
-            scriptedAnswers_.pop_front();
-            return yes ? R13_ANSWER_YES : R13_ANSWER_NO;
-        }
-        if (scriptActive_) {
-            setScriptFault(
-                QStringLiteral("a question was asked with no answer queued: \"%1\"").arg(text));
-            return R13_ANSWER_NO;
-        }
-        return askUser(text, buttons, icon);
-    }
-    if (scriptActive_)
-        return R13_ANSWER_OK; // scripts read the text with "expect message"
-    return askUser(text, buttons, icon);
-}
-
-// The user reads and answers with the ordinary cursor. While the box waits, calls into
-// modules (a paint) are timed as calls of their own; after it, the rest of this call is
-// timed anew.
-int32_t Host::askUser(const QString& text, int32_t buttons, int32_t icon)
-{
-    BusyClock::UserAnswering answering(busy_);
-    return frontEnd_.showBox(text, buttons, icon);
-}
-
-bool Host::openFile(const NativePath& path)
-{
-    openedFiles_.push_back(path);
-    return frontEnd_.openFile(path);
 }
 
 } // namespace r13

@@ -11,11 +11,11 @@
 #include "core/FrontEnd.h"
 #include "core/HostOptions.h"
 #include "core/ImageDecoder.h"
+#include "core/MessageBoxes.h"
 #include "core/ModuleLoader.h"
 
 #include <r13_abi.h>
 
-#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -42,6 +42,9 @@ public:
     ModuleLoader& modules() { return loader_; }
     CommandRegistry& commands() { return commands_; }
     BusyClock& busy() { return busy_; }
+    MessageBoxes& boxes() { return boxes_; }
+    // The test seam: reports what the host shows outside its dialogs; null for none.
+    void setObserver(HostObserver* observer) { boxes_.setObserver(observer); }
 
     // Loads every module under both plug-in roots and prints the load report.
     void start();
@@ -89,19 +92,6 @@ public:
     BoundUserArea findUserArea(void* object) const;
     UserAreaModel* userArea(void* object) const { return findUserArea(object).area; }
 
-    // -- message boxes --
-    // Answers that a script queued for the next question boxes (true = Yes).
-    std::deque<bool>& scriptedAnswers() { return scriptedAnswers_; }
-    // While a script runs, a question without a queued answer is a script failure.
-    void setScriptActive(bool active) { scriptActive_ = active; }
-    // The failure a box or a module call left for the running script; empty when none.
-    QString takeScriptFault();
-    void setScriptFault(const QString& fault);
-    int32_t showBox(const QString& text, int32_t buttons, int32_t icon);
-    const QString& lastBoxText() const { return lastBoxText_; }
-    const std::vector<NativePath>& openedFiles() const { return openedFiles_; }
-    bool openFile(const NativePath& path);
-
     // -- restart --
     void requestRestart()
     {
@@ -133,7 +123,6 @@ public:
 
 private:
     void enterModule(ModuleRecord* module);
-    int32_t askUser(const QString& text, int32_t buttons, int32_t icon);
     void resetLayout(DialogModel& dialog);
     // Destroys the commands of one module (all with null) through their destructors.
     void destroyCommands(const ModuleRecord* module);
@@ -147,14 +136,9 @@ private:
     ModuleLoader loader_;
     CommandRegistry commands_;
     BusyClock busy_;
+    MessageBoxes boxes_;
     std::vector<std::unique_ptr<DialogModel>> dialogs_;
     uint64_t openSerial_ = 0;
-
-    std::deque<bool> scriptedAnswers_;
-    bool scriptActive_ = false;
-    QString scriptFault_;
-    QString lastBoxText_;
-    std::vector<NativePath> openedFiles_;
 
     bool restartRequested_ = false;
     bool started_ = false;

@@ -161,7 +161,7 @@ r13_bool fileRename(const char* from, int32_t fromLength, const char* to, int32_
 r13_bool executeFile(const char* bytes, int32_t length)
 {
     const NativePath file = path(bytes, length);
-    return !file.empty() && host().openFile(file);
+    return !file.empty() && host().boxes().openFile(file);
 }
 
 r13_bool pathCheckSuffix(const char* bytes, int32_t length, const uint16_t* suffix,
@@ -683,7 +683,7 @@ int32_t bitmapHeight(const R13Bitmap* bitmap)
 
 int32_t outString(const uint16_t* units, int32_t length, int32_t buttons, int32_t icon)
 {
-    return host().showBox(text(units, length), buttons, icon);
+    return host().boxes().showBox(text(units, length), buttons, icon);
 }
 
 // -------------------------------------------------------------------- restart, events

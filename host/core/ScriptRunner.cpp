@@ -39,11 +39,11 @@ ScriptRunner::Status ScriptRunner::step()
     const ScriptLine& line = script_.lines[static_cast<size_t>(next_)];
     ++next_;
 
-    host_.setScriptActive(true);
-    host_.takeScriptFault();
+    host_.boxes().setScriptActive(true);
+    host_.boxes().takeScriptFault();
     QString fault;
     const bool ran = run(line, &fault);
-    const QString boxFault = host_.takeScriptFault();
+    const QString boxFault = host_.boxes().takeScriptFault();
     if (ran && !boxFault.isEmpty())
         fault = boxFault;
     if (!ran || !boxFault.isEmpty()) {
@@ -62,7 +62,7 @@ ScriptRunner::Status ScriptRunner::runToEnd()
     Status status = Status::Running;
     while (status == Status::Running)
         status = step();
-    host_.setScriptActive(false);
+    host_.boxes().setScriptActive(false);
     return status;
 }
 
@@ -164,7 +164,7 @@ bool ScriptRunner::run(const ScriptLine& line, QString* fault)
         return true;
     }
     if (action == QLatin1String("answer")) {
-        host_.scriptedAnswers().push_back(words[0] == QLatin1String("yes"));
+        host_.boxes().scriptedAnswers().push_back(words[0] == QLatin1String("yes"));
         return true;
     }
     if (action == QLatin1String("expect")) {
@@ -176,10 +176,10 @@ bool ScriptRunner::run(const ScriptLine& line, QString* fault)
             return false;
         }
         if (kind == QLatin1String("message")) {
-            if (host_.lastBoxText() == words[1])
+            if (host_.boxes().lastText() == words[1])
                 return true;
             *fault = QStringLiteral("expected message %1, saw %2")
-                         .arg(quoted(words[1]), quoted(host_.lastBoxText()));
+                         .arg(quoted(words[1]), quoted(host_.boxes().lastText()));
             return false;
         }
         if (!needTopDialog(&dialog, fault))

@@ -202,7 +202,7 @@ std::vector<AllocationRun> allocationRuns()
             EXPECT_TRUE(varnel.host().requestClose(*dialog));
     };
     helpRun.verify = [](VarnelHarness& varnel) {
-        EXPECT_EQ(varnel.host().openedFiles(),
+        EXPECT_EQ(varnel.seen().opened,
                   std::vector<NativePath>({joinPath(varnel.varnelFolder, "Varnel.pdf")}));
         EXPECT_EQ(varnel.host().topDialog(), nullptr);
     };
@@ -393,7 +393,7 @@ TEST_F(VarnelSeams, AHostObjectThatCannotBeMadeTakesItsFeatureAwaySilently)
             EXPECT_TRUE(TestTree::exists(joinPath(root, "B/b.pyp_DEACT")));
         } else {
             EXPECT_TRUE(varnel.host().dialogs().empty());
-            EXPECT_TRUE(varnel.host().lastBoxText().isEmpty());
+            EXPECT_TRUE(varnel.seen().boxes.empty());
         }
         EXPECT_EQ(pluginLines(varnel.lines()), QStringList({kLoaded, kBlank}));
         expectNothingLeft(varnel);
@@ -733,7 +733,7 @@ TEST_F(VarnelSeams, ADialogLayoutThatCannotBeLoadedSaysSoOncePerOpeningAndNoWind
             if (loads)
                 varnel.send(IDC_CLOSE);
         }
-        EXPECT_TRUE(varnel.host().lastBoxText().isEmpty());
+        EXPECT_TRUE(varnel.seen().boxes.empty());
         expectNothingLeft(varnel);
     }
     g_withholdLaterResources = false;
@@ -913,8 +913,8 @@ SeenRun runAsUser(bool refused)
     seen.rows.push_back(varnel.rows(IDC_ACTIVE_LIST) + QStringList({"|"}) +
                         varnel.rows(IDC_INACTIVE_LIST));
     seen.lines = pluginLines(varnel.lines());
-    seen.lastBox = varnel.host().lastBoxText();
-    seen.opened = varnel.host().openedFiles();
+    seen.lastBox = varnel.seen().lastBox();
+    seen.opened = varnel.seen().opened;
     for (NativePath& file : seen.opened)
         file = lastElement(file);
     seen.restart = varnel.host().restartRequested();

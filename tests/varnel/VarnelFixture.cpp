@@ -198,7 +198,7 @@ void VarnelHarness::send(int32_t id)
 
 void VarnelHarness::answer(bool yes)
 {
-    host().scriptedAnswers().push_back(yes);
+    host().boxes().scriptedAnswers().push_back(yes);
 }
 
 } // namespace r13::test

@@ -96,6 +96,8 @@ public:
     HostHarness& harness();
     Host& host() { return harness().host(); }
     R13HostTable& table() { return harness().table(); }
+    // The boxes shown and the files opened so far.
+    const SeenByUser& seen() { return harness().seen(); }
 
     void start() { harness().start(); }
     // Invokes the command; the open dialog, or null when none opened.
