@@ -1,13 +1,16 @@
 #pragma once
-// The running host: its options, the function table it hands every module, the modules,
-// their commands and dialogs, the console and the message boxes. One Host runs per
-// process at a time; the table's plain C entries reach it through Host::current().
+// The running host: its options, the function table it hands every module, the modules
+// with their commands and their lifetime, and callInto, through which every call into a
+// module passes. One Host runs per process at a time; the table's plain C entries reach
+// it through Host::current(). What it shows the user lives in classes of their own that
+// it owns: the dialogs (DialogRegistry), the message boxes with a script's answers
+// (MessageBoxes) and the busy cursor's clock (BusyClock).
 
 #include "core/Allocator.h"
 #include "core/BusyClock.h"
 #include "core/CommandRegistry.h"
 #include "core/Console.h"
-#include "core/DialogModel.h"
+#include "core/DialogRegistry.h"
 #include "core/FrontEnd.h"
 #include "core/HostOptions.h"
 #include "core/ImageDecoder.h"
@@ -15,10 +18,6 @@
 #include "core/ModuleLoader.h"
 
 #include <r13_abi.h>
-
-#include <functional>
-#include <memory>
-#include <vector>
 
 namespace r13 {
 
@@ -43,6 +42,7 @@ public:
     CommandRegistry& commands() { return commands_; }
     BusyClock& busy() { return busy_; }
     MessageBoxes& boxes() { return boxes_; }
+    DialogRegistry& dialogs() { return dialogs_; }
     // The test seam: reports what the host shows outside its dialogs; null for none.
     void setObserver(HostObserver* observer) { boxes_.setObserver(observer); }
 
@@ -57,42 +57,6 @@ public:
     // Runs the command's execute callback; false with a reason when there is no such command.
     bool invokeCommand(int32_t id, QString* error);
 
-    // -- dialogs --
-    DialogModel* newDialog(ModuleRecord* module, void* object, const R13DialogCallbacks& callbacks);
-    void freeDialog(DialogModel* dialog);
-    bool isDialog(const void* handle) const;
-    const std::vector<std::unique_ptr<DialogModel>>& dialogs() const { return dialogs_; }
-    // The open dialog opened most recently, or null.
-    DialogModel* topDialog() const;
-    bool openDialog(DialogModel& dialog, int32_t type, int32_t pluginId, QRect geometry,
-                    int32_t subId);
-    bool closeDialog(DialogModel& dialog);
-    // The window's own close control: asks the dialog first; false when it refused.
-    bool requestClose(DialogModel& dialog);
-    // A button pressed or a menu entry chosen.
-    bool sendCommand(DialogModel& dialog, int32_t id);
-    // Draws a user area through its draw callback: the region asked for (inclusive
-    // corners x1, y1, x2, y2), or the whole area at its current size for a null region.
-    void drawUserArea(DialogModel& dialog, int32_t gadget, QRect region = QRect());
-    void resizeUserArea(DialogModel& dialog, int32_t gadget, int width, int height);
-
-    // Replaces the dialog's gadgets with those of a dialog description.
-    void applyLayout(DialogModel& dialog, std::shared_ptr<const DialogDescription> description,
-                     std::shared_ptr<const SymbolTable> symbols);
-
-    // -- user areas, by the module's object --
-    struct BoundUserArea {
-        DialogModel* dialog = nullptr;
-        int32_t gadget = 0;
-        UserAreaModel* area = nullptr; // null when the object is bound nowhere
-    };
-    bool bindUserArea(DialogModel& dialog, int32_t gadget, void* object,
-                      const R13UserAreaCallbacks& callbacks, int32_t flags);
-    void unbindUserArea(void* object);
-    BoundUserArea findUserArea(void* object) const;
-    UserAreaModel* userArea(void* object) const { return findUserArea(object).area; }
-
-    // -- restart --
     void requestRestart()
     {
         restartRequested_ = true;
@@ -123,7 +87,6 @@ public:
 
 private:
     void enterModule(ModuleRecord* module);
-    void resetLayout(DialogModel& dialog);
     // Destroys the commands of one module (all with null) through their destructors.
     void destroyCommands(const ModuleRecord* module);
 
@@ -137,8 +100,7 @@ private:
     CommandRegistry commands_;
     BusyClock busy_;
     MessageBoxes boxes_;
-    std::vector<std::unique_ptr<DialogModel>> dialogs_;
-    uint64_t openSerial_ = 0;
+    DialogRegistry dialogs_;
 
     bool restartRequested_ = false;
     bool started_ = false;

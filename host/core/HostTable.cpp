@@ -79,7 +79,8 @@ void give(R13PathSink out, const NativePath& value)
 DialogModel* dialogOf(R13Dialog* handle)
 {
     Host* h = Host::current();
-    return h && handle && h->isDialog(handle) ? reinterpret_cast<DialogModel*>(handle) : nullptr;
+    return h && handle && h->dialogs().contains(handle) ? reinterpret_cast<DialogModel*>(handle)
+                                                        : nullptr;
 }
 
 ListViewModel* listViewOf(R13Dialog* handle, int32_t gadget)
@@ -353,26 +354,27 @@ R13Dialog* dialogNew(R13Module* module, void* object, const R13DialogCallbacks* 
     if (!object || !callbacks)
         return nullptr;
     return reinterpret_cast<R13Dialog*>(
-        host().newDialog(host().modules().find(module), object, *callbacks));
+        host().dialogs().create(host().modules().find(module), object, *callbacks));
 }
 
 void dialogFree(R13Dialog* handle)
 {
     if (DialogModel* dialog = dialogOf(handle))
-        host().freeDialog(dialog);
+        host().dialogs().free(dialog);
 }
 
 r13_bool dialogOpen(R13Dialog* handle, int32_t type, int32_t pluginId, int32_t x, int32_t y,
                     int32_t width, int32_t height, int32_t subId)
 {
     DialogModel* dialog = dialogOf(handle);
-    return dialog && host().openDialog(*dialog, type, pluginId, QRect(x, y, width, height), subId);
+    return dialog &&
+           host().dialogs().open(*dialog, type, pluginId, QRect(x, y, width, height), subId);
 }
 
 r13_bool dialogClose(R13Dialog* handle)
 {
     DialogModel* dialog = dialogOf(handle);
-    return dialog && host().closeDialog(*dialog);
+    return dialog && host().dialogs().close(*dialog);
 }
 
 r13_bool dialogLoadResource(R13Dialog* handle, const R13Resource* resource, int32_t id, int32_t)
@@ -386,8 +388,8 @@ r13_bool dialogLoadResource(R13Dialog* handle, const R13Resource* resource, int3
         host().console().print(QStringLiteral("r13host: %1").arg(error));
         return 0;
     }
-    host().applyLayout(*dialog, std::move(description),
-                       std::make_shared<SymbolTable>(resource->set->symbols()));
+    host().dialogs().applyLayout(*dialog, std::move(description),
+                                 std::make_shared<SymbolTable>(resource->set->symbols()));
     changed(handle);
     return 1;
 }
@@ -599,24 +601,25 @@ r13_bool userAreaAttach(R13Dialog* handle, int32_t gadget, void* object,
                         const R13UserAreaCallbacks* callbacks, int32_t flags)
 {
     DialogModel* dialog = dialogOf(handle);
-    return dialog && callbacks && host().bindUserArea(*dialog, gadget, object, *callbacks, flags);
+    return dialog && callbacks &&
+           host().dialogs().bindUserArea(*dialog, gadget, object, *callbacks, flags);
 }
 
 void userAreaDetach(void* object)
 {
     if (Host* h = Host::current())
-        h->unbindUserArea(object);
+        h->dialogs().unbindUserArea(object);
 }
 
 int32_t userAreaWidth(void* object)
 {
-    UserAreaModel* area = host().userArea(object);
+    UserAreaModel* area = host().dialogs().userArea(object);
     return area ? area->width : 0;
 }
 
 int32_t userAreaHeight(void* object)
 {
-    UserAreaModel* area = host().userArea(object);
+    UserAreaModel* area = host().dialogs().userArea(object);
     return area ? area->height : 0;
 }
 
@@ -624,7 +627,7 @@ r13_bool userAreaDrawBitmap(void* object, const R13Bitmap* bitmap, int32_t wx, i
                             int32_t ww, int32_t wh, int32_t x, int32_t y, int32_t w, int32_t h,
                             int32_t mode)
 {
-    UserAreaModel* area = host().userArea(object);
+    UserAreaModel* area = host().dialogs().userArea(object);
     if (!area || !area->drawing || !bitmap)
         return 0;
     const QRect destination(wx, wy, ww, wh), source(x, y, w, h);
@@ -636,7 +639,7 @@ r13_bool userAreaDrawBitmap(void* object, const R13Bitmap* bitmap, int32_t wx, i
 
 void userAreaRedraw(void* object)
 {
-    const Host::BoundUserArea bound = host().findUserArea(object);
+    const DialogRegistry::BoundUserArea bound = host().dialogs().findUserArea(object);
     if (bound.area && bound.dialog->isOpen)
         host().frontEnd().redrawUserArea(*bound.dialog, bound.gadget);
 }

@@ -98,7 +98,7 @@ bool ScriptRunner::resolve(const QString& word, const DialogModel* dialog, int* 
 
 bool ScriptRunner::needTopDialog(DialogModel** dialog, QString* fault) const
 {
-    *dialog = host_.topDialog();
+    *dialog = host_.dialogs().top();
     if (!*dialog)
         *fault = QStringLiteral("no dialog is open");
     return *dialog != nullptr;
@@ -150,7 +150,7 @@ bool ScriptRunner::run(const ScriptLine& line, QString* fault)
             *fault = QStringLiteral("%1 is not a button of the open dialog").arg(words[0]);
             return false;
         }
-        host_.sendCommand(*dialog, id);
+        host_.dialogs().sendCommand(*dialog, id);
         return true;
     }
     if (action == QLatin1String("menu")) {
@@ -160,7 +160,7 @@ bool ScriptRunner::run(const ScriptLine& line, QString* fault)
             *fault = QStringLiteral("%1 is not an entry of the open dialog's menus").arg(words[0]);
             return false;
         }
-        host_.sendCommand(*dialog, id);
+        host_.dialogs().sendCommand(*dialog, id);
         return true;
     }
     if (action == QLatin1String("answer")) {
@@ -218,7 +218,7 @@ bool ScriptRunner::run(const ScriptLine& line, QString* fault)
     if (action == QLatin1String("close")) {
         if (!needTopDialog(&dialog, fault))
             return false;
-        host_.requestClose(*dialog);
+        host_.dialogs().requestClose(*dialog);
         return true;
     }
     if (action == QLatin1String("restart")) {

@@ -48,7 +48,7 @@ DialogWindow* DesktopFrontEnd::window(const DialogModel& dialog) const
 
 DialogWindow* DesktopFrontEnd::topWindow() const
 {
-    DialogModel* top = host_ ? host_->topDialog() : nullptr;
+    DialogModel* top = host_ ? host_->dialogs().top() : nullptr;
     return top ? window(*top) : nullptr;
 }
 

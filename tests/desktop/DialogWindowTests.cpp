@@ -318,7 +318,7 @@ TEST(DesktopDialog, ClosesByItsButtonItsMenuAndTheWindowsOwnControl)
         TestTree tree;
         DesktopHarness desktop(tree);
         ASSERT_NE(desktop.openVarnel(), nullptr);
-        DialogModel* dialog = desktop.host().topDialog();
+        DialogModel* dialog = desktop.host().dialogs().top();
         ASSERT_NE(dialog, nullptr);
         close(desktop);
         DesktopHarness::settle();

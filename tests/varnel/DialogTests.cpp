@@ -202,7 +202,7 @@ TEST(VarnelDialog, MenuBarHoldsThreeMenusInTableOrderAndIsNotDoubledWhenBuiltAga
     }
     EXPECT_FALSE(dialog->menu.finished()) << "MenuFinished is not called";
 
-    ASSERT_TRUE(varnel.host().requestClose(*dialog));
+    ASSERT_TRUE(varnel.host().dialogs().requestClose(*dialog));
     dialog = varnel.open();
     ASSERT_NE(dialog, nullptr);
     {
@@ -325,7 +325,7 @@ TEST(VarnelDialog, WithoutItsDialogResourceEachOpeningSaysSoOnceAndStillBuildsMe
         SCOPED_TRACE("opening " + std::to_string(opening));
         // CreateLayout answers FALSE, so the host does not open the window at all.
         EXPECT_EQ(varnel.open(), nullptr);
-        EXPECT_EQ(varnel.host().topDialog(), nullptr);
+        EXPECT_EQ(varnel.host().dialogs().top(), nullptr);
         EXPECT_EQ(varnel.count(line), opening);
         // Every other step of CreateLayout ran all the same.
         EXPECT_EQ(g_calls.listViewAttach, 2 * opening);
@@ -486,7 +486,7 @@ TEST(VarnelCommand, EachIdRunsItsOneActionAndAButtonActsLikeItsMenuEntry)
         if (c.answer != Answer::None)
             varnel.answer(c.answer == Answer::Yes);
 
-        EXPECT_TRUE(varnel.host().sendCommand(*dialog, c.id)) << "Command answers TRUE";
+        EXPECT_TRUE(varnel.host().dialogs().sendCommand(*dialog, c.id)) << "Command answers TRUE";
 
         if (c.commits)
             std::replace(disk.begin(), disk.end(), NativePath("B/b.cdl64"),
@@ -617,7 +617,7 @@ TEST(VarnelClose, ClosesAtOnceWithStagedMovesWhichTheNextOpeningForgets)
         const std::vector<NativePath> disk = TestTree::files(tree.userPlugins());
 
         if (way == Way::CloseControl)
-            EXPECT_TRUE(varnel.host().requestClose(*dialog)) << "AskClose refused";
+            EXPECT_TRUE(varnel.host().dialogs().requestClose(*dialog)) << "AskClose refused";
         else
             varnel.send(way == Way::Button ? IDC_CLOSE : IDM_CLOSE);
         EXPECT_FALSE(dialog->isOpen);

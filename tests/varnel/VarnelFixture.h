@@ -102,7 +102,7 @@ public:
     void start() { harness().start(); }
     // Invokes the command; the open dialog, or null when none opened.
     DialogModel* open();
-    DialogModel* dialog() { return host().topDialog(); }
+    DialogModel* dialog() { return host().dialogs().top(); }
 
     // The texts and item IDs of a list view's rows, in row order.
     QStringList rows(int32_t listView);
