@@ -97,7 +97,7 @@ VarnelSession::~VarnelSession()
 
 DialogModel* VarnelSession::dialog() const
 {
-    DialogModel* top = host_->topDialog();
+    DialogModel* top = host_->dialogs().top();
     return top && top->pluginId == kVarnelId ? top : nullptr;
 }
 
@@ -120,7 +120,7 @@ bool VarnelSession::open()
 void VarnelSession::close()
 {
     if (DialogModel* open = dialog())
-        host_->closeDialog(*open);
+        host_->dialogs().close(*open);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
 }
@@ -128,7 +128,7 @@ void VarnelSession::close()
 void VarnelSession::command(int32_t id)
 {
     if (DialogModel* open = dialog())
-        host_->sendCommand(*open, id);
+        host_->dialogs().sendCommand(*open, id);
     waitForLists();
 }
 

@@ -36,7 +36,7 @@ public:
     // returns once both lists show the new rows and have painted.
     void command(int32_t id);
     // The next question is answered Yes, as a user's click on Yes does.
-    void answerYes() { host_->scriptedAnswers().push_back(true); }
+    void answerYes() { host_->boxes().scriptedAnswers().push_back(true); }
 
     // Rows of a list view in the host's model.
     int rows(int32_t gadget) const;

@@ -178,7 +178,7 @@ void refreshVarnel(benchmark::State& state, std::string tree, int folders)
     session.command(IDM_ACTIVATE_ALL);
     std::vector<QString> names;
     for (const ListViewModel::Row& row :
-         session.host().topDialog()->listView(IDC_ACTIVE_LIST)->rows())
+         session.host().dialogs().top()->listView(IDC_ACTIVE_LIST)->rows())
         names.push_back(row.text);
     QtLists qt(std::move(names));
     double qtSeconds = 0;
@@ -212,7 +212,7 @@ void moveBlock(benchmark::State& state, std::string tree)
         std::set<int32_t> block;
         for (int32_t row = rows / 4; row < rows / 4 + rows / 2; ++row)
             block.insert(row);
-        session.host().topDialog()->listView(IDC_ACTIVE_LIST)->setSelectedIds(block);
+        session.host().dialogs().top()->listView(IDC_ACTIVE_LIST)->setSelectedIds(block);
         timed(state, [&] { session.command(test::IDM_DEACTIVATE_SELECTED); });
         moved = session.rows(IDC_INACTIVE_LIST);
         if (moved != rows / 2) {

@@ -3,8 +3,6 @@
 #include "core/CrashGuard.h"
 #include "core/HostTable.h"
 
-#include <algorithm>
-
 namespace r13 {
 
 namespace {
@@ -18,7 +16,8 @@ Host* Host::current()
 
 Host::Host(HostOptions options, FrontEnd& frontEnd, ImageDecoder decoder)
     : options_(std::move(options)), frontEnd_(frontEnd), decoder_(std::move(decoder)),
-      table_(makeHostTable()), console_(options_.echoConsole ? stdout : nullptr), loader_(*this)
+      table_(makeHostTable()), console_(options_.echoConsole ? stdout : nullptr), loader_(*this),
+      busy_(frontEnd), boxes_(frontEnd, busy_), dialogs_(*this, frontEnd)
 {
     g_current = this;
 }
@@ -37,33 +36,6 @@ void Host::enterModule(ModuleRecord* module)
     setCrashContext(module ? module->crashName.constData() : nullptr);
 }
 
-void Host::beginCall()
-{
-    if (callDepth_++ == 0) {
-        callStarted_ = std::chrono::steady_clock::now();
-        callsUntilClockCheck_ = 0; // the first table call looks at the clock
-    }
-}
-
-void Host::endCall()
-{
-    if (--callDepth_ == 0 && busyShown_)
-        showBusy(false);
-}
-
-void Host::checkBusy()
-{
-    callsUntilClockCheck_ = kCallsPerClockCheck;
-    if (std::chrono::steady_clock::now() - callStarted_ >= busyDelay_)
-        showBusy(true);
-}
-
-void Host::showBusy(bool busy)
-{
-    busyShown_ = busy;
-    frontEnd_.showBusy(busy);
-}
-
 void Host::start()
 {
     if (started_)
@@ -79,16 +51,7 @@ void Host::shutdown()
         return;
     shutDown_ = true;
 
-    // Closing may let a module free dialogs, so close from a snapshot.
-    std::vector<DialogModel*> open;
-    for (const auto& dialog : dialogs_) {
-        if (dialog->isOpen)
-            open.push_back(dialog.get());
-    }
-    for (DialogModel* dialog : open) {
-        if (isDialog(dialog))
-            closeDialog(*dialog);
-    }
+    dialogs_.closeAll();
     loader_.endAll();
     destroyCommands(nullptr);
     // Dialogs a module never freed go with the host; their objects are the module's.
@@ -136,297 +99,6 @@ bool Host::invokeCommand(int32_t id, QString* error)
     const RegisteredCommand copy = *command; // the registry may change during the call
     callInto(copy.module, [&] { return copy.callbacks.execute(copy.object, nullptr); });
     return true;
-}
-
-// ---------------------------------------------------------------------------- dialogs
-
-DialogModel* Host::newDialog(ModuleRecord* module, void* object,
-                             const R13DialogCallbacks& callbacks)
-{
-    dialogs_.push_back(std::make_unique<DialogModel>(module, object, callbacks));
-    return dialogs_.back().get();
-}
-
-void Host::freeDialog(DialogModel* dialog)
-{
-    auto it = std::find_if(dialogs_.begin(), dialogs_.end(),
-                           [dialog](const auto& d) { return d.get() == dialog; });
-    if (it == dialogs_.end())
-        return;
-    if (dialog->isOpen) {
-        // Freed while open: the window goes without any callback into the module.
-        dialog->isOpen = false;
-        frontEnd_.dialogClosed(*dialog);
-    }
-    resetLayout(*dialog);
-    dialogs_.erase(it);
-}
-
-bool Host::isDialog(const void* handle) const
-{
-    return std::any_of(dialogs_.begin(), dialogs_.end(),
-                       [handle](const auto& d) { return d.get() == handle; });
-}
-
-DialogModel* Host::topDialog() const
-{
-    DialogModel* top = nullptr;
-    for (const auto& dialog : dialogs_) {
-        if (dialog->isOpen && (!top || dialog->openSerial > top->openSerial))
-            top = dialog.get();
-    }
-    return top;
-}
-
-void Host::resetLayout(DialogModel& dialog)
-{
-    // The areas' objects belong to the module; dropping the gadgets unbinds them.
-    dialog.userAreas.clear();
-    dialog.listViews.clear();
-    dialog.description.reset();
-}
-
-void Host::applyLayout(DialogModel& dialog, std::shared_ptr<const DialogDescription> description,
-                       std::shared_ptr<const SymbolTable> symbols)
-{
-    resetLayout(dialog);
-    for (const DialogDescription::Gadget& gadget : description->gadgets()) {
-        if (gadget.kind == DialogDescription::Kind::ListView) {
-            dialog.listViews[gadget.id];
-        } else if (gadget.kind == DialogDescription::Kind::UserArea) {
-            UserAreaModel& area = dialog.userAreas[gadget.id];
-            area.width = gadget.geometry.width();
-            area.height = gadget.geometry.height();
-        }
-    }
-    if (dialog.title.isEmpty())
-        dialog.title = description->windowTitle();
-    dialog.description = std::move(description);
-    dialog.symbols = std::move(symbols);
-}
-
-bool Host::openDialog(DialogModel& dialog, int32_t type, int32_t pluginId, QRect geometry,
-                      int32_t subId)
-{
-    if (type != R13_DIALOG_MODAL && type != R13_DIALOG_MODAL_RESIZEABLE &&
-        type != R13_DIALOG_NON_MODAL)
-        return false;
-    if (dialog.isOpen) {
-        frontEnd_.dialogRaised(dialog);
-        return true;
-    }
-    // Every opening builds a new window: a fresh layout, a fresh menu bar.
-    resetLayout(dialog);
-    dialog.menu.flushAll();
-    dialog.type = type;
-    dialog.pluginId = pluginId;
-    dialog.subId = subId;
-    dialog.requestedGeometry = geometry;
-
-    DialogModel* handle = &dialog;
-    auto alive = [this, handle] { return isDialog(handle); };
-    const bool laidOut = dialog.callbacks.create_layout && callInto(dialog.module, [&] {
-                             return dialog.callbacks.create_layout(dialog.object);
-                         });
-    if (!alive())
-        return false;
-    if (!laidOut) {
-        resetLayout(dialog);
-        return false;
-    }
-    const bool initialised = !dialog.callbacks.init_values || callInto(dialog.module, [&] {
-        return dialog.callbacks.init_values(dialog.object);
-    });
-    if (!alive())
-        return false;
-    if (!initialised) {
-        resetLayout(dialog);
-        return false;
-    }
-    dialog.isOpen = true;
-    dialog.openSerial = ++openSerial_;
-    for (auto& [gadget, area] : dialog.userAreas) {
-        if (area.object && area.callbacks.init) {
-            void* object = area.object;
-            const R13UserAreaCallbacks callbacks = area.callbacks;
-            callInto(dialog.module, [&] { return callbacks.init(object); });
-            if (!alive())
-                return false;
-        }
-    }
-    frontEnd_.dialogOpened(dialog);
-    return true;
-}
-
-bool Host::closeDialog(DialogModel& dialog)
-{
-    if (!dialog.isOpen)
-        return false;
-    dialog.isOpen = false;
-    frontEnd_.dialogClosed(dialog);
-    DialogModel* handle = &dialog;
-    if (dialog.callbacks.destroy_window)
-        callInto(dialog.module, [&] { dialog.callbacks.destroy_window(dialog.object); });
-    if (isDialog(handle))
-        resetLayout(dialog);
-    return true;
-}
-
-bool Host::requestClose(DialogModel& dialog)
-{
-    if (!dialog.isOpen)
-        return false;
-    const bool refused = dialog.callbacks.ask_close && callInto(dialog.module, [&] {
-                             return dialog.callbacks.ask_close(dialog.object);
-                         });
-    if (refused || !isDialog(&dialog))
-        return false;
-    return closeDialog(dialog);
-}
-
-bool Host::sendCommand(DialogModel& dialog, int32_t id)
-{
-    if (!dialog.callbacks.command)
-        return false;
-    return callInto(dialog.module,
-                    [&] { return dialog.callbacks.command(dialog.object, id, nullptr); });
-}
-
-void Host::drawUserArea(DialogModel& dialog, int32_t gadget, QRect region)
-{
-    auto it = dialog.userAreas.find(gadget);
-    // A module asking for a redraw while it draws gets no second, nested draw.
-    if (it == dialog.userAreas.end() || !it->second.object || !it->second.callbacks.draw ||
-        it->second.drawing)
-        return;
-    UserAreaModel& area = it->second;
-    area.lastDraw.clear();
-    area.drawing = true;
-    void* object = area.object;
-    const R13UserAreaCallbacks callbacks = area.callbacks;
-    if (region.isNull())
-        region = QRect(0, 0, area.width, area.height);
-    callInto(dialog.module, [&] {
-        callbacks.draw(object, region.left(), region.top(), region.right(), region.bottom(),
-                       nullptr);
-    });
-    // The module may have freed its dialog while drawing.
-    if (UserAreaModel* still = userArea(object))
-        still->drawing = false;
-}
-
-void Host::resizeUserArea(DialogModel& dialog, int32_t gadget, int width, int height)
-{
-    auto it = dialog.userAreas.find(gadget);
-    if (it == dialog.userAreas.end())
-        return;
-    UserAreaModel& area = it->second;
-    if (area.width == width && area.height == height)
-        return;
-    area.width = width;
-    area.height = height;
-    if (area.object && area.callbacks.sized) {
-        void* object = area.object;
-        const R13UserAreaCallbacks callbacks = area.callbacks;
-        callInto(dialog.module, [&] { callbacks.sized(object, width, height); });
-    }
-}
-
-// ------------------------------------------------------------------------- user areas
-
-bool Host::bindUserArea(DialogModel& dialog, int32_t gadget, void* object,
-                        const R13UserAreaCallbacks& callbacks, int32_t flags)
-{
-    auto it = dialog.userAreas.find(gadget);
-    if (it == dialog.userAreas.end() || !object)
-        return false;
-    unbindUserArea(object); // an area lives in one gadget at a time
-    UserAreaModel& area = it->second;
-    area.object = object;
-    area.callbacks = callbacks;
-    area.flags = flags;
-    return true;
-}
-
-void Host::unbindUserArea(void* object)
-{
-    if (UserAreaModel* area = userArea(object)) {
-        area->object = nullptr;
-        area->callbacks = R13UserAreaCallbacks{};
-    }
-}
-
-Host::BoundUserArea Host::findUserArea(void* object) const
-{
-    // The gadgets are the one record of which object is bound where; dialogs and their
-    // user areas are few, so a walk is cheap.
-    if (!object)
-        return {};
-    for (const auto& dialog : dialogs_) {
-        for (auto& [gadget, area] : dialog->userAreas) {
-            if (area.object == object)
-                return {dialog.get(), gadget, &area};
-        }
-    }
-    return {};
-}
-
-// ---------------------------------------------------------------------- message boxes
-
-QString Host::takeScriptFault()
-{
-    QString fault;
-    fault.swap(scriptFault_);
-    return fault;
-}
-
-void Host::setScriptFault(const QString& fault)
-{
-    if (scriptFault_.isEmpty())
-        scriptFault_ = fault;
-}
-
-int32_t Host::showBox(const QString& text, int32_t buttons, int32_t icon)
-{
-    lastBoxText_ = text;
-    if (buttons == R13_BUTTONS_YES_NO) {
-        if (!scriptedAnswers_.empty()) {
-            const bool yes = scriptedAnswers_.front();
-            scriptedAnswers_.pop_front();
-            return yes ? R13_ANSWER_YES : R13_ANSWER_NO;
-        }
-        if (scriptActive_) {
-            setScriptFault(
-                QStringLiteral("a question was asked with no answer queued: \"%1\"").arg(text));
-            return R13_ANSWER_NO;
-        }
-        return askUser(text, buttons, icon);
-    }
-    if (scriptActive_)
-        return R13_ANSWER_OK; // scripts read the text with "expect message"
-    return askUser(text, buttons, icon);
-}
-
-// The user reads and answers with the ordinary cursor. While the box waits, calls into
-// modules (a paint) are timed as calls of their own; after it, the rest of this call is
-// timed anew.
-int32_t Host::askUser(const QString& text, int32_t buttons, int32_t icon)
-{
-    if (busyShown_)
-        showBusy(false);
-    const int depth = callDepth_;
-    callDepth_ = 0;
-    const int32_t answer = frontEnd_.showBox(text, buttons, icon);
-    callDepth_ = depth;
-    callStarted_ = std::chrono::steady_clock::now();
-    callsUntilClockCheck_ = 0;
-    return answer;
-}
-
-bool Host::openFile(const NativePath& path)
-{
-    openedFiles_.push_back(path);
-    return frontEnd_.openFile(path);
 }
 
 } // namespace r13

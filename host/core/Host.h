@@ -1,24 +1,23 @@
 #pragma once
-// The running host: its options, the function table it hands every module, the modules,
-// their commands and dialogs, the console and the message boxes. One Host runs per
-// process at a time; the table's plain C entries reach it through Host::current().
+// The running host: its options, the function table it hands every module, the modules
+// with their commands and their lifetime, and callInto, through which every call into a
+// module passes. One Host runs per process at a time; the table's plain C entries reach
+// it through Host::current(). What it shows the user lives in classes of their own that
+// it owns: the dialogs (DialogRegistry), the message boxes with a script's answers
+// (MessageBoxes) and the busy cursor's clock (BusyClock).
 
 #include "core/Allocator.h"
+#include "core/BusyClock.h"
 #include "core/CommandRegistry.h"
 #include "core/Console.h"
-#include "core/DialogModel.h"
+#include "core/DialogRegistry.h"
 #include "core/FrontEnd.h"
 #include "core/HostOptions.h"
 #include "core/ImageDecoder.h"
+#include "core/MessageBoxes.h"
 #include "core/ModuleLoader.h"
 
 #include <r13_abi.h>
-
-#include <chrono>
-#include <deque>
-#include <functional>
-#include <memory>
-#include <vector>
 
 namespace r13 {
 
@@ -41,6 +40,11 @@ public:
     const ImageDecoder& imageDecoder() const { return decoder_; }
     ModuleLoader& modules() { return loader_; }
     CommandRegistry& commands() { return commands_; }
+    BusyClock& busy() { return busy_; }
+    MessageBoxes& boxes() { return boxes_; }
+    DialogRegistry& dialogs() { return dialogs_; }
+    // The test seam: reports what the host shows outside its dialogs; null for none.
+    void setObserver(HostObserver* observer) { boxes_.setObserver(observer); }
 
     // Loads every module under both plug-in roots and prints the load report.
     void start();
@@ -53,55 +57,6 @@ public:
     // Runs the command's execute callback; false with a reason when there is no such command.
     bool invokeCommand(int32_t id, QString* error);
 
-    // -- dialogs --
-    DialogModel* newDialog(ModuleRecord* module, void* object, const R13DialogCallbacks& callbacks);
-    void freeDialog(DialogModel* dialog);
-    bool isDialog(const void* handle) const;
-    const std::vector<std::unique_ptr<DialogModel>>& dialogs() const { return dialogs_; }
-    // The open dialog opened most recently, or null.
-    DialogModel* topDialog() const;
-    bool openDialog(DialogModel& dialog, int32_t type, int32_t pluginId, QRect geometry,
-                    int32_t subId);
-    bool closeDialog(DialogModel& dialog);
-    // The window's own close control: asks the dialog first; false when it refused.
-    bool requestClose(DialogModel& dialog);
-    // A button pressed or a menu entry chosen.
-    bool sendCommand(DialogModel& dialog, int32_t id);
-    // Draws a user area through its draw callback: the region asked for (inclusive
-    // corners x1, y1, x2, y2), or the whole area at its current size for a null region.
-    void drawUserArea(DialogModel& dialog, int32_t gadget, QRect region = QRect());
-    void resizeUserArea(DialogModel& dialog, int32_t gadget, int width, int height);
-
-    // Replaces the dialog's gadgets with those of a dialog description.
-    void applyLayout(DialogModel& dialog, std::shared_ptr<const DialogDescription> description,
-                     std::shared_ptr<const SymbolTable> symbols);
-
-    // -- user areas, by the module's object --
-    struct BoundUserArea {
-        DialogModel* dialog = nullptr;
-        int32_t gadget = 0;
-        UserAreaModel* area = nullptr; // null when the object is bound nowhere
-    };
-    bool bindUserArea(DialogModel& dialog, int32_t gadget, void* object,
-                      const R13UserAreaCallbacks& callbacks, int32_t flags);
-    void unbindUserArea(void* object);
-    BoundUserArea findUserArea(void* object) const;
-    UserAreaModel* userArea(void* object) const { return findUserArea(object).area; }
-
-    // -- message boxes --
-    // Answers that a script queued for the next question boxes (true = Yes).
-    std::deque<bool>& scriptedAnswers() { return scriptedAnswers_; }
-    // While a script runs, a question without a queued answer is a script failure.
-    void setScriptActive(bool active) { scriptActive_ = active; }
-    // The failure a box or a module call left for the running script; empty when none.
-    QString takeScriptFault();
-    void setScriptFault(const QString& fault);
-    int32_t showBox(const QString& text, int32_t buttons, int32_t icon);
-    const QString& lastBoxText() const { return lastBoxText_; }
-    const std::vector<NativePath>& openedFiles() const { return openedFiles_; }
-    bool openFile(const NativePath& path);
-
-    // -- restart --
     void requestRestart()
     {
         restartRequested_ = true;
@@ -115,41 +70,23 @@ public:
     {
         ModuleRecord* previous = callingModule_;
         enterModule(module);
-        beginCall();
+        busy_.beginCall();
         struct Restore {
             Host* host;
             ModuleRecord* previous;
             ~Restore()
             {
-                host->endCall();
+                host->busy_.endCall();
                 host->enterModule(previous);
             }
         } restore{this, previous};
         return call();
     }
 
-    // -- the busy cursor --
-    // Every table entry a module calls passes here. Once the outermost call into a module
-    // has run longer than the busy delay, the front-end shows that the host is busy (the
-    // GUI thread is in the module, so nothing else could show it); it stops showing it
-    // when the call returns, and while a box waits for the user.
-    void noteTableCall()
-    {
-        if (callDepth_ > 0 && !busyShown_ && --callsUntilClockCheck_ <= 0)
-            checkBusy();
-    }
-    void setBusyDelay(std::chrono::milliseconds delay) { busyDelay_ = delay; }
-    static constexpr std::chrono::milliseconds kBusyDelay{200};
     ModuleRecord* callingModule() const { return callingModule_; }
 
 private:
     void enterModule(ModuleRecord* module);
-    void beginCall();
-    void endCall();
-    void checkBusy();
-    void showBusy(bool busy);
-    int32_t askUser(const QString& text, int32_t buttons, int32_t icon);
-    void resetLayout(DialogModel& dialog);
     // Destroys the commands of one module (all with null) through their destructors.
     void destroyCommands(const ModuleRecord* module);
 
@@ -161,27 +98,14 @@ private:
     Allocator allocator_;
     ModuleLoader loader_;
     CommandRegistry commands_;
-    std::vector<std::unique_ptr<DialogModel>> dialogs_;
-    uint64_t openSerial_ = 0;
-
-    std::deque<bool> scriptedAnswers_;
-    bool scriptActive_ = false;
-    QString scriptFault_;
-    QString lastBoxText_;
-    std::vector<NativePath> openedFiles_;
+    BusyClock busy_;
+    MessageBoxes boxes_;
+    DialogRegistry dialogs_;
 
     bool restartRequested_ = false;
     bool started_ = false;
     bool shutDown_ = false;
     ModuleRecord* callingModule_ = nullptr;
-
-    int callDepth_ = 0;
-    std::chrono::steady_clock::time_point callStarted_;
-    std::chrono::milliseconds busyDelay_ = kBusyDelay;
-    // The clock is read every this many table calls, not at each: a scan makes millions.
-    static constexpr int kCallsPerClockCheck = 64;
-    int callsUntilClockCheck_ = 0;
-    bool busyShown_ = false;
 };
 
 } // namespace r13

@@ -82,7 +82,8 @@ void give(R13PathSink out, const NativePath& value)
 DialogModel* dialogOf(R13Dialog* handle)
 {
     Host* h = Host::current();
-    return h && handle && h->isDialog(handle) ? reinterpret_cast<DialogModel*>(handle) : nullptr;
+    return h && handle && h->dialogs().contains(handle) ? reinterpret_cast<DialogModel*>(handle)
+                                                        : nullptr;
 }
 
 ListViewModel* listViewOf(R13Dialog* handle, int32_t gadget)
@@ -178,7 +179,7 @@ r13_bool fileRename(const char* from, int32_t fromLength, const char* to, int32_
 r13_bool executeFile(const char* bytes, int32_t length)
 {
     const NativePath file = path(bytes, length);
-    return !file.empty() && host().openFile(file);
+    return !file.empty() && host().boxes().openFile(file);
 }
 
 r13_bool pathCheckSuffix(const char* bytes, int32_t length, const uint16_t* suffix,
@@ -376,26 +377,27 @@ R13Dialog* dialogNew(R13Module* module, void* object, const R13DialogCallbacks* 
     if (!object || !callbacks)
         return nullptr;
     return reinterpret_cast<R13Dialog*>(
-        host().newDialog(host().modules().find(module), object, *callbacks));
+        host().dialogs().create(host().modules().find(module), object, *callbacks));
 }
 
 void dialogFree(R13Dialog* handle)
 {
     if (DialogModel* dialog = dialogOf(handle))
-        host().freeDialog(dialog);
+        host().dialogs().free(dialog);
 }
 
 r13_bool dialogOpen(R13Dialog* handle, int32_t type, int32_t pluginId, int32_t x, int32_t y,
                     int32_t width, int32_t height, int32_t subId)
 {
     DialogModel* dialog = dialogOf(handle);
-    return dialog && host().openDialog(*dialog, type, pluginId, QRect(x, y, width, height), subId);
+    return dialog &&
+           host().dialogs().open(*dialog, type, pluginId, QRect(x, y, width, height), subId);
 }
 
 r13_bool dialogClose(R13Dialog* handle)
 {
     DialogModel* dialog = dialogOf(handle);
-    return dialog && host().closeDialog(*dialog);
+    return dialog && host().dialogs().close(*dialog);
 }
 
 r13_bool dialogLoadResource(R13Dialog* handle, const R13Resource* resource, int32_t id, int32_t)
@@ -409,8 +411,8 @@ r13_bool dialogLoadResource(R13Dialog* handle, const R13Resource* resource, int3
         host().console().print(QStringLiteral("r13host: %1").arg(error));
         return 0;
     }
-    host().applyLayout(*dialog, std::move(description),
-                       std::make_shared<SymbolTable>(resource->set->symbols()));
+    host().dialogs().applyLayout(*dialog, std::move(description),
+                                 std::make_shared<SymbolTable>(resource->set->symbols()));
     changed(handle);
     return 1;
 }
@@ -624,24 +626,25 @@ r13_bool userAreaAttach(R13Dialog* handle, int32_t gadget, void* object,
     DialogModel* dialog = dialogOf(handle);
     const std::optional<R13UserAreaCallbacks> callbacks =
         readSized(given, R13_USER_AREA_CALLBACKS_FIRST_SIZE);
-    return dialog && callbacks && host().bindUserArea(*dialog, gadget, object, *callbacks, flags);
+    return dialog && callbacks &&
+           host().dialogs().bindUserArea(*dialog, gadget, object, *callbacks, flags);
 }
 
 void userAreaDetach(void* object)
 {
     if (Host* h = Host::current())
-        h->unbindUserArea(object);
+        h->dialogs().unbindUserArea(object);
 }
 
 int32_t userAreaWidth(void* object)
 {
-    UserAreaModel* area = host().userArea(object);
+    UserAreaModel* area = host().dialogs().userArea(object);
     return area ? area->width : 0;
 }
 
 int32_t userAreaHeight(void* object)
 {
-    UserAreaModel* area = host().userArea(object);
+    UserAreaModel* area = host().dialogs().userArea(object);
     return area ? area->height : 0;
 }
 
@@ -649,7 +652,7 @@ r13_bool userAreaDrawBitmap(void* object, const R13Bitmap* bitmap, int32_t wx, i
                             int32_t ww, int32_t wh, int32_t x, int32_t y, int32_t w, int32_t h,
                             int32_t mode)
 {
-    UserAreaModel* area = host().userArea(object);
+    UserAreaModel* area = host().dialogs().userArea(object);
     if (!area || !area->drawing || !bitmap)
         return 0;
     const QRect destination(wx, wy, ww, wh), source(x, y, w, h);
@@ -661,7 +664,7 @@ r13_bool userAreaDrawBitmap(void* object, const R13Bitmap* bitmap, int32_t wx, i
 
 void userAreaRedraw(void* object)
 {
-    const Host::BoundUserArea bound = host().findUserArea(object);
+    const DialogRegistry::BoundUserArea bound = host().dialogs().findUserArea(object);
     if (bound.area && bound.dialog->isOpen)
         host().frontEnd().redrawUserArea(*bound.dialog, bound.gadget);
 }
@@ -708,7 +711,7 @@ int32_t bitmapHeight(const R13Bitmap* bitmap)
 
 int32_t outString(const uint16_t* units, int32_t length, int32_t buttons, int32_t icon)
 {
-    return host().showBox(text(units, length), buttons, icon);
+    return host().boxes().showBox(text(units, length), buttons, icon);
 }
 
 // -------------------------------------------------------------------- restart, events
@@ -753,7 +756,7 @@ struct Guarded<Entry, Failure...> {
     static Result call(Args... args) noexcept
     {
         if (Host* h = Host::current())
-            h->noteTableCall();
+            h->busy().noteTableCall();
         try {
             if (g_faultNextEntry) {
                 g_faultNextEntry = false;

@@ -6,18 +6,18 @@ namespace r13 {
 
 void ScriptHost::beginLine()
 {
-    host_.setScriptActive(true);
-    host_.takeScriptFault();
+    host_.boxes().setScriptActive(true);
+    host_.boxes().takeScriptFault();
 }
 
 QString ScriptHost::takeFault()
 {
-    return host_.takeScriptFault();
+    return host_.boxes().takeScriptFault();
 }
 
 void ScriptHost::endScript()
 {
-    host_.setScriptActive(false);
+    host_.boxes().setScriptActive(false);
 }
 
 bool ScriptHost::restartRequested() const
@@ -57,7 +57,7 @@ bool ScriptHost::resolve(const QString& word, const DialogModel* dialog, int32_t
 
 DialogModel* ScriptHost::topDialog(QString* fault) const
 {
-    DialogModel* dialog = host_.topDialog();
+    DialogModel* dialog = host_.dialogs().top();
     if (!dialog)
         *fault = QStringLiteral("no dialog is open");
     return dialog;
@@ -85,7 +85,7 @@ const RegisteredCommand* ScriptHost::command(int32_t id) const
 
 void ScriptHost::send(DialogModel& dialog, int32_t id)
 {
-    host_.sendCommand(dialog, id);
+    host_.dialogs().sendCommand(dialog, id);
 }
 
 void ScriptHost::changed(DialogModel& dialog)
@@ -95,7 +95,7 @@ void ScriptHost::changed(DialogModel& dialog)
 
 void ScriptHost::close(DialogModel& dialog)
 {
-    host_.requestClose(dialog);
+    host_.dialogs().requestClose(dialog);
 }
 
 bool ScriptHost::resize(DialogModel& dialog, int width, int height, QString* fault)
@@ -115,7 +115,7 @@ void ScriptHost::restart()
 
 void ScriptHost::queueAnswer(bool yes)
 {
-    host_.scriptedAnswers().push_back(yes);
+    host_.boxes().scriptedAnswers().push_back(yes);
 }
 
 const QStringList& ScriptHost::consoleLines() const
@@ -125,7 +125,7 @@ const QStringList& ScriptHost::consoleLines() const
 
 QString ScriptHost::lastBoxText() const
 {
-    return host_.lastBoxText();
+    return host_.boxes().lastText();
 }
 
 } // namespace r13

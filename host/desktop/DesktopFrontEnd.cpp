@@ -48,7 +48,7 @@ DialogWindow* DesktopFrontEnd::window(const DialogModel& dialog) const
 
 DialogWindow* DesktopFrontEnd::topWindow() const
 {
-    DialogModel* top = host_ ? host_->topDialog() : nullptr;
+    DialogModel* top = host_ ? host_->dialogs().top() : nullptr;
     return top ? window(*top) : nullptr;
 }
 
@@ -151,11 +151,12 @@ void DesktopFrontEnd::reportUnopened(const NativePath& path, const QString& comp
             : QCoreApplication::translate("DesktopFrontEnd",
                                           "Install a program that opens files of this kind and try "
                                           "again, or open the file yourself from its folder:");
-    host_->showBox(QCoreApplication::translate("DesktopFrontEnd",
-                                               "Nothing on this computer could open \"%1\".")
-                           .arg(file.fileName()) +
-                       QStringLiteral("\n\n") + what + QLatin1Char('\n') + file.absolutePath(),
-                   R13_BUTTONS_OK, R13_ICON_EXCLAMATION);
+    host_->boxes().showBox(QCoreApplication::translate(
+                               "DesktopFrontEnd", "Nothing on this computer could open \"%1\".")
+                                   .arg(file.fileName()) +
+                               QStringLiteral("\n\n") + what + QLatin1Char('\n') +
+                               file.absolutePath(),
+                           R13_BUTTONS_OK, R13_ICON_EXCLAMATION);
 }
 
 void DesktopFrontEnd::redrawUserArea(DialogModel& dialog, int32_t gadget)

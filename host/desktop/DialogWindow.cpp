@@ -321,7 +321,7 @@ void DialogWindow::selectionChangedByUser(int32_t gadget)
 void DialogWindow::send(int32_t id)
 {
     if (dialog_)
-        host_.sendCommand(*dialog_, id);
+        host_.dialogs().sendCommand(*dialog_, id);
 }
 
 void DialogWindow::closeEvent(QCloseEvent* event)
@@ -329,7 +329,7 @@ void DialogWindow::closeEvent(QCloseEvent* event)
     // The host closes the window itself once the dialog agrees (or the dialog is gone).
     event->ignore();
     if (dialog_)
-        host_.requestClose(*dialog_);
+        host_.dialogs().requestClose(*dialog_);
 }
 
 void DialogWindow::detach()

@@ -41,7 +41,7 @@ void ScriptStepper::step()
     case ScriptRunner::Status::Quit:
         break;
     }
-    host_.setScriptActive(false);
+    host_.boxes().setScriptActive(false);
     QCoreApplication::exit(exitStatus_);
 }
 

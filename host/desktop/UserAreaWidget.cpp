@@ -39,7 +39,7 @@ void UserAreaWidget::paintEvent(QPaintEvent* event)
     painter_ = &painter;
     // The region asked for, in the callback's inclusive corners.
     const QRect region = event->rect();
-    host_.drawUserArea(*dialog_, gadget_, region == rect() ? QRect() : region);
+    host_.dialogs().drawUserArea(*dialog_, gadget_, region == rect() ? QRect() : region);
     painter_ = nullptr;
 }
 
@@ -47,7 +47,8 @@ void UserAreaWidget::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     if (dialog_)
-        host_.resizeUserArea(*dialog_, gadget_, event->size().width(), event->size().height());
+        host_.dialogs().resizeUserArea(*dialog_, gadget_, event->size().width(),
+                                       event->size().height());
     update();
 }
 

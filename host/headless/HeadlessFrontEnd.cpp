@@ -13,7 +13,7 @@ void HeadlessFrontEnd::dialogOpened(DialogModel& dialog)
     for (const auto& [gadget, area] : dialog.userAreas)
         gadgets.push_back(gadget);
     for (int32_t gadget : gadgets)
-        host_->drawUserArea(dialog, gadget);
+        host_->dialogs().drawUserArea(dialog, gadget);
 }
 
 void HeadlessFrontEnd::dialogClosed(DialogModel&)
@@ -42,7 +42,7 @@ bool HeadlessFrontEnd::openFile(const NativePath& path)
 void HeadlessFrontEnd::redrawUserArea(DialogModel& dialog, int32_t gadget)
 {
     if (host_)
-        host_->drawUserArea(dialog, gadget);
+        host_->dialogs().drawUserArea(dialog, gadget);
 }
 
 void HeadlessFrontEnd::drawBitmap(UserAreaModel&, const Picture&, const QRect&, const QRect&,

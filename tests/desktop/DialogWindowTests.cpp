@@ -257,12 +257,12 @@ TEST(DesktopDialog, ALongCommitShowsTheWaitCursorButNotWhileTheQuestionWaits)
         Qt::CursorShape atRename;
     };
     for (const Case& c : {Case{std::chrono::milliseconds(0), Qt::WaitCursor},
-                          Case{Host::kBusyDelay, Qt::ArrowCursor}}) {
+                          Case{BusyClock::kDelay, Qt::ArrowCursor}}) {
         SCOPED_TRACE(c.delay.count());
         TestTree tree;
         writeFourFolders(tree);
         DesktopHarness desktop(tree);
-        desktop.host().setBusyDelay(c.delay);
+        desktop.host().busy().setDelay(c.delay);
         realRename = desktop.host().table().file_rename;
         desktop.host().table().file_rename = recordCursorAndRename;
         cursorsAtRename.clear();
@@ -318,7 +318,7 @@ TEST(DesktopDialog, ClosesByItsButtonItsMenuAndTheWindowsOwnControl)
         TestTree tree;
         DesktopHarness desktop(tree);
         ASSERT_NE(desktop.openVarnel(), nullptr);
-        DialogModel* dialog = desktop.host().topDialog();
+        DialogModel* dialog = desktop.host().dialogs().top();
         ASSERT_NE(dialog, nullptr);
         close(desktop);
         DesktopHarness::settle();

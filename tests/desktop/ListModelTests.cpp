@@ -98,7 +98,7 @@ TEST(DesktopListModel, ManyRowsRefilledInOneCallShowTheirNamesIdsAndSelection)
     // Rows 3 to 6 by a click and a Shift-click, then moved: both lists are filled again.
     desktop.clickRow(IDC_ACTIVE_LIST, 3);
     desktop.clickRow(IDC_ACTIVE_LIST, 6, Qt::ShiftModifier);
-    EXPECT_EQ(desktop.host().topDialog()->listView(IDC_ACTIVE_LIST)->selectedIds(),
+    EXPECT_EQ(desktop.host().dialogs().top()->listView(IDC_ACTIVE_LIST)->selectedIds(),
               (std::set<int32_t>{3, 4, 5, 6}));
     desktop.clickButton(IDC_DEACTIVATE_SELECTED);
     DesktopHarness::settle();

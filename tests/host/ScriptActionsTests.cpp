@@ -218,7 +218,7 @@ TEST(ScriptActions, ATextTwoRowsShowIsLeftToTheirPositions)
     HostHarness harness(tree);
     harness.start();
     ASSERT_EQ(runScript(harness.host(), "command 1057200\n").toStdString(), "");
-    DialogModel* dialog = harness.host().topDialog();
+    DialogModel* dialog = harness.host().dialogs().top();
     ASSERT_TRUE(dialog);
     const int32_t left = 11003; // IDC_PROBE_LEFT
     ListViewModel* view = dialog->listView(left);

@@ -282,7 +282,7 @@ void SeedRun::commit()
         ++coverage_.declined;
         varnel_.answer(false);
         varnel_.send(gadget);
-        EXPECT_TRUE(varnel_.host().scriptedAnswers().empty())
+        EXPECT_TRUE(varnel_.host().boxes().scriptedAnswers().empty())
             << "the commit did not ask its question";
         disk_ = Disk::read(base());
         const std::vector<std::string> changed = differences(before, disk_);
@@ -326,7 +326,8 @@ void SeedRun::commit()
     varnel_.send(gadget);
     TableFaults::failListing(0);
     TableFaults::failRename(0);
-    EXPECT_TRUE(varnel_.host().scriptedAnswers().empty()) << "the commit did not ask its question";
+    EXPECT_TRUE(varnel_.host().boxes().scriptedAnswers().empty())
+        << "the commit did not ask its question";
 
     disk_ = Disk::read(base());
     const Disk& after = disk_;

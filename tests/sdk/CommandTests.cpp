@@ -76,8 +76,8 @@ TEST_F(SdkCommand, TheHostOwnsARegisteredCommandAndRefusesItsIdASecondTime)
     QString error;
     ASSERT_TRUE(harness.host().invokeCommand(kPluginId, &error));
     EXPECT_EQ(CountingCommand::executed, 1);
-    ASSERT_NE(harness.host().topDialog(), nullptr);
-    EXPECT_EQ(harness.host().topDialog()->object, static_cast<GeDialog*>(&command->dialog));
+    ASSERT_NE(harness.host().dialogs().top(), nullptr);
+    EXPECT_EQ(harness.host().dialogs().top()->object, static_cast<GeDialog*>(&command->dialog));
 
     // The same id again: refused, and the refused object is destroyed by the call itself.
     CountingCommand* second = SDK_NEW CountingCommand;

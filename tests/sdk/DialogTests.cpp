@@ -16,7 +16,7 @@ TEST_F(SdkDialog, OpensWithTitleMenuListViewAndABannerDrawnOverTheWholeArea)
 {
     ManagerDialog dialog;
     ASSERT_TRUE(dialog.Open());
-    DialogModel* model = harness.host().topDialog();
+    DialogModel* model = harness.host().dialogs().top();
     ASSERT_NE(model, nullptr);
     EXPECT_EQ(model, ModelOf(dialog));
     EXPECT_EQ(model->type, R13_DIALOG_NON_MODAL);
@@ -54,8 +54,8 @@ TEST_F(SdkDialog, OpensWithTitleMenuListViewAndABannerDrawnOverTheWholeArea)
     EXPECT_EQ(area.lastDraw[0].bitmapWidth, 37);
 
     // A new size draws the whole picture into the new size, without loading it again.
-    harness.host().resizeUserArea(*model, IDC_BANNER, 120, 40);
-    harness.host().drawUserArea(*model, IDC_BANNER);
+    harness.host().dialogs().resizeUserArea(*model, IDC_BANNER, 120, 40);
+    harness.host().dialogs().drawUserArea(*model, IDC_BANNER);
     const r13::UserAreaModel& resized = model->userAreas.at(IDC_BANNER);
     ASSERT_EQ(resized.lastDraw.size(), 1u);
     EXPECT_EQ(resized.lastDraw[0].destination, QRect(0, 0, 120, 40));
@@ -63,7 +63,7 @@ TEST_F(SdkDialog, OpensWithTitleMenuListViewAndABannerDrawnOverTheWholeArea)
     EXPECT_EQ(dialog.banner.initCalls, 1);
 
     // A pressed button reaches Command with its id.
-    harness.host().sendCommand(*model, IDC_COMMIT);
+    harness.host().dialogs().sendCommand(*model, IDC_COMMIT);
     EXPECT_EQ(dialog.commands, std::vector<LONG>{IDC_COMMIT});
 }
 
@@ -74,10 +74,10 @@ TEST_F(SdkDialog, EveryOpeningBuildsTheLayoutAgainWithOneMenuBar)
     EXPECT_TRUE(dialog.Open()) << "open already: raised";
     EXPECT_EQ(dialog.layoutCalls, 1);
     EXPECT_TRUE(dialog.Close());
-    EXPECT_EQ(harness.host().topDialog(), nullptr);
+    EXPECT_EQ(harness.host().dialogs().top(), nullptr);
 
     ASSERT_TRUE(dialog.Open());
-    DialogModel* model = harness.host().topDialog();
+    DialogModel* model = harness.host().dialogs().top();
     ASSERT_NE(model, nullptr);
     EXPECT_EQ(dialog.layoutCalls, 2);
     EXPECT_EQ(dialog.initCalls, 2);
@@ -90,7 +90,7 @@ TEST_F(SdkDialog, ListViewRowsFollowSetItemRemoveItemAndDataChanged)
 {
     ManagerDialog dialog;
     ASSERT_TRUE(dialog.Open());
-    ListViewModel* view = harness.host().topDialog()->listView(IDC_ACTIVE_LIST);
+    ListViewModel* view = harness.host().dialogs().top()->listView(IDC_ACTIVE_LIST);
     ASSERT_NE(view, nullptr);
     SimpleListView& list = dialog.list;
 
@@ -202,7 +202,7 @@ TEST_P(SdkRowHandOver, ReadsSeeEveryEarlierChangeAndTheHostEndsWithTheSameRows)
 {
     ManagerDialog dialog;
     ASSERT_TRUE(dialog.Open());
-    ListViewModel* view = harness.host().topDialog()->listView(IDC_ACTIVE_LIST);
+    ListViewModel* view = harness.host().dialogs().top()->listView(IDC_ACTIVE_LIST);
     ASSERT_NE(view, nullptr);
     SimpleListView& list = dialog.list;
     WrapTable();
@@ -297,7 +297,7 @@ TEST_F(SdkDialog, ARefillWhoseGatheringRunsOutOfMemoryStillSetsEveryRow)
         SCOPED_TRACE(failing);
         ManagerDialog dialog;
         ASSERT_TRUE(dialog.Open());
-        ListViewModel* view = harness.host().topDialog()->listView(IDC_ACTIVE_LIST);
+        ListViewModel* view = harness.host().dialogs().top()->listView(IDC_ACTIVE_LIST);
         ASSERT_NE(view, nullptr);
         for (LONG id = 0; id < 3; ++id)
             SetRow(dialog.list, id, "old");
@@ -361,7 +361,7 @@ TEST_F(SdkDialog, GetSelectionFillsASelectionSetWithTheSelectedIds)
 {
     ManagerDialog dialog;
     ASSERT_TRUE(dialog.Open());
-    ListViewModel* view = harness.host().topDialog()->listView(IDC_ACTIVE_LIST);
+    ListViewModel* view = harness.host().dialogs().top()->listView(IDC_ACTIVE_LIST);
     ASSERT_NE(view, nullptr);
     for (LONG id = 0; id < 4; ++id)
         SetRow(dialog.list, id, "row");
@@ -399,7 +399,7 @@ TEST_F(SdkDialog, ALayoutThatCannotBeLoadedKeepsTheDialogClosed)
     EXPECT_FALSE(dialog.Open());
     EXPECT_EQ(dialog.layoutCalls, 1);
     EXPECT_EQ(dialog.initCalls, 0) << "InitValues follows only a successful CreateLayout";
-    EXPECT_EQ(harness.host().topDialog(), nullptr);
+    EXPECT_EQ(harness.host().dialogs().top(), nullptr);
     DialogModel* model = ModelOf(dialog);
     ASSERT_NE(model, nullptr);
     EXPECT_FALSE(model->isOpen);
@@ -415,11 +415,11 @@ TEST_F(SdkDialog, ADialogObjectDestroyedWhileOpenLeavesNoHostDialog)
         ManagerDialog dialog;
         ASSERT_TRUE(dialog.Open());
         area = static_cast<GeUserArea*>(&dialog.banner);
-        ASSERT_NE(harness.host().userArea(area), nullptr);
+        ASSERT_NE(harness.host().dialogs().userArea(area), nullptr);
     }
     EXPECT_TRUE(harness.host().dialogs().empty());
-    EXPECT_EQ(harness.host().topDialog(), nullptr);
-    EXPECT_EQ(harness.host().userArea(area), nullptr);
+    EXPECT_EQ(harness.host().dialogs().top(), nullptr);
+    EXPECT_EQ(harness.host().dialogs().userArea(area), nullptr);
     EXPECT_EQ(harness.host().allocator().liveBlocks(), baseline);
 }
 
@@ -427,7 +427,7 @@ TEST_F(SdkDialog, AUserAreaDestroyedBeforeItsDialogIsUnbound)
 {
     ManagerDialog dialog;
     ASSERT_TRUE(dialog.Open());
-    DialogModel* model = harness.host().topDialog();
+    DialogModel* model = harness.host().dialogs().top();
     ASSERT_NE(model, nullptr);
     void* area = nullptr;
     {
@@ -436,9 +436,9 @@ TEST_F(SdkDialog, AUserAreaDestroyedBeforeItsDialogIsUnbound)
         area = static_cast<GeUserArea*>(&other);
         EXPECT_EQ(model->userAreas.at(IDC_BANNER).object, area);
     }
-    EXPECT_EQ(harness.host().userArea(area), nullptr);
+    EXPECT_EQ(harness.host().dialogs().userArea(area), nullptr);
     EXPECT_EQ(model->userAreas.at(IDC_BANNER).object, nullptr);
-    harness.host().drawUserArea(*model, IDC_BANNER); // must not reach the destroyed area
+    harness.host().dialogs().drawUserArea(*model, IDC_BANNER); // must not reach the destroyed area
 }
 
 } // namespace

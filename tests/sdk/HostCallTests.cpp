@@ -18,19 +18,19 @@ TEST_F(SdkHostCalls, QuestionsAreYesOnlyForAYesAndMessagesShowTheirText)
     } cases[] = {{"yes", {true}, TRUE}, {"no", {false}, FALSE}, {"nothing queued", {}, FALSE}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        host.scriptedAnswers().assign(c.queued.begin(), c.queued.end());
+        host.boxes().scriptedAnswers().assign(c.queued.begin(), c.queued.end());
         EXPECT_EQ(QuestionDialog(String("Restart now?")), c.expected);
-        EXPECT_EQ(host.lastBoxText(), QStringLiteral("Restart now?"));
-        EXPECT_TRUE(host.scriptedAnswers().empty());
+        EXPECT_EQ(harness.seen().lastBox(), QStringLiteral("Restart now?"));
+        EXPECT_TRUE(host.boxes().scriptedAnswers().empty());
     }
-    host.scriptedAnswers().push_back(true);
+    host.boxes().scriptedAnswers().push_back(true);
     EXPECT_TRUE(QuestionDialog(GeLoadString(IDS_ASK_COMMIT)));
-    EXPECT_EQ(host.lastBoxText(), QStringLiteral("Write the changes to disk?"));
+    EXPECT_EQ(harness.seen().lastBox(), QStringLiteral("Write the changes to disk?"));
 
-    host.scriptedAnswers().push_back(true);
+    host.boxes().scriptedAnswers().push_back(true);
     MessageDialog(String("Varnel\nversion 1"));
-    EXPECT_EQ(host.lastBoxText(), QStringLiteral("Varnel\nversion 1"));
-    EXPECT_EQ(host.scriptedAnswers().size(), 1u) << "a message consumes no answer";
+    EXPECT_EQ(harness.seen().lastBox(), QStringLiteral("Varnel\nversion 1"));
+    EXPECT_EQ(host.boxes().scriptedAnswers().size(), 1u) << "a message consumes no answer";
 }
 
 TEST_F(SdkHostCalls, ConsoleOpenedFilesEventsAndRestartReachTheHost)
@@ -41,8 +41,8 @@ TEST_F(SdkHostCalls, ConsoleOpenedFilesEventsAndRestartReachTheHost)
     EXPECT_EQ(harness.lines().back(), QStringLiteral("Varnel successfully loaded."));
 
     EXPECT_TRUE(GeExecuteFile(GeGetPluginPath() + Filename("Varnel.pdf")));
-    ASSERT_FALSE(harness.host().openedFiles().empty());
-    EXPECT_EQ(harness.host().openedFiles().back(), joinPath(pluginFolder, "Varnel.pdf"));
+    ASSERT_FALSE(harness.seen().opened.empty());
+    EXPECT_EQ(harness.seen().opened.back(), joinPath(pluginFolder, "Varnel.pdf"));
 
     static int events;
     static int32_t eventFlags;

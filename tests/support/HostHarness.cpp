@@ -30,6 +30,7 @@ HostHarness::HostHarness(const HostOptions& options)
     : host_(std::make_unique<Host>(options, frontEnd_, makeQtImageDecoder()))
 {
     frontEnd_.attach(*host_);
+    host_->setObserver(&seen_);
 }
 
 HostHarness::~HostHarness() = default;

@@ -3,12 +3,26 @@
 // TestTree. Tests may wrap table entries before start().
 
 #include "core/Host.h"
+#include "core/HostObserver.h"
 #include "headless/HeadlessFrontEnd.h"
 #include "support/TestTree.h"
 
 #include <memory>
+#include <vector>
 
 namespace r13::test {
+
+// What the host showed the user outside its dialogs, in order, through its observer.
+struct SeenByUser : HostObserver {
+    std::vector<QString> boxes;
+    std::vector<NativePath> opened;
+
+    // The text of the last box shown; empty when none was.
+    QString lastBox() const { return boxes.empty() ? QString() : boxes.back(); }
+
+    void boxShown(const QString& text, int32_t, int32_t) override { boxes.push_back(text); }
+    void fileOpened(const NativePath& path) override { opened.push_back(path); }
+};
 
 class HostHarness {
 public:
@@ -32,7 +46,11 @@ public:
 
     const ModuleRecord* record(const char* fileName) const;
 
+    // Every box and opened file since the harness was made.
+    const SeenByUser& seen() const { return seen_; }
+
 private:
+    SeenByUser seen_;
     HeadlessFrontEnd frontEnd_;
     std::unique_ptr<Host> host_;
 };

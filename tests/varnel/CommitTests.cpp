@@ -20,7 +20,8 @@ protected:
     {
         varnel.answer(true);
         varnel.send(IDC_COMMIT);
-        EXPECT_TRUE(varnel.host().scriptedAnswers().empty()) << "the commit asked its question";
+        EXPECT_TRUE(varnel.host().boxes().scriptedAnswers().empty())
+            << "the commit asked its question";
     }
     Files files(const NativePath& folder) { return TestTree::files(folder); }
     NativePath user(const char* path) { return joinPath(tree.userPlugins(), path); }

@@ -202,7 +202,7 @@ TEST(VarnelDialog, MenuBarHoldsThreeMenusInTableOrderAndIsNotDoubledWhenBuiltAga
     }
     EXPECT_FALSE(dialog->menu.finished()) << "MenuFinished is not called";
 
-    ASSERT_TRUE(varnel.host().requestClose(*dialog));
+    ASSERT_TRUE(varnel.host().dialogs().requestClose(*dialog));
     dialog = varnel.open();
     ASSERT_NE(dialog, nullptr);
     {
@@ -325,7 +325,7 @@ TEST(VarnelDialog, WithoutItsDialogResourceEachOpeningSaysSoOnceAndStillBuildsMe
         SCOPED_TRACE("opening " + std::to_string(opening));
         // CreateLayout answers FALSE, so the host does not open the window at all.
         EXPECT_EQ(varnel.open(), nullptr);
-        EXPECT_EQ(varnel.host().topDialog(), nullptr);
+        EXPECT_EQ(varnel.host().dialogs().top(), nullptr);
         EXPECT_EQ(varnel.count(line), opening);
         // Every other step of CreateLayout ran all the same.
         EXPECT_EQ(g_calls.listViewAttach, 2 * opening);
@@ -486,7 +486,7 @@ TEST(VarnelCommand, EachIdRunsItsOneActionAndAButtonActsLikeItsMenuEntry)
         if (c.answer != Answer::None)
             varnel.answer(c.answer == Answer::Yes);
 
-        EXPECT_TRUE(varnel.host().sendCommand(*dialog, c.id)) << "Command answers TRUE";
+        EXPECT_TRUE(varnel.host().dialogs().sendCommand(*dialog, c.id)) << "Command answers TRUE";
 
         if (c.commits)
             std::replace(disk.begin(), disk.end(), NativePath("B/b.cdl64"),
@@ -498,7 +498,8 @@ TEST(VarnelCommand, EachIdRunsItsOneActionAndAButtonActsLikeItsMenuEntry)
             EXPECT_EQ(texts(varnel.rows(IDC_INACTIVE_LIST)), c.inactive);
         }
         EXPECT_EQ(varnel.host().restartRequested(), c.restarts);
-        EXPECT_TRUE(varnel.host().scriptedAnswers().empty()) << "a queued answer was not asked for";
+        EXPECT_TRUE(varnel.host().boxes().scriptedAnswers().empty())
+            << "a queued answer was not asked for";
 
         const bool boxShown = c.question || c.showsAbout;
         EXPECT_EQ(g_calls.boxes, boxShown ? 1 : 0);
@@ -507,9 +508,9 @@ TEST(VarnelCommand, EachIdRunsItsOneActionAndAButtonActsLikeItsMenuEntry)
             box = strings[c.question];
         else if (c.showsAbout)
             box = aboutText(strings);
-        EXPECT_EQ(varnel.host().lastBoxText().toStdString(), box.toStdString());
+        EXPECT_EQ(varnel.seen().lastBox().toStdString(), box.toStdString());
 
-        const std::vector<NativePath> opened = varnel.host().openedFiles();
+        const std::vector<NativePath> opened = varnel.seen().opened;
         EXPECT_EQ(opened, c.opensManual ? std::vector<NativePath>(
                                               {joinPath(varnel.varnelFolder, "Varnel.pdf")})
                                         : std::vector<NativePath>());
@@ -566,7 +567,7 @@ TEST(VarnelAbout, IsTheNameThenTwoParagraphsOfTheAboutStrings)
         varnel.start();
         ASSERT_NE(varnel.open(), nullptr);
         varnel.send(IDM_ABOUT);
-        EXPECT_EQ(varnel.host().lastBoxText().toStdString(), expected.toStdString());
+        EXPECT_EQ(varnel.seen().lastBox().toStdString(), expected.toStdString());
     }
 }
 
@@ -585,10 +586,10 @@ TEST(VarnelManual, HandsTheHostThePdfBesideTheModuleWhetherOrNotItExists)
         const std::vector<NativePath> disk = TestTree::files(tree.base());
         const int linesBefore = static_cast<int>(varnel.lines().size());
         varnel.send(IDM_MANUAL);
-        EXPECT_EQ(varnel.host().openedFiles(), std::vector<NativePath>({manual}));
+        EXPECT_EQ(varnel.seen().opened, std::vector<NativePath>({manual}));
         EXPECT_TRUE(pluginLines(varnel.lines().mid(linesBefore)).isEmpty())
             << pluginLines(varnel.lines().mid(linesBefore)).join('\n').toStdString();
-        EXPECT_TRUE(varnel.host().lastBoxText().isEmpty()) << "no box of its own";
+        EXPECT_TRUE(varnel.seen().boxes.empty()) << "no box of its own";
         EXPECT_EQ(TestTree::files(tree.base()), disk);
         EXPECT_EQ(texts(varnel.rows(IDC_ACTIVE_LIST)), Names({"A"}));
     }
@@ -616,11 +617,11 @@ TEST(VarnelClose, ClosesAtOnceWithStagedMovesWhichTheNextOpeningForgets)
         const std::vector<NativePath> disk = TestTree::files(tree.userPlugins());
 
         if (way == Way::CloseControl)
-            EXPECT_TRUE(varnel.host().requestClose(*dialog)) << "AskClose refused";
+            EXPECT_TRUE(varnel.host().dialogs().requestClose(*dialog)) << "AskClose refused";
         else
             varnel.send(way == Way::Button ? IDC_CLOSE : IDM_CLOSE);
         EXPECT_FALSE(dialog->isOpen);
-        EXPECT_TRUE(varnel.host().lastBoxText().isEmpty()) << "nothing is asked";
+        EXPECT_TRUE(varnel.seen().boxes.empty()) << "nothing is asked";
         EXPECT_EQ(TestTree::files(tree.userPlugins()), disk);
 
         ASSERT_EQ(varnel.open(), dialog);

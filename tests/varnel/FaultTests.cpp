@@ -233,7 +233,7 @@ TEST(VarnelFaults, WithNoBitmapObjectTheBannerPrintsAndDrawsNothing)
     UserAreaModel& area = dialog->userAreas[IDC_BANNER];
     ASSERT_NE(area.object, nullptr) << "the banner is not attached";
     EXPECT_TRUE(area.lastDraw.empty());
-    varnel.host().drawUserArea(*dialog, IDC_BANNER);
+    varnel.host().dialogs().drawUserArea(*dialog, IDC_BANNER);
     EXPECT_TRUE(area.lastDraw.empty());
     EXPECT_EQ(pluginLines(varnel.lines()), QStringList({kLoaded, kBlank}));
 }
@@ -270,8 +270,8 @@ TEST(VarnelFaults, TheBannerDrawsTheWholePictureIntoTheWholeArea)
     };
     for (const Size size : {Size{300, 50}, Size{700, 120}}) {
         SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
-        varnel.host().resizeUserArea(*dialog, IDC_BANNER, size.width, size.height);
-        varnel.host().drawUserArea(*dialog, IDC_BANNER);
+        varnel.host().dialogs().resizeUserArea(*dialog, IDC_BANNER, size.width, size.height);
+        varnel.host().dialogs().drawUserArea(*dialog, IDC_BANNER);
         ASSERT_EQ(area.lastDraw.size(), 1u);
         EXPECT_EQ(area.lastDraw[0].destination, QRect(0, 0, size.width, size.height));
         EXPECT_EQ(area.lastDraw[0].source, whole);
@@ -279,7 +279,7 @@ TEST(VarnelFaults, TheBannerDrawsTheWholePictureIntoTheWholeArea)
     }
 
     // A request for part of the area still repaints all of it.
-    varnel.host().drawUserArea(*dialog, IDC_BANNER, QRect(10, 5, 31, 16));
+    varnel.host().dialogs().drawUserArea(*dialog, IDC_BANNER, QRect(10, 5, 31, 16));
     ASSERT_EQ(area.lastDraw.size(), 1u);
     EXPECT_EQ(area.lastDraw[0].destination, QRect(0, 0, area.width, area.height));
     EXPECT_EQ(area.lastDraw[0].source, whole);

@@ -199,12 +199,12 @@ std::vector<AllocationRun> allocationRuns()
         QString error;
         EXPECT_TRUE(varnel.host().invokeCommand(kVarnelId, &error)) << error.toStdString();
         if (DialogModel* dialog = varnel.dialog())
-            EXPECT_TRUE(varnel.host().requestClose(*dialog));
+            EXPECT_TRUE(varnel.host().dialogs().requestClose(*dialog));
     };
     helpRun.verify = [](VarnelHarness& varnel) {
-        EXPECT_EQ(varnel.host().openedFiles(),
+        EXPECT_EQ(varnel.seen().opened,
                   std::vector<NativePath>({joinPath(varnel.varnelFolder, "Varnel.pdf")}));
-        EXPECT_EQ(varnel.host().topDialog(), nullptr);
+        EXPECT_EQ(varnel.host().dialogs().top(), nullptr);
     };
     runs.push_back(helpRun);
 
@@ -393,7 +393,7 @@ TEST_F(VarnelSeams, AHostObjectThatCannotBeMadeTakesItsFeatureAwaySilently)
             EXPECT_TRUE(TestTree::exists(joinPath(root, "B/b.pyp_DEACT")));
         } else {
             EXPECT_TRUE(varnel.host().dialogs().empty());
-            EXPECT_TRUE(varnel.host().lastBoxText().isEmpty());
+            EXPECT_TRUE(varnel.seen().boxes.empty());
         }
         EXPECT_EQ(pluginLines(varnel.lines()), QStringList({kLoaded, kBlank}));
         expectNothingLeft(varnel);
@@ -733,7 +733,7 @@ TEST_F(VarnelSeams, ADialogLayoutThatCannotBeLoadedSaysSoOncePerOpeningAndNoWind
             if (loads)
                 varnel.send(IDC_CLOSE);
         }
-        EXPECT_TRUE(varnel.host().lastBoxText().isEmpty());
+        EXPECT_TRUE(varnel.seen().boxes.empty());
         expectNothingLeft(varnel);
     }
     g_withholdLaterResources = false;
@@ -782,7 +782,7 @@ TEST_F(VarnelSeams, AGadgetTheHostWillNotBindIsLeftOutAndEverythingElseWorks)
         ASSERT_NE(dialog, nullptr);
         UserAreaModel& area = dialog->userAreas[IDC_BANNER];
         EXPECT_EQ(area.object != nullptr, c.bannerBound);
-        varnel.host().drawUserArea(*dialog, IDC_BANNER);
+        varnel.host().dialogs().drawUserArea(*dialog, IDC_BANNER);
         EXPECT_EQ(area.lastDraw.size(), c.bannerBound ? 1u : 0u);
         Picture unused;
         const QStringList noPicture = {QStringLiteral("Varnel: Error %1 in loading bitmap %2")
@@ -890,7 +890,7 @@ SeenRun runAsUser(bool refused)
     for (const MenuItem& menu : dialog->menu.menus())
         seen.menuTitles << menu.text;
     seen.title = dialog->title;
-    varnel.host().drawUserArea(*dialog, IDC_BANNER);
+    varnel.host().dialogs().drawUserArea(*dialog, IDC_BANNER);
     // Active A, U; inactive B, M (m.cob_DEACT comes before m.cof).
     varnel.select(IDC_ACTIVE_LIST, {0});
     step(IDC_DEACTIVATE_SELECTED);
@@ -913,8 +913,8 @@ SeenRun runAsUser(bool refused)
     seen.rows.push_back(varnel.rows(IDC_ACTIVE_LIST) + QStringList({"|"}) +
                         varnel.rows(IDC_INACTIVE_LIST));
     seen.lines = pluginLines(varnel.lines());
-    seen.lastBox = varnel.host().lastBoxText();
-    seen.opened = varnel.host().openedFiles();
+    seen.lastBox = varnel.seen().lastBox();
+    seen.opened = varnel.seen().opened;
     for (NativePath& file : seen.opened)
         file = lastElement(file);
     seen.restart = varnel.host().restartRequested();

@@ -132,7 +132,7 @@ DialogModel* VarnelHarness::open()
         ADD_FAILURE() << "the command did not run: " << error.toStdString();
         return nullptr;
     }
-    DialogModel* top = host().topDialog();
+    DialogModel* top = host().dialogs().top();
     return top && top->pluginId == kVarnelId ? top : nullptr;
 }
 
@@ -193,12 +193,12 @@ void VarnelHarness::send(int32_t id)
         ADD_FAILURE() << "no dialog is open to send " << id << " to";
         return;
     }
-    host().sendCommand(*top, id);
+    host().dialogs().sendCommand(*top, id);
 }
 
 void VarnelHarness::answer(bool yes)
 {
-    host().scriptedAnswers().push_back(yes);
+    host().boxes().scriptedAnswers().push_back(yes);
 }
 
 } // namespace r13::test

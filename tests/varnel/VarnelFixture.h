@@ -96,11 +96,13 @@ public:
     HostHarness& harness();
     Host& host() { return harness().host(); }
     R13HostTable& table() { return harness().table(); }
+    // The boxes shown and the files opened so far.
+    const SeenByUser& seen() { return harness().seen(); }
 
     void start() { harness().start(); }
     // Invokes the command; the open dialog, or null when none opened.
     DialogModel* open();
-    DialogModel* dialog() { return host().topDialog(); }
+    DialogModel* dialog() { return host().dialogs().top(); }
 
     // The texts and item IDs of a list view's rows, in row order.
     QStringList rows(int32_t listView);

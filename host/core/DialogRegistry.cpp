@@ -1,0 +1,254 @@
+#include "core/DialogRegistry.h"
+
+#include "core/FrontEnd.h"
+#include "core/Host.h"
+
+#include <algorithm>
+
+namespace r13 {
+
+DialogModel* DialogRegistry::create(ModuleRecord* module, void* object,
+                                    const R13DialogCallbacks& callbacks)
+{
+    dialogs_.push_back(std::make_unique<DialogModel>(module, object, callbacks));
+    return dialogs_.back().get();
+}
+
+void DialogRegistry::free(DialogModel* dialog)
+{
+    auto it = std::find_if(dialogs_.begin(), dialogs_.end(),
+                           [dialog](const auto& d) { return d.get() == dialog; });
+    if (it == dialogs_.end())
+        return;
+    if (dialog->isOpen) {
+        // Freed while open: the window goes without any callback into the module.
+        dialog->isOpen = false;
+        frontEnd_.dialogClosed(*dialog);
+    }
+    resetLayout(*dialog);
+    dialogs_.erase(it);
+}
+
+bool DialogRegistry::contains(const void* handle) const
+{
+    return std::any_of(dialogs_.begin(), dialogs_.end(),
+                       [handle](const auto& d) { return d.get() == handle; });
+}
+
+DialogModel* DialogRegistry::top() const
+{
+    DialogModel* top = nullptr;
+    for (const auto& dialog : dialogs_) {
+        if (dialog->isOpen && (!top || dialog->openSerial > top->openSerial))
+            top = dialog.get();
+    }
+    return top;
+}
+
+void DialogRegistry::closeAll()
+{
+    // Closing may let a module free dialogs, so close from a snapshot.
+    std::vector<DialogModel*> open;
+    for (const auto& dialog : dialogs_) {
+        if (dialog->isOpen)
+            open.push_back(dialog.get());
+    }
+    for (DialogModel* dialog : open) {
+        if (contains(dialog))
+            close(*dialog);
+    }
+}
+
+void DialogRegistry::resetLayout(DialogModel& dialog)
+{
+    // The areas' objects belong to the module; dropping the gadgets unbinds them.
+    dialog.userAreas.clear();
+    dialog.listViews.clear();
+    dialog.description.reset();
+}
+
+void DialogRegistry::applyLayout(DialogModel& dialog,
+                                 std::shared_ptr<const DialogDescription> description,
+                                 std::shared_ptr<const SymbolTable> symbols)
+{
+    resetLayout(dialog);
+    for (const DialogDescription::Gadget& gadget : description->gadgets()) {
+        if (gadget.kind == DialogDescription::Kind::ListView) {
+            dialog.listViews[gadget.id];
+        } else if (gadget.kind == DialogDescription::Kind::UserArea) {
+            UserAreaModel& area = dialog.userAreas[gadget.id];
+            area.width = gadget.geometry.width();
+            area.height = gadget.geometry.height();
+        }
+    }
+    if (dialog.title.isEmpty())
+        dialog.title = description->windowTitle();
+    dialog.description = std::move(description);
+    dialog.symbols = std::move(symbols);
+}
+
+bool DialogRegistry::open(DialogModel& dialog, int32_t type, int32_t pluginId, QRect geometry,
+                          int32_t subId)
+{
+    if (type != R13_DIALOG_MODAL && type != R13_DIALOG_MODAL_RESIZEABLE &&
+        type != R13_DIALOG_NON_MODAL)
+        return false;
+    if (dialog.isOpen) {
+        frontEnd_.dialogRaised(dialog);
+        return true;
+    }
+    // Every opening builds a new window: a fresh layout, a fresh menu bar.
+    resetLayout(dialog);
+    dialog.menu.flushAll();
+    dialog.type = type;
+    dialog.pluginId = pluginId;
+    dialog.subId = subId;
+    dialog.requestedGeometry = geometry;
+
+    DialogModel* handle = &dialog;
+    auto alive = [this, handle] { return contains(handle); };
+    const bool laidOut = dialog.callbacks.create_layout && host_.callInto(dialog.module, [&] {
+        return dialog.callbacks.create_layout(dialog.object);
+    });
+    if (!alive())
+        return false;
+    if (!laidOut) {
+        resetLayout(dialog);
+        return false;
+    }
+    const bool initialised = !dialog.callbacks.init_values || host_.callInto(dialog.module, [&] {
+        return dialog.callbacks.init_values(dialog.object);
+    });
+    if (!alive())
+        return false;
+    if (!initialised) {
+        resetLayout(dialog);
+        return false;
+    }
+    dialog.isOpen = true;
+    dialog.openSerial = ++openSerial_;
+    for (auto& [gadget, area] : dialog.userAreas) {
+        if (area.object && area.callbacks.init) {
+            void* object = area.object;
+            const R13UserAreaCallbacks callbacks = area.callbacks;
+            host_.callInto(dialog.module, [&] { return callbacks.init(object); });
+            if (!alive())
+                return false;
+        }
+    }
+    frontEnd_.dialogOpened(dialog);
+    return true;
+}
+
+bool DialogRegistry::close(DialogModel& dialog)
+{
+    if (!dialog.isOpen)
+        return false;
+    dialog.isOpen = false;
+    frontEnd_.dialogClosed(dialog);
+    DialogModel* handle = &dialog;
+    if (dialog.callbacks.destroy_window)
+        host_.callInto(dialog.module, [&] { dialog.callbacks.destroy_window(dialog.object); });
+    if (contains(handle))
+        resetLayout(dialog);
+    return true;
+}
+
+bool DialogRegistry::requestClose(DialogModel& dialog)
+{
+    if (!dialog.isOpen)
+        return false;
+    const bool refused = dialog.callbacks.ask_close && host_.callInto(dialog.module, [&] {
+        return dialog.callbacks.ask_close(dialog.object);
+    });
+    if (refused || !contains(&dialog))
+        return false;
+    return close(dialog);
+}
+
+bool DialogRegistry::sendCommand(DialogModel& dialog, int32_t id)
+{
+    if (!dialog.callbacks.command)
+        return false;
+    return host_.callInto(dialog.module,
+                          [&] { return dialog.callbacks.command(dialog.object, id, nullptr); });
+}
+
+void DialogRegistry::drawUserArea(DialogModel& dialog, int32_t gadget, QRect region)
+{
+    auto it = dialog.userAreas.find(gadget);
+    // A module asking for a redraw while it draws gets no second, nested draw.
+    if (it == dialog.userAreas.end() || !it->second.object || !it->second.callbacks.draw ||
+        it->second.drawing)
+        return;
+    UserAreaModel& area = it->second;
+    area.lastDraw.clear();
+    area.drawing = true;
+    void* object = area.object;
+    const R13UserAreaCallbacks callbacks = area.callbacks;
+    if (region.isNull())
+        region = QRect(0, 0, area.width, area.height);
+    host_.callInto(dialog.module, [&] {
+        callbacks.draw(object, region.left(), region.top(), region.right(), region.bottom(),
+                       nullptr);
+    });
+    // The module may have freed its dialog while drawing.
+    if (UserAreaModel* still = userArea(object))
+        still->drawing = false;
+}
+
+void DialogRegistry::resizeUserArea(DialogModel& dialog, int32_t gadget, int width, int height)
+{
+    auto it = dialog.userAreas.find(gadget);
+    if (it == dialog.userAreas.end())
+        return;
+    UserAreaModel& area = it->second;
+    if (area.width == width && area.height == height)
+        return;
+    area.width = width;
+    area.height = height;
+    if (area.object && area.callbacks.sized) {
+        void* object = area.object;
+        const R13UserAreaCallbacks callbacks = area.callbacks;
+        host_.callInto(dialog.module, [&] { callbacks.sized(object, width, height); });
+    }
+}
+
+bool DialogRegistry::bindUserArea(DialogModel& dialog, int32_t gadget, void* object,
+                                  const R13UserAreaCallbacks& callbacks, int32_t flags)
+{
+    auto it = dialog.userAreas.find(gadget);
+    if (it == dialog.userAreas.end() || !object)
+        return false;
+    unbindUserArea(object); // an area lives in one gadget at a time
+    UserAreaModel& area = it->second;
+    area.object = object;
+    area.callbacks = callbacks;
+    area.flags = flags;
+    return true;
+}
+
+void DialogRegistry::unbindUserArea(void* object)
+{
+    if (UserAreaModel* area = userArea(object)) {
+        area->object = nullptr;
+        area->callbacks = R13UserAreaCallbacks{};
+    }
+}
+
+DialogRegistry::BoundUserArea DialogRegistry::findUserArea(void* object) const
+{
+    // The gadgets are the one record of which object is bound where; dialogs and their
+    // user areas are few, so a walk is cheap.
+    if (!object)
+        return {};
+    for (const auto& dialog : dialogs_) {
+        for (auto& [gadget, area] : dialog->userAreas) {
+            if (area.object == object)
+                return {dialog.get(), gadget, &area};
+        }
+    }
+    return {};
+}
+
+} // namespace r13
