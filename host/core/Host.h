@@ -83,8 +83,6 @@ public:
         return call();
     }
 
-    ModuleRecord* callingModule() const { return callingModule_; }
-
 private:
     void enterModule(ModuleRecord* module);
     // Destroys the commands of one module (all with null) through their destructors.

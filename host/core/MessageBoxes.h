@@ -29,10 +29,8 @@ public:
     std::deque<bool>& scriptedAnswers() { return scriptedAnswers_; }
     // While a script runs, a question without a queued answer is a script failure.
     void setScriptActive(bool active) { scriptActive_ = active; }
-    // The failure a box or a module call left for the running script; empty when none.
+    // The failure a box left for the running script; empty when none.
     QString takeScriptFault();
-    // Keeps the first failure only: it is the cause, what follows its consequence.
-    void setScriptFault(const QString& fault);
     // The text of the last box shown, which a script's "expect message" compares.
     const QString& lastText() const { return lastText_; }
 
@@ -40,6 +38,8 @@ public:
     void setObserver(HostObserver* observer) { observer_ = observer; }
 
 private:
+    // Keeps the first failure only: it is the cause, what follows its consequence.
+    void setScriptFault(const QString& fault);
     int32_t askUser(const QString& text, int32_t buttons, int32_t icon);
 
     FrontEnd& frontEnd_;
