@@ -26,7 +26,7 @@ function(r13_add_plugin)
     r13_module_suffix(suffix)
 
     add_library(${ARG_NAME} MODULE ${ARG_SOURCES})
-    target_link_libraries(${ARG_NAME} PRIVATE r13sdk)
+    target_link_libraries(${ARG_NAME} PRIVATE r13sdk r13_warnings)
     set_target_properties(${ARG_NAME} PROPERTIES
         PREFIX ""
         SUFFIX ".${suffix}"

@@ -30,9 +30,9 @@ protected:
 
 INSTANTIATE_TEST_SUITE_P(FrontEnds, Scripts,
                          ::testing::Values(FrontEndKind::Headless, FrontEndKind::Desktop),
-                         [](const auto& info) {
-                             return std::string(info.param == FrontEndKind::Desktop ? "Desktop"
-                                                                                    : "Headless");
+                         [](const auto& instance) {
+                             return std::string(
+                                 instance.param == FrontEndKind::Desktop ? "Desktop" : "Headless");
                          });
 
 TEST_P(Scripts, HelloIsLoadedInvokedRestartedAndInvokedAgain)
@@ -203,7 +203,7 @@ INSTANTIATE_TEST_SUITE_P(
             "unknownOption", "", {"--headless", "--frobnicate"}, 2, "unknown option --frobnicate"},
         ExitCase{"missingValue", "", {"--headless", "--startup"}, 2, "--startup needs a value"},
         ExitCase{"help", "", {"--help"}, 0, "Usage: r13host"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST_P(Scripts, ACrashRunsTheHookChainOnceAndNamesTheModule)
 {
