@@ -162,7 +162,9 @@ bool generate(const std::string& base, int pluginFolders, uint64_t seed, TreeCou
     counts = TreeCounts{};
     Writer writer(counts);
     Random random(seed);
-    Root roots[2] = {{base + "/startup/plugins"}, {base + "/user/plugins"}};
+    Root roots[2];
+    roots[0].path = base + "/startup/plugins";
+    roots[1].path = base + "/user/plugins";
     bool ok = writer.folder(base + "/startup") && writer.folder(roots[0].path) &&
               writer.folder(base + "/user") && writer.folder(roots[1].path);
     for (int i = 0; ok && i < pluginFolders; ++i) {

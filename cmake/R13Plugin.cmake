@@ -4,7 +4,8 @@
 # Builds a plug-in module with the SDK layer: one shared object whose only export is
 # c4d_main, named <file base>.<platform suffix>. STAGE puts it, with a copy of RES, into
 # <root>/plugins/<folder>/ of the staged tree; TEST_ONLY puts it, with its RES, into
-# <test-module folder>/<target>/ instead, where tests pick it up by path.
+# <test-module folder>/<target>/ instead, where tests pick it up by path. Every module it
+# builds is registered (r13_register_module), so that the tests depend on it.
 function(r13_module_suffix out)
     if(APPLE)
         set(${out} "dylib" PARENT_SCOPE)
@@ -13,6 +14,27 @@ function(r13_module_suffix out)
     else()
         set(${out} "cdl64" PARENT_SCOPE)
     endif()
+endfunction()
+
+# r13_register_module(<target>): records a module target in the global property
+# R13_MODULES. r13_add_plugin registers each module it builds; a module built without it
+# registers itself.
+function(r13_register_module target)
+    set_property(GLOBAL APPEND PROPERTY R13_MODULES ${target})
+endfunction()
+
+# r13_depend_on_modules(<target>): <target> depends on every registered module, also on
+# those registered after this call, as the dependencies are added once the whole project
+# is configured.
+function(r13_depend_on_modules target)
+    # A deferred call reads its arguments when it runs: the target's name goes in now.
+    cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [[${CMAKE_SOURCE_DIR}]]
+        CALL r13_add_module_dependencies [[${target}]])")
+endfunction()
+
+function(r13_add_module_dependencies target)
+    get_property(modules GLOBAL PROPERTY R13_MODULES)
+    add_dependencies(${target} ${modules})
 endfunction()
 
 function(r13_add_plugin)
@@ -26,7 +48,7 @@ function(r13_add_plugin)
     r13_module_suffix(suffix)
 
     add_library(${ARG_NAME} MODULE ${ARG_SOURCES})
-    target_link_libraries(${ARG_NAME} PRIVATE r13sdk)
+    target_link_libraries(${ARG_NAME} PRIVATE r13sdk r13_warnings)
     set_target_properties(${ARG_NAME} PROPERTIES
         PREFIX ""
         SUFFIX ".${suffix}"
@@ -34,6 +56,7 @@ function(r13_add_plugin)
         CXX_VISIBILITY_PRESET hidden
         VISIBILITY_INLINES_HIDDEN ON)
     target_link_options(${ARG_NAME} PRIVATE -Wl,--no-undefined)
+    r13_register_module(${ARG_NAME})
 
     if(ARG_TEST_ONLY)
         set(dest ${R13_TEST_MODULE_DIR}/${ARG_NAME})

@@ -10,6 +10,7 @@
 # the corpus that grows while fuzzing stays in the build folder, so repeated runs go on
 # where the last one stopped. A crash input lands in <build>/fuzz-work/<target>/artifacts/;
 # once its fault is mended, copy it to fuzz/regressions/<target>/ so that it is run every time.
+# With R13_WERROR=ON (as scripts/test.sh runs it) every compiler warning is an error.
 set -eu
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${R13_FUZZ_BUILD_DIR:-$here/build-fuzz}
@@ -29,7 +30,8 @@ for tool in clang clang++ cmake; do
     fi
 done
 
-cmake -S "$here" -B "$build" -DR13_FUZZ=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+cmake -S "$here" -B "$build" -DR13_FUZZ=ON -DR13_WERROR="${R13_WERROR:-OFF}" \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 cmake --build "$build" --target r13fuzz -j "$(nproc)" >/dev/null
 
 work=$build/fuzz-work

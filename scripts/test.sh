@@ -1,14 +1,15 @@
 #!/bin/sh
 # Builds everything and runs every test: once as built for use, once more with
 # AddressSanitizer (leaks included) and UndefinedBehaviorSanitizer, where any report fails
-# the test that caused it; then every fuzz target briefly.
+# the test that caused it; then every fuzz target briefly. Every build here makes each
+# compiler warning an error (R13_WERROR); R13_CMAKE_ARGS adds options to the first two.
 set -eu
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${R13_BUILD_DIR:-$here/build}
 sanitized=${R13_SANITIZE_BUILD_DIR:-$here/build-sanitize}
 jobs=$(nproc)
 
-"$here/scripts/build.sh"
+R13_CMAKE_ARGS="-DR13_WERROR=ON ${R13_CMAKE_ARGS:-}" "$here/scripts/build.sh"
 # The conventions the tools keep: the committed code style and the commit-message form.
 "$here/scripts/format.sh" --check
 "$here/scripts/check-commits.sh"
@@ -16,10 +17,11 @@ export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$build" --output-on-failure -j "$jobs"
 
 echo "Running the tests again under AddressSanitizer and UndefinedBehaviorSanitizer"
-R13_BUILD_DIR=$sanitized R13_CMAKE_ARGS="-DR13_SANITIZE=ON" "$here/scripts/build.sh"
+R13_BUILD_DIR=$sanitized R13_CMAKE_ARGS="-DR13_SANITIZE=ON -DR13_WERROR=ON ${R13_CMAKE_ARGS:-}" \
+    "$here/scripts/build.sh"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     ctest --test-dir "$sanitized" --output-on-failure -j "$jobs"
 
 echo "Running every fuzz target for a short while, after its kept regression inputs"
-"$here/scripts/fuzz.sh" "${R13_FUZZ_SECONDS:-20}"
+R13_WERROR=ON "$here/scripts/fuzz.sh" "${R13_FUZZ_SECONDS:-20}"

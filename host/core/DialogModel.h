@@ -43,8 +43,8 @@ struct UserAreaModel {
 
 class DialogModel {
 public:
-    DialogModel(ModuleRecord* module, void* object, const R13DialogCallbacks& callbacks)
-        : module(module), object(object), callbacks(callbacks)
+    DialogModel(ModuleRecord* owner, void* dialogObject, const R13DialogCallbacks& table)
+        : module(owner), object(dialogObject), callbacks(table)
     {
     }
 

@@ -41,7 +41,11 @@ extern "C" {
 
 /* The size of struct `type` up to and including `field`: what the version of the struct
  * that ends with `field` measures. */
+#ifdef __cplusplus
+#define R13_SIZE_THROUGH(type, field) (offsetof(type, field) + sizeof(type::field))
+#else
 #define R13_SIZE_THROUGH(type, field) (offsetof(type, field) + sizeof(((type*)0)->field))
+#endif
 
 typedef int32_t r13_bool;
 

@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The report stays one line: the folder's line break cannot forge one.
         CrashCase{"folderWithALineBreak", "abortcommand", "command 1057310\n", "6 (SIGABRT)",
                   kForgingFolder}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 // A module deeper than PATH_MAX loads, and when it dies the report, which has room for about
 // a thousand bytes of name, keeps the end of its path: the module's own file name.

@@ -239,7 +239,7 @@ INSTANTIATE_TEST_SUITE_P(Lengths, NearPathMax,
                                            NearLimitCase{"renamedPathTooLongForOneCall", -2},
                                            NearLimitCase{"pathOfPathMax", 0},
                                            NearLimitCase{"pathBeyondPathMax", 300}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 } // namespace
 } // namespace r13::test

@@ -107,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
             "device",
             [](const NativePath& file) { ASSERT_EQ(::symlink("/dev/zero", file.c_str()), 0); },
             R13_IMAGE_FILE_ERROR, "3x2"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 // The decoder itself, in a child whose address space is capped 64 MiB above what it uses:
 // a picture that claims 40 GB is refused with the documented number, and the refusal needs

@@ -227,8 +227,9 @@ TEST_P(HostileContent, ThroughTheTableTheProbeIsRefusedWithOneLineThatNamesTheFi
     expectCleanRun(run);
     if (!c.fault) {
         EXPECT_TRUE(run.out.contains("hostileprobe: resources loaded")) << run.out.toStdString();
-        if (c.kind == FileKind::Dialog || c.kind == FileKind::DialogTexts)
+        if (c.kind == FileKind::Dialog || c.kind == FileKind::DialogTexts) {
             EXPECT_TRUE(run.out.contains("hostileprobe: dialog opened")) << run.out.toStdString();
+        }
         return;
     }
     expectRefusal(run, c.kind, file, QString::fromUtf8(c.fault));
@@ -260,7 +261,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "file too large"},
         ContentCase{"atTheLimit", FileKind::Symbols, symbolsOfSize(SymbolTable::kMaxFileSize),
                     nullptr}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     Strings, HostileContent,
@@ -284,7 +285,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   stringsOfSize(StringTable::kMaxFileSize + 1), "file too large"},
                       ContentCase{"atTheLimit", FileKind::Strings,
                                   stringsOfSize(StringTable::kMaxFileSize), nullptr}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     Dialogs, HostileContent,
@@ -314,7 +315,7 @@ INSTANTIATE_TEST_SUITE_P(
                     dialogOfSize(DialogDescription::kMaxFileSize + 1), "file too large"},
         ContentCase{"atTheLimit", FileKind::Dialog, dialogOfSize(DialogDescription::kMaxFileSize),
                     nullptr}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     DialogTexts, HostileContent,
@@ -342,7 +343,7 @@ INSTANTIATE_TEST_SUITE_P(
                     dialogTextsOfSize(DialogTexts::kMaxFileSize + 1), "file too large"},
         ContentCase{"atTheLimit", FileKind::DialogTexts,
                     dialogTextsOfSize(DialogTexts::kMaxFileSize), nullptr}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 // ------------------------------------------------------------------------- file kinds
 
@@ -352,11 +353,6 @@ struct KindCase {
     void (*make)(const NativePath& file);
     const char* fault;
 };
-
-void PrintTo(const KindCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
 
 const std::vector<KindCase>& kindCases()
 {

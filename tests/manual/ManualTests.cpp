@@ -535,9 +535,10 @@ TEST(VarnelManual, OpensWithTheContentsThenTheQuickStart)
     ASSERT_FALSE(second.isEmpty());
     EXPECT_EQ(squeezed(second.front()), squeezed(source.headings.front().text));
     for (size_t i = 1; i < source.headings.size(); ++i) {
-        if (source.headings[i].level == 2)
+        if (source.headings[i].level == 2) {
             EXPECT_GT(pages[i], pages.front())
                 << source.headings[i].text.toStdString() << " is not after the quick start";
+        }
     }
 }
 

@@ -287,7 +287,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(GatherCase{"WithTheEntry", HostKind::WithApply},
                       GatherCase{"TableEndingBeforeTheEntry", HostKind::BeforeApply},
                       GatherCase{"HostTakingOnlyThreeChanges", HostKind::ApplyStopsShort}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 // Memory for the gathered rows that cannot be had, at any one of its allocations: the rows
 // go to the host one by one, and the host ends with every row.

@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
         InitCase{"NoModulePath", kMin, 0, false, PathKind::NoArgument, R13_RESULT_REFUSED},
         InitCase{"NullPathBytes", kMin, 0, false, PathKind::NullBytes, R13_RESULT_REFUSED},
         InitCase{"EmptyModulePath", kMin, 0, false, PathKind::Empty, R13_RESULT_REFUSED}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 // ------------------------------------------------- requests before a successful start
 
@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
                       UnstartedCase{"Probe", R13_REQUEST_PROBE, R13_PROBE_ANSWER},
                       UnstartedCase{"Message", R13_REQUEST_MESSAGE, R13_RESULT_ERROR},
                       UnstartedCase{"Unknown", 9, R13_RESULT_ERROR}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 // ------------------------------------------------------ requests after the start-up
 
@@ -154,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
                       StartedCase{"Unknown5", 5, 1, TRUE, R13_RESULT_ERROR, 0, 0, 0},
                       StartedCase{"Unknown7", 7, 1, TRUE, R13_RESULT_ERROR, 0, 0, 0},
                       StartedCase{"UnknownNegative", -1, 1, TRUE, R13_RESULT_ERROR, 0, 0, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 // ---------------------------------------------------------- repeated start and end
 

@@ -118,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RefillCase{"WithTheEntry", TableKind::WithApply},
                       RefillCase{"EndingBeforeTheEntry", TableKind::EndingBeforeApply},
                       RefillCase{"HostTakingAThousandChangesACall", TableKind::ApplyTakingFew}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 } // namespace
 } // namespace r13::test

@@ -151,7 +151,7 @@ std::vector<AllocationRun> allocationRuns()
     // list starts with, and a second commit is answered No.
     AllocationRun collisions;
     collisions.name = "Yes commit over colliding names, with both all-moves";
-    collisions.files = {
+    collisions.files = std::vector<PlannedFile>{
         {"startup/plugins/A/a.cdl64", "startup/plugins/A/a.cdl64"},
         {"startup/plugins/A/a.cdl64_DEACT", "startup/plugins/A/a.cdl64_DEACT"},
         {"startup/plugins/C/c.cof", "startup/plugins/C/c.cof_DEACT"},
@@ -183,7 +183,7 @@ std::vector<AllocationRun> allocationRuns()
     // Nothing on disk changes; the dialog is built a second time and closed both ways.
     AllocationRun helpRun;
     helpRun.name = "manual, About, a commit answered No, rescan, reopening";
-    helpRun.files = {
+    helpRun.files = std::vector<PlannedFile>{
         {"startup/plugins/A/a.cdl64", "startup/plugins/A/a.cdl64"},
         {"user/plugins/B/b.pyp_DEACT", "user/plugins/B/b.pyp_DEACT"},
     };
@@ -198,8 +198,9 @@ std::vector<AllocationRun> allocationRuns()
         varnel.send(IDM_CLOSE);
         QString error;
         EXPECT_TRUE(varnel.host().invokeCommand(kVarnelId, &error)) << error.toStdString();
-        if (DialogModel* dialog = varnel.dialog())
+        if (DialogModel* dialog = varnel.dialog()) {
             EXPECT_TRUE(varnel.host().dialogs().requestClose(*dialog));
+        }
     };
     helpRun.verify = [](VarnelHarness& varnel) {
         EXPECT_EQ(varnel.seen().opened,
@@ -210,7 +211,7 @@ std::vector<AllocationRun> allocationRuns()
 
     AllocationRun restart;
     restart.name = "Yes commit, then a restart answered Yes";
-    restart.files = {
+    restart.files = std::vector<PlannedFile>{
         {"startup/plugins/A/a.cdl64", "startup/plugins/A/a.cdl64_DEACT"},
         {"user/plugins/B/b.cdl64", "user/plugins/B/b.cdl64"},
     };
@@ -303,8 +304,9 @@ WalkStep runWithFailingAllocation(const AllocationRun& run, long long n)
         const bool before = TestTree::exists(joinPath(tree.base(), file.before));
         const bool after = TestTree::exists(joinPath(tree.base(), file.after));
         EXPECT_TRUE(before || after) << file.before << " is gone";
-        if (std::string(file.before) != file.after)
+        if (std::string(file.before) != file.after) {
             EXPECT_FALSE(before && after) << file.before << " exists under both names";
+        }
         expected.push_back(after ? file.after : file.before);
         allAfter = allAfter && after;
     }

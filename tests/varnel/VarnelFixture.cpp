@@ -111,8 +111,8 @@ const std::vector<PictureFault>& pictureFaults()
     return faults;
 }
 
-VarnelHarness::VarnelHarness(TestTree& tree, bool install)
-    : tree(tree), options(HostHarness::optionsFor(tree))
+VarnelHarness::VarnelHarness(TestTree& testTree, bool install)
+    : tree(testTree), options(HostHarness::optionsFor(testTree))
 {
     varnelFolder = install ? installVarnel(tree) : joinPath(tree.startupPlugins(), "Varnel");
     options.echoConsole = false;

@@ -91,8 +91,8 @@ INSTANTIATE_TEST_SUITE_P(RealX, BoxKeys,
                          ::testing::Values(BoxKey{"Y", "y", true}, BoxKey{"N", "n", false},
                                            BoxKey{"Return", "Return", false},
                                            BoxKey{"Escape", "Escape", false}),
-                         [](const ::testing::TestParamInfo<BoxKey>& info) {
-                             return info.param.name;
+                         [](const ::testing::TestParamInfo<BoxKey>& instance) {
+                             return instance.param.name;
                          });
 
 } // namespace

@@ -55,8 +55,8 @@ TEST_P(FocusedButton, IsPressedByTheKey)
 INSTANTIATE_TEST_SUITE_P(RealX, FocusedButton,
                          ::testing::Values(PressKey{"Space", "space"},
                                            PressKey{"Return", "Return"}),
-                         [](const ::testing::TestParamInfo<PressKey>& info) {
-                             return info.param.name;
+                         [](const ::testing::TestParamInfo<PressKey>& instance) {
+                             return instance.param.name;
                          });
 
 // The dialog opened by keyboard, folders moved by a menu entry's or a button's mnemonic,
@@ -118,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
                        "user/plugins/PyTools/pytools.pyp"}},
         // Light Rig, then Deactivate >>
         MnemonicRound{"Button", 3, nullptr, "alt+d", {"user/plugins/Light Rig/LightRig.cdl64"}}),
-    [](const ::testing::TestParamInfo<MnemonicRound>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<MnemonicRound>& instance) { return instance.param.name; });
 
 } // namespace
 } // namespace r13::test

@@ -103,8 +103,8 @@ TEST_P(Selection, TheCommitRenamesExactlyTheFoldersChosen)
 }
 
 INSTANTIATE_TEST_SUITE_P(RealX, Selection, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<SelectionCase>& info) {
-                             return info.param.name;
+                         [](const ::testing::TestParamInfo<SelectionCase>& instance) {
+                             return instance.param.name;
                          });
 
 class RealXRestart : public RealDesktop {};

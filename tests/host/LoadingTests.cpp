@@ -119,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BrokenCase{"dupe", "dupe.cdl64", "", Outcome::StartFailed},
                       BrokenCase{"python", "tool.pyp", "# python", Outcome::NotLoadable},
                       BrokenCase{"coffee", "tool.COF", "script", Outcome::NotLoadable}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST(Loading, AHostBelowTheApiVersionIsRefused)
 {
@@ -182,10 +182,11 @@ TEST(Loading, AFileReachedTwiceLoadsOnce)
         TestTree tree;
         TestTree::installModule(joinPath(tree.startupPlugins(), "Hello"), helloModule(),
                                 helloResources());
-        if (throughALink)
+        if (throughALink) {
             ASSERT_EQ(::symlink(joinPath(tree.startupPlugins(), "Hello").c_str(),
                                 joinPath(tree.userPlugins(), "HelloLink").c_str()),
                       0);
+        }
         HostOptions options = HostHarness::optionsFor(tree);
         if (!throughALink)
             options.userFolder = options.startupFolder;

@@ -3,6 +3,7 @@
 // languages land on a dialog's description.
 
 #include "core/DialogTexts.h"
+
 #include "core/DialogDescription.h"
 
 #include "QtPrinters.h"

@@ -5,8 +5,9 @@
 // The suite runs kDefaultSeeds seeds and every seed of commit_seeds.txt. For more:
 //   R13_PROPERTY_SEEDS=N [R13_PROPERTY_FIRST_SEED=S] property_tests
 //   --gtest_filter='CommitProperty.*'
-// A seed that fails is printed with the line that runs it again, and added to
-// commit_seeds.txt so that every later run keeps checking it.
+// A seed that fails is printed with its steps and the command line that runs it again.
+// The test never writes commit_seeds.txt: it is read-only input, and a seed that caught
+// a fault is added to it by hand, with the fault it caught, once the fault is mended.
 
 #include "property/SeedRun.h"
 
@@ -54,15 +55,28 @@ std::vector<uint64_t> keptSeeds()
     return seeds;
 }
 
-void keepSeed(uint64_t seed, const std::string& lastStep)
+// A word a POSIX shell reads back as it is: quoted when it holds anything but plain
+// characters.
+std::string shellWord(const std::string& word)
 {
-    for (uint64_t kept : keptSeeds()) {
-        if (kept == seed)
-            return;
-    }
-    std::ofstream out(seedsFile(), std::ios::app);
-    out << seed << "  # " << lastStep << "\n";
-    std::cout << "  kept in " << kSeedsFile << "\n";
+    static const char* const kPlain = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                      "0123456789_-./=+:,";
+    const bool plain = !word.empty() && word.find_first_not_of(kPlain) == std::string::npos;
+    if (plain)
+        return word;
+    std::string quoted = "'";
+    for (char c : word)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+// The command line that plays one seed alone, from any working directory.
+std::string rerunLine(uint64_t seed)
+{
+    return "R13_PROPERTY_FIRST_SEED=" + std::to_string(seed) +
+           " R13_PROPERTY_SEEDS=1 QT_QPA_PLATFORM=offscreen " +
+           shellWord(QCoreApplication::applicationFilePath().toStdString()) +
+           " --gtest_filter=CommitProperty.RandomSeeds";
 }
 
 long long fromEnvironment(const char* name, long long fallback)
@@ -80,7 +94,7 @@ long long fromEnvironment(const char* name, long long fallback)
 }
 
 // Runs the seeds; prints each that fails with its steps and the line that runs it alone.
-void runSeeds(const std::vector<uint64_t>& seeds, bool keepFailing, Coverage& coverage)
+void runSeeds(const std::vector<uint64_t>& seeds, Coverage& coverage)
 {
     int failing = 0;
     for (uint64_t seed : seeds) {
@@ -91,12 +105,7 @@ void runSeeds(const std::vector<uint64_t>& seeds, bool keepFailing, Coverage& co
         std::cout << "[  SEED    ] " << seed << " failed after:\n";
         for (const std::string& step : run.steps())
             std::cout << "    " << step << "\n";
-        std::cout << "  run it again: R13_PROPERTY_FIRST_SEED=" << seed
-                  << " R13_PROPERTY_SEEDS=1 QT_QPA_PLATFORM=offscreen "
-                  << QCoreApplication::applicationFilePath().toStdString()
-                  << " --gtest_filter=CommitProperty.RandomSeeds\n";
-        if (keepFailing)
-            keepSeed(seed, run.steps().empty() ? "" : run.steps().back());
+        std::cout << "  run it again: " << rerunLine(seed) << "\n";
         if (++failing == kMostFailingSeeds) {
             ADD_FAILURE() << "stopped after " << failing << " failing seeds";
             return;
@@ -108,7 +117,7 @@ TEST(CommitProperty, KeptSeeds)
 {
     Coverage coverage;
     const std::vector<uint64_t> seeds = keptSeeds();
-    runSeeds(seeds, false, coverage);
+    runSeeds(seeds, coverage);
     EXPECT_EQ(coverage.seeds, static_cast<long long>(seeds.size()));
 }
 
@@ -120,7 +129,7 @@ TEST(CommitProperty, RandomSeeds)
     for (long long i = 0; i < count; ++i)
         seeds.push_back(static_cast<uint64_t>(first + i));
     Coverage coverage;
-    runSeeds(seeds, true, coverage);
+    runSeeds(seeds, coverage);
 
     std::cout << "[  SEEDS   ] " << coverage.seeds << " seeds from " << first << ": "
               << coverage.commits << " commits (" << coverage.declined << " answered No), "

@@ -35,9 +35,9 @@ protected:
 
 INSTANTIATE_TEST_SUITE_P(FrontEnds, Scripts,
                          ::testing::Values(FrontEndKind::Headless, FrontEndKind::Desktop),
-                         [](const auto& info) {
-                             return std::string(info.param == FrontEndKind::Desktop ? "Desktop"
-                                                                                    : "Headless");
+                         [](const auto& instance) {
+                             return std::string(
+                                 instance.param == FrontEndKind::Desktop ? "Desktop" : "Headless");
                          });
 
 TEST_P(Scripts, HelloIsLoadedInvokedRestartedAndInvokedAgain)
@@ -259,10 +259,10 @@ INSTANTIATE_TEST_SUITE_P(
             FailureCase{"resizeWithNoDialog", "resize 500 400\n", "1: no dialog is open"},
             FailureCase{"noSuchCommand", "expect command 1057999 \"X\" \"\" noicon\n",
                         "1: no command with plug-in ID 1057999 is registered"})),
-    [](const auto& info) {
-        return std::string(std::get<0>(info.param) == FrontEndKind::Desktop ? "Desktop"
-                                                                            : "Headless") +
-               "_" + std::get<1>(info.param).name;
+    [](const auto& instance) {
+        return std::string(std::get<0>(instance.param) == FrontEndKind::Desktop ? "Desktop"
+                                                                                : "Headless") +
+               "_" + std::get<1>(instance.param).name;
     });
 
 TEST_P(Scripts, ARestartFromAPlugInGoesOnAtTheNextLine)
@@ -367,7 +367,7 @@ INSTANTIATE_TEST_SUITE_P(
             "unknownOption", "", {"--headless", "--frobnicate"}, 2, "unknown option --frobnicate"},
         ExitCase{"missingValue", "", {"--headless", "--startup"}, 2, "--startup needs a value"},
         ExitCase{"help", "", {"--help"}, 0, "Usage: r13host"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST_P(Scripts, ACrashRunsTheHookChainOnceAndNamesTheModule)
 {
