@@ -1,9 +1,9 @@
 // The table of script actions against what documents it, and the checks its rows make of
 // a script's words when it is read.
 
+#include "core/ScriptActions.h"
 #include "core/MenuNotation.h"
 #include "core/Script.h"
-#include "core/ScriptActions.h"
 #include "core/ScriptRunner.h"
 #include "support/HostHarness.h"
 
