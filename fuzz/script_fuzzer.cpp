@@ -1,11 +1,10 @@
-// Fuzzes the reader of host scripts (Script::load, and through it Script::parse), the file
-// given to r13host with --script.
+// Fuzzes the reader of host scripts (Script::load, and through it Script::parse and the
+// checks of the table of actions), the file given to r13host with --script.
 
 #include "FuzzSupport.h"
 
 #include "core/Script.h"
-
-#include <QSet>
+#include "core/ScriptActions.h"
 
 using r13::Script;
 using r13::ScriptLine;
@@ -29,13 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
 
-    // Lines in the file's order, each a known action; written back in the script's own
-    // quoting they read as the same actions with the same words.
-    static const QSet<QString> actions = {
-        QStringLiteral("command"),    QStringLiteral("select"), QStringLiteral("press"),
-        QStringLiteral("menu"),       QStringLiteral("answer"), QStringLiteral("expect"),
-        QStringLiteral("screenshot"), QStringLiteral("dump"),   QStringLiteral("close"),
-        QStringLiteral("restart"),    QStringLiteral("quit")};
+    // Lines in the file's order, each an action of the table; written back, with each word
+    // quoted as it was, they read as the same actions with the same words.
     R13_FUZZ_EXPECT(script->fileName == fileName, QStringLiteral("the script names another file"));
     int previous = 0;
     QString written;
@@ -46,11 +40,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                             .arg(previous)
                             .arg(lines));
         previous = line.number;
-        R13_FUZZ_EXPECT(actions.contains(line.action),
+        R13_FUZZ_EXPECT(r13::findScriptAction(line.action) != nullptr,
                         QStringLiteral("unknown action accepted: ") + line.action);
-        written += r13fuzz::quotedText(line.action);
-        for (const QString& word : line.words)
-            written += u' ' + r13fuzz::quotedText(word);
+        R13_FUZZ_EXPECT(
+            line.quoted.size() == line.words.size(),
+            QStringLiteral("line %1 does not say which words were quoted").arg(line.number));
+        written += line.action; // a row's name is plain words
+        for (qsizetype i = 0; i < line.words.size(); ++i)
+            written += u' ' + (line.quoted[i] ? r13fuzz::quotedText(line.words[i]) : line.words[i]);
         written += u'\n';
     }
     const std::optional<Script> again = Script::parse(written, fileName, &error);
@@ -61,7 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (size_t i = 0; i < script->lines.size(); ++i)
         R13_FUZZ_EXPECT(
             again->lines[i].action == script->lines[i].action &&
-                again->lines[i].words == script->lines[i].words,
+                again->lines[i].words == script->lines[i].words &&
+                again->lines[i].quoted == script->lines[i].quoted,
             QStringLiteral("line %1 reads differently written back").arg(script->lines[i].number));
     return 0;
 }
