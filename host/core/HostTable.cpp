@@ -606,10 +606,7 @@ int32_t listViewApply(R13Dialog* handle, int32_t gadget, const R13RowChange* cha
     }
     if (applied == count && out.assign) {
         try {
-            std::vector<int32_t> ids;
-            ids.reserve(view->rows().size());
-            for (const ListViewModel::Row& row : view->rows())
-                ids.push_back(row.id);
+            const std::vector<int32_t> ids = view->ids();
             out.assign(out.context, ids.data(), static_cast<int32_t>(ids.size()));
         } catch (const std::bad_alloc&) {
             // No ids: the changes stand, and the module knows the ids did not come.

@@ -42,6 +42,15 @@ const ListViewModel::Rows& ListViewModel::rows() const
     return *rows_;
 }
 
+std::vector<int32_t> ListViewModel::ids() const
+{
+    const size_t count = rows_->size() - cut_;
+    std::vector<int32_t> ids(count);
+    for (size_t i = 0; i < count; ++i)
+        ids[i] = (*rows_)[i].id;
+    return ids;
+}
+
 std::shared_ptr<const ListViewModel::Rows> ListViewModel::shownRows() const
 {
     applyCut();
@@ -70,12 +79,33 @@ ListViewModel::Rows& ListViewModel::ownRows()
     return *rows_;
 }
 
+bool ListViewModel::restoreCut(int32_t id, QStringView text)
+{
+    // The cut rows are still in place after the kept ones, untouched.
+    const size_t position = rows_->size() - cut_;
+    const Row& cutRow = (*rows_)[position];
+    if (cutRow.id != id || cutRow.text != text)
+        return false;
+    setPosition(id, position);
+    --cut_;
+    if (reserveLater_ > 0)
+        --reserveLater_;
+    return true;
+}
+
 void ListViewModel::setItem(int32_t id, QString text)
 {
-    Rows& rows = ownRows();
     if (const size_t* position = positionOf(id)) {
-        rows[*position - 1].text = std::move(text);
+        ownRows()[*position - 1].text = std::move(text);
         return;
+    }
+    if (cut_ > 0 && restoreCut(id, text))
+        return;
+    Rows& rows = ownRows();
+    if (reserveLater_ > 0) {
+        const size_t more = reserveLater_;
+        reserveLater_ = 0;
+        reserveMore(more);
     }
     // A batch of changes stops at the first that fails for want of memory, so each one
     // either happens whole or not at all: the row goes only with its position.
@@ -90,17 +120,26 @@ void ListViewModel::setItem(int32_t id, QString text)
 
 void ListViewModel::setItem(int32_t id, QStringView text)
 {
-    const size_t position = rows_->size() - cut_;
-    if (!positionOf(id) && previous_ && position < previous_->size() && cut_ == 0 &&
-        (*previous_)[position].text == text) {
-        setItem(id, (*previous_)[position].text);
-        return;
+    if (!positionOf(id)) {
+        if (cut_ > 0 && restoreCut(id, text))
+            return;
+        const size_t position = rows_->size() - cut_;
+        if (previous_ && position < previous_->size() && cut_ == 0 &&
+            (*previous_)[position].text == text) {
+            setItem(id, (*previous_)[position].text);
+            return;
+        }
     }
     setItem(id, text.toString());
 }
 
 void ListViewModel::reserveMore(size_t more)
 {
+    if (cut_ > 0) {
+        // Reserving now would drop the cut rows, which the rows to come may put back.
+        reserveLater_ = more;
+        return;
+    }
     Rows& rows = ownRows();
     // Geometric, as push_back grows: a refill handed over in several calls grows the rows
     // a few times, not once per call.
@@ -135,6 +174,7 @@ void ListViewModel::clear()
 {
     rows_ = std::make_shared<Rows>();
     cut_ = 0;
+    reserveLater_ = 0;
     previous_.reset();
     densePositions_.clear();
     sparsePositions_.clear();

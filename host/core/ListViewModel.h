@@ -27,6 +27,9 @@ public:
 
     const Rows& rows() const;
     int rowCount() const { return static_cast<int>(rows_->size() - cut_); }
+    // The item ids of the rows in row order. Reading them leaves cut rows in place, so that
+    // a refill after it may still put them back.
+    std::vector<int32_t> ids() const;
     // The rows as they are now, for a view to show while they change: they stay as they
     // are, and cost no copy until the next change.
     std::shared_ptr<const Rows> shownRows() const;
@@ -34,11 +37,15 @@ public:
     // Adds the row at the end, or replaces the text of the row with that id. Without
     // memory it throws and leaves the rows as they were.
     void setItem(int32_t id, QString text);
-    // The same for a text the caller lends. A new row whose text is the one the row at its
-    // position had before the list was emptied shares that text: a refill that shows the
-    // same names allocates nothing for them.
+    // The same for a text the caller lends. A new row that is the row last removed from its
+    // position, same id and same text, while that row is only counted as cut (below), is
+    // put back as it was: a refill that shows the same rows copies nothing, and a view that
+    // showed them keeps sharing them. Otherwise a new row whose text is the one the
+    // row at its position had before the list was emptied shares that text: a refill that
+    // shows the same names allocates nothing for them.
     void setItem(int32_t id, QStringView text);
     // Room for `more` rows added after the ones kept, so that a refill grows the rows once.
+    // While removed rows may still come back it only remembers the number.
     void reserveMore(size_t more);
     // Removes the row with that id (and its selection); false when there is none.
     bool removeItem(int32_t id);
@@ -69,12 +76,16 @@ private:
     // shows, from its last row, copies nothing and touches none of the texts.
     Rows& ownRows();
     void applyCut() const;
+    // Puts back the row cut from the position after the kept rows when it is this row.
+    bool restoreCut(int32_t id, QStringView text);
 
     mutable std::shared_ptr<Rows> rows_ = std::make_shared<Rows>();
     mutable size_t cut_ = 0;
     // The rows a view shared when they were cut away, until the next DataChanged: their
     // texts serve a refill.
     mutable std::shared_ptr<const Rows> previous_;
+    // Rows asked for by reserveMore while cut rows might still be put back.
+    size_t reserveLater_ = 0;
     // Row position by item id: filling a view is one lookup per row, not a search. Ids are
     // nearly always an array's indices, 0 to n - 1, so those below kDenseIds index a plain
     // vector (position + 1; 0 for none) and cost no allocation per row; others go to a map.

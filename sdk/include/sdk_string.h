@@ -4,6 +4,10 @@
  * Lengths, indices, SubStr and FindFirst count code units (a character outside the
  * Basic Multilingual Plane takes two). Comparison and search are exact: no letter case
  * is folded and no normalisation is applied.
+ *
+ * A text of up to LOCAL_UNITS units is kept inside the String itself: a name, as most
+ * texts are, costs no heap block. Without memory for a longer text the String throws
+ * std::bad_alloc and stays as it was.
  */
 #ifndef SDK_STRING_H
 #define SDK_STRING_H
@@ -12,6 +16,8 @@
 #include <string>
 
 #include "sdk_types.h"
+
+class String;
 
 namespace sdk_detail {
 
@@ -34,6 +40,10 @@ struct LocalAllocator : std::allocator<T> {
 
 typedef std::basic_string<char16_t, std::char_traits<char16_t>, LocalAllocator<char16_t>> Units;
 
+/* Room for `length` units in `text`, which then holds that many units of no set value
+ * (the caller writes them all), followed by a zero unit. */
+char16_t* UnitsToWrite(String& text, LONG length);
+
 } // namespace sdk_detail
 
 class String {
@@ -52,7 +62,7 @@ public:
     ~String();
 
     /* The number of code units. */
-    LONG GetLength() const { return static_cast<LONG>(units.size()); }
+    LONG GetLength() const { return length; }
     /* TRUE when the string is not empty. */
     Bool Content() const;
     /* The code unit at `index`; 0 for an index outside 0 .. GetLength() - 1. */
@@ -70,14 +80,27 @@ public:
     /* The text as UTF-8; an unpaired surrogate becomes U+FFFD. */
     std::string GetCStringCopy() const;
     /* The code units, followed by a zero unit; valid until the string changes. */
-    const char16_t* GetUnits() const { return units.c_str(); }
+    const char16_t* GetUnits() const { return units; }
 
     friend Bool operator==(const String& a, const String& b);
     friend Bool operator!=(const String& a, const String& b);
     friend String operator+(const String& a, const String& b);
 
 private:
-    sdk_detail::Units units;
+    friend char16_t* sdk_detail::UnitsToWrite(String& text, LONG length);
+
+    static const LONG LOCAL_UNITS = 27;
+
+    bool IsLocal() const { return units == local; }
+    /* Room for `wanted` units and the zero after them, keeping the first `kept`. */
+    void Reserve(LONG wanted, LONG kept);
+    void Assign(const char16_t* from, LONG count);
+    void Append(const char16_t* from, LONG count);
+
+    char16_t* units; // `local`, or a heap block of capacity + 1 units
+    LONG length;
+    LONG capacity;
+    char16_t local[LOCAL_UNITS + 1];
 };
 
 Bool operator==(const String& a, const String& b);

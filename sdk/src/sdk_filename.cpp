@@ -48,9 +48,9 @@ String PathText(const char* bytes, size_t length)
     auto convert = HostFn(&R13HostTable::path_to_text);
     const bool ascii = IsAscii(bytes, length);
     if (ascii && length <= 512) {
-        char16_t units[512];
-        std::copy(bytes, bytes + length, units);
-        return String(units, static_cast<LONG>(length));
+        String text;
+        std::copy(bytes, bytes + length, sdk_detail::UnitsToWrite(text, static_cast<LONG>(length)));
+        return text;
     }
     if (!convert || ascii) {
         sdk_detail::Units units;
@@ -178,8 +178,11 @@ String Filename::GetFileString() const
     const void* cut = native.empty() ? nullptr : memrchr(bytes, SEPARATOR, native.size());
     const size_t start = cut ? static_cast<size_t>(static_cast<const char*>(cut) - bytes) + 1 : 0;
     const size_t length = native.size() - start;
+    // One text for every way out, so that it is built in the caller's place.
+    String text;
     if (length <= 512) {
-        char16_t units[512];
+        // Widened straight into the text; a name that is not ASCII is the host's to read.
+        char16_t* units = sdk_detail::UnitsToWrite(text, static_cast<LONG>(length));
         unsigned char high = 0;
         for (size_t i = 0; i < length; ++i) {
             const unsigned char byte = static_cast<unsigned char>(bytes[start + i]);
@@ -187,9 +190,10 @@ String Filename::GetFileString() const
             units[i] = byte;
         }
         if (high < 0x80)
-            return String(units, static_cast<LONG>(length));
+            return text;
     }
-    return PathText(bytes + start, length);
+    text = PathText(bytes + start, length);
+    return text;
 }
 
 String Filename::GetString() const

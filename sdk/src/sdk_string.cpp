@@ -1,6 +1,9 @@
 #include "sdk_string.h"
 
 #include <stdint.h>
+#include <string.h>
+
+#include <new>
 
 #include "sdk_internal.h"
 
@@ -114,52 +117,181 @@ String FromUnits(const uint16_t* units, int32_t length)
     return String(reinterpret_cast<const char16_t*>(units), length);
 }
 
+char16_t* UnitsToWrite(String& text, LONG length)
+{
+    if (length < 0)
+        length = 0;
+    text.Reserve(length, 0);
+    text.length = length;
+    text.units[length] = 0;
+    return text.units;
+}
+
 } // namespace sdk_detail
 
-String::String() = default;
-
-String::String(const char* utf8)
+void String::Reserve(LONG wanted, LONG kept)
 {
-    if (utf8)
-        sdk_detail::AppendUtf8AsUtf16(utf8, std::char_traits<char>::length(utf8), units);
+    if (wanted <= capacity)
+        return;
+    // Geometric, so that a String built by appending grows a few times, not per append.
+    LONG grown = capacity * 2 > wanted && capacity <= INT32_MAX / 2 - 1 ? capacity * 2 : wanted;
+    char16_t* block = new char16_t[static_cast<size_t>(grown) + 1];
+    if (kept > 0)
+        memcpy(block, units, static_cast<size_t>(kept) * sizeof(char16_t));
+    if (!IsLocal())
+        delete[] units;
+    units = block;
+    capacity = grown;
 }
 
-String::String(const char16_t* text)
+void String::Assign(const char16_t* from, LONG count)
 {
-    if (text)
-        units.assign(text);
+    Reserve(count, 0);
+    if (count > 0)
+        memmove(units, from, static_cast<size_t>(count) * sizeof(char16_t));
+    length = count;
+    units[length] = 0;
 }
 
-String::String(const char16_t* text, LONG count)
+void String::Append(const char16_t* from, LONG count)
+{
+    if (count <= 0)
+        return;
+    if (count > INT32_MAX - length)
+        throw std::bad_alloc();
+    const LONG total = length + count;
+    if (total > capacity) {
+        // `from` may lie inside this String: append it from the new block.
+        const bool inside = from >= units && from < units + length;
+        const ptrdiff_t offset = from - units;
+        Reserve(total, length);
+        if (inside)
+            from = units + offset;
+    }
+    memmove(units + length, from, static_cast<size_t>(count) * sizeof(char16_t));
+    length = total;
+    units[length] = 0;
+}
+
+String::String() : units(local), length(0), capacity(LOCAL_UNITS)
+{
+    local[0] = 0;
+}
+
+String::String(const char* utf8) : String()
+{
+    if (!utf8)
+        return;
+    const size_t bytes = std::char_traits<char>::length(utf8);
+    if (bytes <= static_cast<size_t>(LOCAL_UNITS)) {
+        // Most texts given in the source are short and ASCII: widened in place.
+        unsigned char high = 0;
+        for (size_t i = 0; i < bytes; ++i) {
+            high |= static_cast<unsigned char>(utf8[i]);
+            local[i] = static_cast<unsigned char>(utf8[i]);
+        }
+        if (high < 0x80) {
+            length = static_cast<LONG>(bytes);
+            local[length] = 0;
+            return;
+        }
+        local[0] = 0;
+    }
+    sdk_detail::Units decoded;
+    sdk_detail::AppendUtf8AsUtf16(utf8, bytes, decoded);
+    if (decoded.size() > static_cast<size_t>(INT32_MAX))
+        throw std::bad_alloc();
+    Assign(decoded.data(), static_cast<LONG>(decoded.size()));
+}
+
+String::String(const char16_t* text) : String()
+{
+    if (text) {
+        const size_t count = std::char_traits<char16_t>::length(text);
+        if (count > static_cast<size_t>(INT32_MAX))
+            throw std::bad_alloc();
+        Assign(text, static_cast<LONG>(count));
+    }
+}
+
+String::String(const char16_t* text, LONG count) : String()
 {
     if (text && count > 0)
-        units.assign(text, static_cast<size_t>(count));
+        Assign(text, count);
 }
 
-String::String(const String& other) = default;
-String::String(String&& other) noexcept = default;
-String& String::operator=(const String& other) = default;
-String& String::operator=(String&& other) noexcept = default;
-String::~String() = default;
+String::String(const String& other) : String()
+{
+    Assign(other.units, other.length);
+}
+
+String::String(String&& other) noexcept : String()
+{
+    if (other.IsLocal()) {
+        memcpy(local, other.local, static_cast<size_t>(other.length + 1) * sizeof(char16_t));
+    } else {
+        units = other.units;
+        capacity = other.capacity;
+        other.units = other.local;
+        other.capacity = LOCAL_UNITS;
+    }
+    length = other.length;
+    other.length = 0;
+    other.units[0] = 0;
+}
+
+String& String::operator=(const String& other)
+{
+    if (this != &other)
+        Assign(other.units, other.length);
+    return *this;
+}
+
+String& String::operator=(String&& other) noexcept
+{
+    if (this == &other)
+        return *this;
+    if (other.IsLocal()) {
+        // Fits here as it fitted there: no allocation.
+        memcpy(units, other.units, static_cast<size_t>(other.length + 1) * sizeof(char16_t));
+    } else {
+        if (!IsLocal())
+            delete[] units;
+        units = other.units;
+        capacity = other.capacity;
+        other.units = other.local;
+        other.capacity = LOCAL_UNITS;
+    }
+    length = other.length;
+    other.length = 0;
+    other.units[0] = 0;
+    return *this;
+}
+
+String::~String()
+{
+    if (!IsLocal())
+        delete[] units;
+}
 
 Bool String::Content() const
 {
-    return units.empty() ? FALSE : TRUE;
+    return length == 0 ? FALSE : TRUE;
 }
 
 char16_t String::operator[](LONG index) const
 {
-    if (index < 0 || static_cast<size_t>(index) >= units.size())
+    if (index < 0 || index >= length)
         return 0;
-    return units[static_cast<size_t>(index)];
+    return units[index];
 }
 
 String String::SubStr(LONG start, LONG count) const
 {
     String part;
-    if (start < 0 || count < 1 || static_cast<size_t>(start) >= units.size())
+    if (start < 0 || count < 1 || start >= length)
         return part;
-    part.units = units.substr(static_cast<size_t>(start), static_cast<size_t>(count));
+    part.Assign(units + start, count < length - start ? count : length - start);
     return part;
 }
 
@@ -167,33 +299,43 @@ Bool String::FindFirst(const String& what, LONG* pos, LONG start) const
 {
     if (start < 0)
         start = 0;
-    size_t found = sdk_detail::Units::npos;
-    if (static_cast<size_t>(start) <= units.size())
-        found = units.find(what.units, static_cast<size_t>(start));
+    LONG found = -1;
+    if (start <= length && what.length <= length - start) {
+        for (LONG at = start; at <= length - what.length; ++at) {
+            if (memcmp(units + at, what.units,
+                       static_cast<size_t>(what.length) * sizeof(char16_t)) == 0) {
+                found = at;
+                break;
+            }
+        }
+    }
     if (pos)
-        *pos = found == sdk_detail::Units::npos ? -1 : static_cast<LONG>(found);
-    return found == sdk_detail::Units::npos ? FALSE : TRUE;
+        *pos = found;
+    return found >= 0 ? TRUE : FALSE;
 }
 
 String& String::operator+=(const String& tail)
 {
-    units += tail.units;
+    Append(tail.units, tail.length);
     return *this;
 }
 
 std::string String::GetCStringCopy() const
 {
-    return sdk_detail::Utf16AsUtf8(units.data(), units.size());
+    return sdk_detail::Utf16AsUtf8(units, static_cast<size_t>(length));
 }
 
 Bool operator==(const String& a, const String& b)
 {
-    return a.units == b.units ? TRUE : FALSE;
+    return a.length == b.length &&
+                   memcmp(a.units, b.units, static_cast<size_t>(a.length) * sizeof(char16_t)) == 0
+               ? TRUE
+               : FALSE;
 }
 
 Bool operator!=(const String& a, const String& b)
 {
-    return a.units != b.units ? TRUE : FALSE;
+    return a == b ? FALSE : TRUE;
 }
 
 String operator+(const String& a, const String& b)

@@ -55,5 +55,54 @@ TEST(ListViewModel, IdsKeepNamingTheirRowsThroughRemovalsAndReplacements)
     }
 }
 
+// A refill as a plug-in makes it: every row removed from the last while a view shows them,
+// then rows set. Rows that come back as they were, same id and same text at the same
+// place, are the rows the view already holds; any other row ends as set, and no refilled
+// row is selected.
+TEST(ListViewModel, ARefillEndsWithTheRowsSetAndSharesTheRowsThatCameBack)
+{
+    using RowList = std::vector<std::pair<int32_t, QString>>;
+    const RowList before{{0, "a"}, {1, "b"}, {2, "c"}, {3, "d"}};
+    struct Refill {
+        const char* name;
+        RowList rows;
+        bool sameRowsShown; // the view's rows are shared, not copied
+    };
+    for (const Refill& refill :
+         {Refill{"the same rows", before, true},
+          Refill{"one row more", {{0, "a"}, {1, "b"}, {2, "c"}, {3, "d"}, {4, "e"}}, false},
+          Refill{"one row fewer", {{0, "a"}, {1, "b"}, {2, "c"}}, false},
+          Refill{"a text changed", {{0, "a"}, {1, "B"}, {2, "c"}, {3, "d"}}, false},
+          Refill{"ids in another order", {{1, "a"}, {0, "b"}, {2, "c"}, {3, "d"}}, false},
+          Refill{"a longer text", {{0, "a"}, {1, "bb"}, {2, "c"}, {3, "d"}}, false},
+          Refill{"none", {}, false}}) {
+        SCOPED_TRACE(refill.name);
+        ListViewModel view;
+        for (const auto& [id, text] : before)
+            view.setItem(id, QStringView(text));
+        view.setSelectedIds({1, 2});
+        view.markChanged();
+        const std::shared_ptr<const ListViewModel::Rows> shown = view.shownRows();
+
+        for (int line = view.rowCount() - 1; line >= 0; --line)
+            EXPECT_TRUE(view.removeItem(view.ids()[static_cast<size_t>(line)]));
+        view.markChanged();
+        view.reserveMore(refill.rows.size());
+        for (const auto& [id, text] : refill.rows)
+            view.setItem(id, QStringView(text));
+        view.markChanged();
+
+        EXPECT_EQ(view.rowCount(), static_cast<int>(refill.rows.size()));
+        EXPECT_EQ(rowsOf(view), refill.rows);
+        EXPECT_EQ(view.shownRows() == shown, refill.sameRowsShown);
+        EXPECT_TRUE(view.selectionInRowOrder().empty()) << "a removed row leaves the selection";
+        RowList old;
+        for (const ListViewModel::Row& row : *shown)
+            old.emplace_back(row.id, row.text);
+        EXPECT_EQ(old, before) << "the rows the view showed stay as they were";
+        EXPECT_EQ(view.removeItem(0), !refill.rows.empty()) << "each row set is found by its id";
+    }
+}
+
 } // namespace
 } // namespace r13

@@ -42,6 +42,52 @@ TEST(SdkString, LengthAndIndexCountUtf16CodeUnits)
     }
 }
 
+// A String keeps a short text inside itself and a longer one on the heap: every operation
+// gives the same text on either side of that line, and across it.
+TEST(SdkString, TextsShortAndLongSurviveCopyMoveAppendAndSearch)
+{
+    for (size_t length : {0, 1, 26, 27, 28, 29, 54, 55, 56, 300}) {
+        SCOPED_TRACE(length);
+        std::string ascii;
+        for (size_t i = 0; i < length; ++i)
+            ascii.push_back(static_cast<char>('a' + i % 26));
+        const String text(ascii.c_str());
+        ASSERT_EQ(text.GetLength(), static_cast<LONG>(length));
+        EXPECT_EQ(text.GetCStringCopy(), ascii);
+        EXPECT_EQ(text.GetUnits()[length], 0) << "the units end with a zero";
+
+        String copy(text);
+        EXPECT_EQ(copy, text);
+        String assigned("x");
+        assigned = text;
+        EXPECT_EQ(assigned, text);
+        String moved(std::move(copy));
+        EXPECT_EQ(moved, text);
+        EXPECT_EQ(copy.GetLength(), 0) << "a String moved from is empty";
+        copy = std::move(moved);
+        EXPECT_EQ(copy, text);
+        String longer("y");
+        for (int i = 0; i < 20; ++i)
+            longer += String("0123456789");
+        longer = std::move(copy); // a heap text replaced by one of either kind
+        EXPECT_EQ(longer, text);
+
+        String doubled(text);
+        doubled += doubled; // appended to itself, across the line or not
+        EXPECT_EQ(doubled.GetCStringCopy(), ascii + ascii);
+        EXPECT_EQ(text + String("!"), String((ascii + "!").c_str()));
+        EXPECT_EQ(doubled.SubStr(static_cast<LONG>(length), static_cast<LONG>(length) + 5), text);
+
+        LONG at = -2;
+        const size_t found = (ascii + ascii).find(ascii, 1);
+        EXPECT_EQ(doubled.FindFirst(text, &at, 1), found != std::string::npos ? TRUE : FALSE);
+        EXPECT_EQ(at, found == std::string::npos ? -1 : static_cast<LONG>(found));
+        EXPECT_FALSE(text.FindFirst(String("!"), &at));
+        EXPECT_EQ(at, -1);
+        EXPECT_NE(text, String((ascii + "z").c_str()));
+    }
+}
+
 TEST(SdkString, SubStrTakesCodeUnitsFromAStart)
 {
     struct Case {
