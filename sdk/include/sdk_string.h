@@ -96,6 +96,9 @@ private:
     void Reserve(LONG wanted, LONG kept);
     void Assign(const char16_t* from, LONG count);
     void Append(const char16_t* from, LONG count);
+    /* Takes the text of `other`, which is left empty: its heap block, or a copy of a text
+     * it holds inside itself. */
+    void TakeFrom(String& other) noexcept;
 
     char16_t* units; // `local`, or a heap block of capacity + 1 units
     LONG length;

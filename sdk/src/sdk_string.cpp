@@ -227,17 +227,7 @@ String::String(const String& other) : String()
 
 String::String(String&& other) noexcept : String()
 {
-    if (other.IsLocal()) {
-        memcpy(local, other.local, static_cast<size_t>(other.length + 1) * sizeof(char16_t));
-    } else {
-        units = other.units;
-        capacity = other.capacity;
-        other.units = other.local;
-        other.capacity = LOCAL_UNITS;
-    }
-    length = other.length;
-    other.length = 0;
-    other.units[0] = 0;
+    TakeFrom(other);
 }
 
 String& String::operator=(const String& other)
@@ -249,8 +239,13 @@ String& String::operator=(const String& other)
 
 String& String::operator=(String&& other) noexcept
 {
-    if (this == &other)
-        return *this;
+    if (this != &other)
+        TakeFrom(other);
+    return *this;
+}
+
+void String::TakeFrom(String& other) noexcept
+{
     if (other.IsLocal()) {
         // Fits here as it fitted there: no allocation.
         memcpy(units, other.units, static_cast<size_t>(other.length + 1) * sizeof(char16_t));
@@ -265,7 +260,6 @@ String& String::operator=(String&& other) noexcept
     length = other.length;
     other.length = 0;
     other.units[0] = 0;
-    return *this;
 }
 
 String::~String()
