@@ -278,18 +278,33 @@ int32_t Filename::SuffixStart() const
     return known;
 }
 
+/* Where the suffix of the last element starts: the index of its '.', or npos when the last
+ * element has none. The host's rule, on the bytes: a '.' in a folder name does not count. */
+size_t Filename::SuffixDot() const
+{
+    for (size_t end = native.size(); end > 0; --end) {
+        const char c = native[end - 1];
+        if (c == '.')
+            return end - 1;
+        if (c == SEPARATOR)
+            break;
+    }
+    return std::string::npos;
+}
+
+/* A commit clears and sets a suffix for every file it renames. Clearing is a rule on bytes
+ * alone, and setting an ASCII suffix appends bytes that every conversion the host makes
+ * agrees on: both are done here, in place, by the host's rules (docs/host.md, "Suffixes"),
+ * without a call through the table. A host without the entry still changes nothing. */
 void Filename::ClearSuffixComplete()
 {
-    auto clear = HostFn(&R13HostTable::path_clear_suffix);
-    if (!clear)
+    if (!HostFn(&R13HostTable::path_clear_suffix))
         return;
-    PathResult result;
-    clear(native.data(), Length(native), result.Sink());
-    if (result.assigned) {
-        native = std::move(result.bytes);
-        suffixCleared = TRUE;
-        ForgetSuffix();
-    }
+    const size_t dot = SuffixDot();
+    if (dot != std::string::npos)
+        native.resize(dot);
+    suffixCleared = TRUE;
+    ForgetSuffix();
 }
 
 void Filename::SetSuffix(const String& suffix)
@@ -297,6 +312,22 @@ void Filename::SetSuffix(const String& suffix)
     auto set = HostFn(&R13HostTable::path_set_suffix);
     if (!set)
         return;
+    const char16_t* units = suffix.GetUnits();
+    const size_t length = static_cast<size_t>(suffix.GetLength());
+    if (std::all_of(units, units + length, [](char16_t unit) { return unit < 0x80; })) {
+        // After a clear, the cleared path gets the '.' and the suffix; otherwise the new
+        // suffix replaces the old one, or follows a '.' where there was none. The room is
+        // made first, so that a path that cannot grow stays as it was.
+        const size_t keep = suffixCleared ? native.size() : std::min(SuffixDot(), native.size());
+        native.reserve(keep + 1 + length);
+        native.resize(keep);
+        native.push_back('.');
+        for (size_t i = 0; i < length; ++i)
+            native.push_back(static_cast<char>(units[i]));
+        suffixCleared = FALSE;
+        ForgetSuffix();
+        return;
+    }
     // After a clear, the path has no suffix of its own any more: what looks like one
     // (the "b" of a.b) is part of the base name, so the new suffix goes after a '.'. The
     // host replaces the empty suffix behind a trailing '.' with the new one.
