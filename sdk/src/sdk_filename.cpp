@@ -45,13 +45,20 @@ std::string TextToNative(const String& text)
  * path, as nearly every path is, reads the same here, without a call through the table. */
 String PathText(const char* bytes, size_t length)
 {
-    auto convert = HostFn(&R13HostTable::path_to_text);
-    const bool ascii = IsAscii(bytes, length);
-    if (ascii && length <= 512) {
+    // An ASCII path is widened as its bytes are checked, in one pass.
+    if (length <= 512) {
         char16_t units[512];
-        std::copy(bytes, bytes + length, units);
-        return String(units, static_cast<LONG>(length));
+        unsigned char high = 0;
+        for (size_t i = 0; i < length; ++i) {
+            const unsigned char byte = static_cast<unsigned char>(bytes[i]);
+            high |= byte;
+            units[i] = byte;
+        }
+        if (high < 0x80)
+            return String(units, static_cast<LONG>(length));
     }
+    auto convert = HostFn(&R13HostTable::path_to_text);
+    const bool ascii = length > 512 && IsAscii(bytes, length);
     if (!convert || ascii) {
         sdk_detail::Units units;
         sdk_detail::AppendUtf8AsUtf16(bytes, length, units);
@@ -378,9 +385,11 @@ Filename operator+(const Filename& dir, const Filename& name)
     if (nameStart == std::string::npos)
         return dir; // nothing to join
     size_t dirEnd = dir.native.find_last_not_of(SEPARATOR);
+    // Room for the whole path first: one block, not one and then a larger one.
+    const size_t dirLength = dirEnd == std::string::npos ? 0 : dirEnd + 1;
     Filename joined;
-    if (dirEnd != std::string::npos)
-        joined.native.assign(dir.native, 0, dirEnd + 1);
+    joined.native.reserve(dirLength + 1 + (name.native.size() - nameStart));
+    joined.native.assign(dir.native, 0, dirLength);
     joined.native.push_back(SEPARATOR);
     joined.native.append(name.native, nameStart, std::string::npos);
     return joined;
