@@ -100,6 +100,9 @@ Bool HoldsVarnel(const String& text)
  * disk. */
 void RenameFolderFiles(BrowseFiles* browse, const Filename& folder, Bool deactivate)
 {
+    const Names& names = GetNames();
+    const String(&changed)[SUFFIX_COUNT] =
+        deactivate ? names.pluginSuffix : names.deactivatedSuffix;
     Bool folderLookedAt = FALSE;
     Bool folderSpared = FALSE;
     browse->Init(folder, 0);
@@ -107,7 +110,7 @@ void RenameFolderFiles(BrowseFiles* browse, const Filename& folder, Bool deactiv
         if (browse->IsDir())
             continue;
         const Filename name = browse->GetFilename();
-        if (deactivate ? !IsPluginFile(name) : !IsDeactivatedFile(name))
+        if (!HasSuffixOf(name, changed))
             continue;
         if (!folderLookedAt) {
             folderSpared = HoldsVarnel(folder.GetString());
