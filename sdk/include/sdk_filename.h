@@ -60,12 +60,14 @@ public:
      * rule for ASCII (letters without regard to case) without asking it. FALSE without a
      * host table or its entry. */
     Bool CheckSuffix(const String& suffix) const;
-    /* Removes the last suffix and its '.' (host's path_clear_suffix), and remembers that
-     * it did: a SetSuffix right after it puts the new suffix where the old one was, so a
-     * name with several dots keeps its inner part (a.b.pyp -> a.b.pyp_DEACT -> a.b.pyp). */
+    /* Removes the last suffix and its '.' (the rule of the host's path_clear_suffix,
+     * applied here to the bytes), and remembers that it did: a SetSuffix right after it
+     * puts the new suffix where the old one was, so a name with several dots keeps its
+     * inner part (a.b.pyp -> a.b.pyp_DEACT -> a.b.pyp). Nothing without the host's entry. */
     void ClearSuffixComplete();
     /* Sets `suffix` in place of the last suffix (host's path_set_suffix); right after
-     * ClearSuffixComplete, appends it after a '.' instead. */
+     * ClearSuffixComplete, appends it after a '.' instead. An ASCII suffix is set here, by
+     * the host's rule, without asking it. Nothing without the host's entry. */
     void SetSuffix(const String& suffix);
     /* Keeps the file part and puts it below `dir`. With an empty file part the path
      * becomes `dir` followed by '/', so that a later SetFile lands inside `dir`. */
@@ -82,6 +84,8 @@ private:
      * changes: a scan tests each name sixteen times, and each test then compares only
      * lengths and, where they agree, the suffix's few bytes. */
     int32_t SuffixStart() const;
+    /* The index of the '.' that starts the last element's suffix; npos when it has none. */
+    size_t SuffixDot() const;
     void ForgetSuffix() { suffixAt.store(SUFFIX_UNKNOWN, std::memory_order_relaxed); }
 
     static constexpr int32_t SUFFIX_UNKNOWN = -1; // not looked for since the last change

@@ -42,24 +42,34 @@ std::string TextToNative(const String& text)
 }
 
 /* Native bytes as text, for display and search. The host reads a path as UTF-8; an ASCII
- * path, as nearly every path is, reads the same here, without a call through the table. */
+ * path, as nearly every path is, reads the same here, without a call through the table: it
+ * is widened as its bytes are checked, in one pass, straight into the text it becomes. One
+ * text for every way out, so that it is built in the caller's place. */
 String PathText(const char* bytes, size_t length)
 {
-    auto convert = HostFn(&R13HostTable::path_to_text);
-    const bool ascii = IsAscii(bytes, length);
-    if (ascii && length <= 512) {
-        String text;
-        std::copy(bytes, bytes + length, sdk_detail::UnitsToWrite(text, static_cast<LONG>(length)));
-        return text;
+    String text;
+    if (length <= 512) {
+        char16_t* units = sdk_detail::UnitsToWrite(text, static_cast<LONG>(length));
+        unsigned char high = 0;
+        for (size_t i = 0; i < length; ++i) {
+            const unsigned char byte = static_cast<unsigned char>(bytes[i]);
+            high |= byte;
+            units[i] = byte;
+        }
+        if (high < 0x80)
+            return text;
     }
-    if (!convert || ascii) {
+    auto convert = HostFn(&R13HostTable::path_to_text);
+    if (!convert || (length > 512 && IsAscii(bytes, length))) {
         sdk_detail::Units units;
         sdk_detail::AppendUtf8AsUtf16(bytes, length, units);
-        return String(units.data(), static_cast<LONG>(units.size()));
+        text = String(units.data(), static_cast<LONG>(units.size()));
+        return text;
     }
     TextResult result;
     convert(bytes, static_cast<int32_t>(length), result.Sink());
-    return std::move(result.text);
+    text = std::move(result.text);
+    return text;
 }
 
 /* Position of the '/' that ends the directory part, or npos when there is none. */
@@ -169,31 +179,13 @@ Filename Filename::GetDirectory() const
 }
 
 /* Lists show every folder by its last element, one row after another: the element is found
- * from the end of the path, which is long where the element is short, and an ASCII element,
- * as nearly every one is, is widened as its bytes are checked, in one pass, without a call
- * through the table. */
+ * from the end of the path, which is long where the element is short. */
 String Filename::GetFileString() const
 {
     const char* bytes = native.data();
     const void* cut = native.empty() ? nullptr : memrchr(bytes, SEPARATOR, native.size());
     const size_t start = cut ? static_cast<size_t>(static_cast<const char*>(cut) - bytes) + 1 : 0;
-    const size_t length = native.size() - start;
-    // One text for every way out, so that it is built in the caller's place.
-    String text;
-    if (length <= 512) {
-        // Widened straight into the text; a name that is not ASCII is the host's to read.
-        char16_t* units = sdk_detail::UnitsToWrite(text, static_cast<LONG>(length));
-        unsigned char high = 0;
-        for (size_t i = 0; i < length; ++i) {
-            const unsigned char byte = static_cast<unsigned char>(bytes[start + i]);
-            high |= byte;
-            units[i] = byte;
-        }
-        if (high < 0x80)
-            return text;
-    }
-    text = PathText(bytes + start, length);
-    return text;
+    return PathText(bytes + start, native.size() - start);
 }
 
 String Filename::GetString() const
@@ -282,18 +274,33 @@ int32_t Filename::SuffixStart() const
     return known;
 }
 
+/* Where the suffix of the last element starts: the index of its '.', or npos when the last
+ * element has none. The host's rule, on the bytes: a '.' in a folder name does not count. */
+size_t Filename::SuffixDot() const
+{
+    for (size_t end = native.size(); end > 0; --end) {
+        const char c = native[end - 1];
+        if (c == '.')
+            return end - 1;
+        if (c == SEPARATOR)
+            break;
+    }
+    return std::string::npos;
+}
+
+/* A commit clears and sets a suffix for every file it renames. Clearing is a rule on bytes
+ * alone, and setting an ASCII suffix appends bytes that every conversion the host makes
+ * agrees on: both are done here, in place, by the host's rules (docs/host.md, "Suffixes"),
+ * without a call through the table. A host without the entry still changes nothing. */
 void Filename::ClearSuffixComplete()
 {
-    auto clear = HostFn(&R13HostTable::path_clear_suffix);
-    if (!clear)
+    if (!HostFn(&R13HostTable::path_clear_suffix))
         return;
-    PathResult result;
-    clear(native.data(), Length(native), result.Sink());
-    if (result.assigned) {
-        native = std::move(result.bytes);
-        suffixCleared = TRUE;
-        ForgetSuffix();
-    }
+    const size_t dot = SuffixDot();
+    if (dot != std::string::npos)
+        native.resize(dot);
+    suffixCleared = TRUE;
+    ForgetSuffix();
 }
 
 void Filename::SetSuffix(const String& suffix)
@@ -301,6 +308,22 @@ void Filename::SetSuffix(const String& suffix)
     auto set = HostFn(&R13HostTable::path_set_suffix);
     if (!set)
         return;
+    const char16_t* units = suffix.GetUnits();
+    const size_t length = static_cast<size_t>(suffix.GetLength());
+    if (std::all_of(units, units + length, [](char16_t unit) { return unit < 0x80; })) {
+        // After a clear, the cleared path gets the '.' and the suffix; otherwise the new
+        // suffix replaces the old one, or follows a '.' where there was none. The room is
+        // made first, so that a path that cannot grow stays as it was.
+        const size_t keep = suffixCleared ? native.size() : std::min(SuffixDot(), native.size());
+        native.reserve(keep + 1 + length);
+        native.resize(keep);
+        native.push_back('.');
+        for (size_t i = 0; i < length; ++i)
+            native.push_back(static_cast<char>(units[i]));
+        suffixCleared = FALSE;
+        ForgetSuffix();
+        return;
+    }
     // After a clear, the path has no suffix of its own any more: what looks like one
     // (the "b" of a.b) is part of the base name, so the new suffix goes after a '.'. The
     // host replaces the empty suffix behind a trailing '.' with the new one.
@@ -351,9 +374,11 @@ Filename operator+(const Filename& dir, const Filename& name)
     if (nameStart == std::string::npos)
         return dir; // nothing to join
     size_t dirEnd = dir.native.find_last_not_of(SEPARATOR);
+    // Room for the whole path first: one block, not one and then a larger one.
+    const size_t dirLength = dirEnd == std::string::npos ? 0 : dirEnd + 1;
     Filename joined;
-    if (dirEnd != std::string::npos)
-        joined.native.assign(dir.native, 0, dirEnd + 1);
+    joined.native.reserve(dirLength + 1 + (name.native.size() - nameStart));
+    joined.native.assign(dir.native, 0, dirLength);
     joined.native.push_back(SEPARATOR);
     joined.native.append(name.native, nameStart, std::string::npos);
     return joined;

@@ -209,20 +209,25 @@ TEST_F(SdkFilename, CheckSuffixComparesTheWholeLastSuffixOfTheLastElement)
     }
 }
 
-// The SDK answers ASCII suffix tests itself; every answer must be the host's own, for
-// ASCII and other names, every mix of letter case, names shorter than the suffix, and the
-// characters whose case folding reaches ASCII (the Kelvin sign folds to "k").
-TEST_F(SdkFilename, CheckSuffixAnswersAsTheHostDoes)
+// The suffixes the SDK and the host are held to agreeing on: the plug-in table, suffixes a
+// Unicode fold reaches, and non-ASCII ones.
+std::vector<std::string> SuffixTexts()
 {
     std::vector<std::string> suffixes;
     for (const char* kind : {"cof", "cob", "cdl", "cdl64", "pyp", "pype", "pypv", "dylib"}) {
         suffixes.push_back(kind);
         suffixes.push_back(std::string(kind) + "_DEACT");
     }
-    // Beyond the plug-in table: suffixes a Unicode fold reaches, and non-ASCII ones.
     for (const char* other : {"k", "s", "ss", "\xC3\xA9t\xC3\xA9", "\xE2\x84\xAA", "", "x"})
         suffixes.push_back(other);
+    return suffixes;
+}
 
+// The names they are tested on: ASCII and other names, every mix of letter case, names
+// shorter than the suffix, and the characters whose case folding reaches ASCII (the Kelvin
+// sign folds to "k").
+std::vector<std::string> SuffixNames()
+{
     std::vector<std::string> names = {"",
                                       ".",
                                       "x.",
@@ -269,6 +274,14 @@ TEST_F(SdkFilename, CheckSuffixAnswersAsTheHostDoes)
     for (const char* name : {"x.CDL64_DEACT", "x.Cdl64_Deact", "x.cDL64_dEACT", "x.DYLIB_deact"})
         names.push_back(name);
 
+    return names;
+}
+
+// The SDK answers ASCII suffix tests itself; every answer must be the host's own.
+TEST_F(SdkFilename, CheckSuffixAnswersAsTheHostDoes)
+{
+    const std::vector<std::string> suffixes = SuffixTexts();
+    const std::vector<std::string> names = SuffixNames();
     const auto hostCheck = harness.table().path_check_suffix;
     ASSERT_NE(hostCheck, nullptr);
     int matched = 0;
@@ -297,6 +310,87 @@ TEST_F(SdkFilename, CheckSuffixAnswersAsTheHostDoes)
     EXPECT_FALSE(Native(joinPath(pluginFolder, "x.cdl6")).CheckSuffix(String("cdl64")));
     EXPECT_FALSE(Native(joinPath(pluginFolder, "x.cdl\x80")).CheckSuffix(String("cdl")));
     EXPECT_GT(matched, 100);
+}
+
+// The SDK clears a suffix, and sets an ASCII one, itself; every path it makes must be the
+// one the host makes: a suffix set, a suffix cleared, and a clear followed by a set, which
+// hands the host the cleared path with a trailing '.' (docs/host.md, "Suffixes").
+TEST_F(SdkFilename, ClearAndSetSuffixGiveTheHostsPaths)
+{
+    const R13HostTable& table = harness.table();
+    ASSERT_NE(table.path_clear_suffix, nullptr);
+    ASSERT_NE(table.path_set_suffix, nullptr);
+    const auto hostClear = [&table](const std::string& path) {
+        std::string out = "(not given)";
+        R13PathSink sink{&out, [](void* context, const char* data, int32_t length) {
+                             static_cast<std::string*>(context)->assign(
+                                 data, static_cast<size_t>(length));
+                         }};
+        table.path_clear_suffix(path.data(), static_cast<int32_t>(path.size()), sink);
+        return out;
+    };
+    const auto hostSet = [&table](const std::string& path, const String& suffix) {
+        std::string out = "(not given)";
+        R13PathSink sink{&out, [](void* context, const char* data, int32_t length) {
+                             static_cast<std::string*>(context)->assign(
+                                 data, static_cast<size_t>(length));
+                         }};
+        table.path_set_suffix(path.data(), static_cast<int32_t>(path.size()),
+                              reinterpret_cast<const uint16_t*>(suffix.GetUnits()),
+                              suffix.GetLength(), sink);
+        return out;
+    };
+
+    std::vector<std::string> paths;
+    for (const std::string& name : SuffixNames())
+        paths.push_back(joinPath(pluginFolder, name));
+    // Paths of no folder, and paths whose last element is empty or all suffix.
+    for (const char* bare : {"", ".", "..", "/", "a/", "a.b/", "/a.b/", ".cof", "x", "x.y.z"})
+        paths.push_back(bare);
+    std::vector<std::string> suffixes = SuffixTexts();
+    suffixes.push_back("a.b");  // a '.' inside the new suffix
+    suffixes.push_back("\x7f"); // the last ASCII code
+    int changed = 0;
+    for (const std::string& native : paths) {
+        const Filename start = Native(native);
+        Filename cleared = start;
+        cleared.ClearSuffixComplete();
+        EXPECT_EQ(cleared.GetNative(), hostClear(native)) << native;
+        for (const std::string& suffix : suffixes) {
+            SCOPED_TRACE(native + " / " + suffix);
+            const String text(suffix.c_str());
+            Filename set = start;
+            set.SetSuffix(text);
+            EXPECT_EQ(set.GetNative(), hostSet(native, text));
+            changed += set.GetNative() != native ? 1 : 0;
+            Filename clearedThenSet = start;
+            clearedThenSet.ClearSuffixComplete();
+            clearedThenSet.SetSuffix(text);
+            EXPECT_EQ(clearedThenSet.GetNative(), hostSet(hostClear(native) + ".", text));
+            // The path tests as the path it now is, also after a test of the one before.
+            (void)set.CheckSuffix(text);
+            set.ClearSuffixComplete();
+            const std::string& now = set.GetNative();
+            EXPECT_EQ(set.CheckSuffix(text),
+                      table.path_check_suffix(now.data(), static_cast<int32_t>(now.size()),
+                                              reinterpret_cast<const uint16_t*>(text.GetUnits()),
+                                              text.GetLength())
+                          ? TRUE
+                          : FALSE);
+        }
+    }
+    // The paths the rules fix, so that agreeing on nothing happening could not pass.
+    Filename deactivated = Native("/r/a.b.Pyp");
+    deactivated.ClearSuffixComplete();
+    EXPECT_EQ(deactivated.GetNative(), "/r/a.b");
+    deactivated.SetSuffix(String("Pyp_DEACT"));
+    EXPECT_EQ(deactivated.GetNative(), "/r/a.b.Pyp_DEACT");
+    Filename replaced = Native("/r/v1.2/tool");
+    replaced.SetSuffix(String("cdl64"));
+    EXPECT_EQ(replaced.GetNative(), "/r/v1.2/tool.cdl64");
+    replaced.SetSuffix(String("\xE2\x84\xAA"));
+    EXPECT_EQ(replaced.GetNative(), "/r/v1.2/tool.\xE2\x84\xAA");
+    EXPECT_GT(changed, 1000);
 }
 
 // A path remembers where its suffix starts after the first test; every change of the

@@ -102,6 +102,21 @@ TEST_F(VarnelCommit, NeverRenamesAFileWhosePathHoldsVarnel)
     EXPECT_EQ(varnel.rows(IDC_INACTIVE_LIST), QStringList({"Tools"}));
 }
 
+// The mark is found in the bytes around it whatever they are: after a sequence that is cut
+// short, in a folder or a name that is not text, and next to a name that is renamed.
+TEST_F(VarnelCommit, VarnelIsFoundInPathsThatAreNotText)
+{
+    writeFiles(user("Cut \xe2\x84Varnel"), {"v.cdl64"});
+    writeFiles(user("Odd \xff"), {"\xc3Varnel.cdl64", "\xc3.cdl64", "Varne\xc3l.pyp"});
+    open();
+    ASSERT_EQ(varnel.rows(IDC_ACTIVE_LIST).size(), 2);
+    varnel.send(IDM_DEACTIVATE_ALL);
+    commit();
+    EXPECT_EQ(files(user("Cut \xe2\x84Varnel")), Files({"v.cdl64"}));
+    EXPECT_EQ(files(user("Odd \xff")),
+              Files({"Varne\xc3l.pyp_DEACT", "\xc3.cdl64_DEACT", "\xc3Varnel.cdl64"}));
+}
+
 TEST(VarnelCommitRoot, NothingUnderARootWhosePathHoldsVarnelIsRenamed)
 {
     TestTree tree;

@@ -84,26 +84,45 @@ String NewSuffix(const String& suffix, Bool deactivate)
     return suffix.SubStr(0, suffix.GetLength() - MARK_LENGTH);
 }
 
+/* Whether the text holds "Varnel", the mark of the plug-in's own files. */
+Bool HoldsVarnel(const String& text)
+{
+    LONG position = 0;
+    return text.FindFirst(GetNames().varnel, &position, 0);
+}
+
 /* Renames every file lying directly in `folder` that is of the kind the pass changes:
  * plug-in files when deactivating, deactivated files when activating. Files whose path
- * holds "Varnel" are the plug-in's own and are spared. A refused rename (the new name
- * exists, access is denied) leaves the file as it is; the rebuild shows the disk. */
+ * holds "Varnel" are the plug-in's own and are spared. "Varnel" holds no '/', so a path
+ * holds it in its folder or in its name, never across the two: the folder is looked at
+ * once, at its first file to rename, and each file by its name alone. A refused rename
+ * (the new name exists, access is denied) leaves the file as it is; the rebuild shows the
+ * disk. */
 void RenameFolderFiles(BrowseFiles* browse, const Filename& folder, Bool deactivate)
 {
+    const Names& names = GetNames();
+    const String(&changed)[SUFFIX_COUNT] =
+        deactivate ? names.pluginSuffix : names.deactivatedSuffix;
+    Bool folderLookedAt = FALSE;
+    Bool folderSpared = FALSE;
     browse->Init(folder, 0);
     while (browse->GetNext()) {
         if (browse->IsDir())
             continue;
         const Filename name = browse->GetFilename();
-        if (deactivate ? !IsPluginFile(name) : !IsDeactivatedFile(name))
+        if (!HasSuffixOf(name, changed))
+            continue;
+        if (!folderLookedAt) {
+            folderSpared = HoldsVarnel(folder.GetString());
+            folderLookedAt = TRUE;
+        }
+        const String text = name.GetFileString();
+        if (folderSpared || HoldsVarnel(text))
             continue;
         const Filename oldPath = folder + name;
         Filename newPath = oldPath;
         newPath.ClearSuffixComplete();
-        newPath.SetSuffix(NewSuffix(SuffixOf(name.GetFileString()), deactivate));
-        LONG position = 0;
-        if (oldPath.GetString().FindFirst(GetNames().varnel, &position, 0))
-            continue;
+        newPath.SetSuffix(NewSuffix(SuffixOf(text), deactivate));
         GeFRename(oldPath, newPath);
     }
 }
