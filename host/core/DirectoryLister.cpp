@@ -270,48 +270,119 @@ DirectoryLister::Reading& DirectoryLister::Reading::ofThisThread()
     return reading;
 }
 
+namespace {
+
+// Eight bytes with the ASCII capitals among them in lower case, all at once: a byte gets
+// 0x20 where its low seven bits lie in 'A'..'Z' and its own high bit is clear.
+uint64_t foldAsciiWord(uint64_t word)
+{
+    constexpr uint64_t ones = 0x0101010101010101;
+    constexpr uint64_t highs = 0x8080808080808080;
+    const uint64_t low = word & ~highs;
+    const uint64_t fromA = low + (0x80 - 'A') * ones;     // high bit: at least 'A'
+    const uint64_t pastZ = low + (0x80 - 'Z' - 1) * ones; // high bit: past 'Z'
+    const uint64_t capitals = fromA & ~pastZ & ~word & highs;
+    return word | (capitals >> 2);
+}
+
+// How many bytes every name of the listing begins with alike, byte for byte.
+template <class Entries>
+size_t commonPrefix(const char* names, const Entries& entries)
+{
+    if (entries.empty())
+        return 0;
+    const char* first = names + entries.front().offset;
+    size_t common = entries.front().length;
+    for (const auto& entry : entries) {
+        const char* name = names + entry.offset;
+        size_t same = 0;
+        const size_t most = std::min<size_t>(common, entry.length);
+        while (same < most && name[same] == first[same])
+            ++same;
+        common = same;
+        if (common == 0)
+            break;
+    }
+    return common;
+}
+
+// Eight folded bytes from `at` as one big-endian number, the first byte the highest, those
+// past the name's `rest` bytes zero.
+uint64_t keyAt(const char* at, size_t rest)
+{
+    if (rest == 0)
+        return 0;
+    uint64_t word;
+    std::memcpy(&word, at, sizeof word);
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    word = __builtin_bswap64(word);
+#endif
+    return rest >= 8 ? word : word & (~uint64_t{0} << (8 * (8 - rest)));
+}
+
+} // namespace
+
 // Sorted by the folded names, compared with memcmp: the same order as nameLess, without
-// folding each byte again in every comparison. The first eight folded bytes of each name,
-// read as one big-endian number padded with zeros, order two names alone wherever they
-// differ (no name holds a zero byte, so a shorter name's padding sorts it first, as a
-// prefix comes first); only names that agree there are compared further.
+// folding each byte again in every comparison. The bytes that every name of the folder
+// begins with alike order nothing, and are skipped. Each name's next sixteen folded bytes,
+// read as two big-endian numbers padded with zeros, order two names alone wherever they
+// differ there (no name holds a zero byte, so a shorter name's padding sorts it first, as a
+// prefix comes first): a root of thousands of "Plugin 0..." folders sorts by numbers. Only
+// names that agree there are compared further.
 void DirectoryLister::sort()
 {
     Reading& reading = Reading::ofThisThread();
     NativePath& folded = reading.folded;
-    // Eight bytes more than the names, so that every key is one load of eight bytes.
-    folded.assign(names_.size() + 8, '\0');
-    std::transform(names_.begin(), names_.end(), folded.begin(), [](char c) {
-        return static_cast<char>(foldAscii(static_cast<unsigned char>(c)));
-    });
+    // Whole words, and sixteen bytes more, so that every key is a load of eight bytes and
+    // the padding reads as zeros.
+    const size_t whole = names_.size() / 8;
+    const size_t tail = names_.size() % 8;
+    folded.assign(whole * 8 + 24, '\0');
+    char* into = folded.data();
+    const char* from = names_.data();
+    for (size_t i = 0; i < whole; ++i, from += 8, into += 8) {
+        uint64_t word;
+        std::memcpy(&word, from, sizeof word);
+        word = foldAsciiWord(word);
+        std::memcpy(into, &word, sizeof word);
+    }
+    if (tail > 0) {
+        uint64_t word = 0;
+        std::memcpy(&word, from, tail);
+        word = foldAsciiWord(word);
+        std::memcpy(into, &word, sizeof word);
+    }
+    const size_t skip = commonPrefix(names_.data(), entries_);
     std::vector<Reading::Keyed>& keyed = reading.keyed;
     keyed.resize(entries_.size());
     for (size_t i = 0; i < entries_.size(); ++i) {
         const Entry& entry = entries_[i];
-        uint64_t word;
-        std::memcpy(&word, folded.data() + entry.offset, sizeof word);
-#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-        word = __builtin_bswap64(word); // the first byte the highest
-#endif
-        uint64_t key = word;
-        if (entry.length < 8) // the bytes past a short name are the next name's
-            key = entry.length == 0 ? 0 : key & (~uint64_t{0} << (8 * (8 - entry.length)));
-        keyed[i] = {key, static_cast<uint32_t>(i)};
+        const size_t rest = entry.length - skip;
+        const char* at = folded.data() + entry.offset + skip;
+        keyed[i] = {keyAt(at, rest), rest > 8 ? keyAt(at + 8, rest - 8) : 0,
+                    static_cast<uint32_t>(i)};
     }
     std::sort(keyed.begin(), keyed.end(),
-              [this, &folded](const Reading::Keyed& left, const Reading::Keyed& right) {
+              [this, &folded, skip](const Reading::Keyed& left, const Reading::Keyed& right) {
                   if (left.key != right.key)
                       return left.key < right.key;
+                  if (left.more != right.more)
+                      return left.more < right.more;
                   const Entry& a = entries_[left.index];
                   const Entry& b = entries_[right.index];
-                  const int order = std::memcmp(folded.data() + a.offset, folded.data() + b.offset,
-                                                std::min(a.length, b.length));
-                  if (order != 0)
-                      return order < 0;
+                  const size_t known = skip + 16; // equal so far
+                  const size_t shorter = std::min(a.length, b.length);
+                  if (shorter > known) {
+                      const int order =
+                          std::memcmp(folded.data() + a.offset + known,
+                                      folded.data() + b.offset + known, shorter - known);
+                      if (order != 0)
+                          return order < 0;
+                  }
                   if (a.length != b.length)
                       return a.length < b.length;
-                  return std::memcmp(names_.data() + a.offset, names_.data() + b.offset, a.length) <
-                         0;
+                  return std::memcmp(names_.data() + a.offset + skip,
+                                     names_.data() + b.offset + skip, a.length - skip) < 0;
               });
     order_.resize(entries_.size());
     for (size_t i = 0; i < order_.size(); ++i)

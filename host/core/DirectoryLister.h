@@ -64,10 +64,12 @@ private:
         NativePath names;
         std::vector<Entry> entries;
         NativePath folded; // names with ASCII letters in lower case, for sorting
-        // Each entry's first eight folded bytes as one number, beside its index: most
-        // comparisons of the sort are then one comparison of two numbers.
+        // Each entry's first sixteen folded bytes (after the prefix every name shares) as
+        // two numbers, beside its index: most comparisons of the sort are then one or two
+        // comparisons of numbers.
         struct Keyed {
             uint64_t key;
+            uint64_t more;
             uint32_t index;
         };
         std::vector<Keyed> keyed;
