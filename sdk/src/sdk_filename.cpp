@@ -206,23 +206,23 @@ char FoldAscii(char c)
 
 /* Whether an ASCII suffix, at `bytes`, equals `suffix` by the host's own rule for ASCII:
  * letters without regard to case, every other character as itself. -1 when the suffix
- * text is not ASCII, and only the host can answer. An ASCII suffix is as many characters
- * as bytes, and the host's folding maps each character to one: a text of another length
- * never equals it, ASCII or not. */
+ * text is not ASCII up to where the two differ, and only the host can answer. An ASCII
+ * suffix is as many characters as bytes, and the host's folding maps each character to
+ * one: a text of another length never equals it, ASCII or not. The host compares folded
+ * characters in order, so an ASCII character that differs decides, whatever follows it. */
 int AsciiSuffixMatch(const char* bytes, size_t own, const String& suffix)
 {
     const size_t length = static_cast<size_t>(suffix.GetLength());
     if (own != length)
         return 0;
     const char16_t* units = suffix.GetUnits();
-    Bool equal = TRUE;
     for (size_t i = 0; i < length; ++i) {
         if (units[i] >= 0x80)
             return -1;
-        if (equal && FoldAscii(bytes[i]) != FoldAscii(static_cast<char>(units[i])))
-            equal = FALSE;
+        if (FoldAscii(bytes[i]) != FoldAscii(static_cast<char>(units[i])))
+            return 0;
     }
-    return equal ? 1 : 0;
+    return 1;
 }
 
 } // namespace
