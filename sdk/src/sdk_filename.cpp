@@ -233,10 +233,18 @@ int AsciiSuffixMatch(const char* bytes, size_t own, const String& suffix)
  * ASCII (the Kelvin sign folds to "k"). */
 Bool Filename::CheckSuffix(const String& suffix) const
 {
+    // Most tests of a scan meet a known ASCII suffix of another length: they are answered
+    // first, from what the path remembers, before anything else is looked up. The answer
+    // is FALSE with or without a host.
+    int32_t start = suffixAt.load(std::memory_order_relaxed);
+    if (start >= 0 &&
+        native.size() - static_cast<size_t>(start) != static_cast<size_t>(suffix.GetLength()))
+        return FALSE;
     auto check = HostFn(&R13HostTable::path_check_suffix);
     if (!check)
         return FALSE;
-    const int32_t start = SuffixStart();
+    if (start == SUFFIX_UNKNOWN)
+        start = SuffixStart();
     if (start == SUFFIX_NONE)
         return FALSE; // no '.': no suffix, whatever the bytes
     if (start >= 0) {
