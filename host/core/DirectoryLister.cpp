@@ -225,11 +225,11 @@ bool DirectoryLister::init(const NativePath& dir)
     if (fd < 0)
         return false;
     ino_t self = 0;
-    if (!read(fd, &self)) {
+    if (!read(fd, &self, names_, entries_, nullptr)) {
         ::close(fd);
+        clear();
         return false; // a folder read halfway is not a listing
     }
-    take(Reading::ofThisThread());
     // A folder reached through a link is not kept: its path does not name it alone.
     if (!followed && self != 0)
         held_ = held.hold(path, fd, self);
@@ -249,19 +249,16 @@ bool DirectoryLister::readAgain(const NativePath& path)
         return false;
     ino_t self = 0;
     Reading& reading = Reading::ofThisThread();
-    if (!read(fd, &self) || self != inode)
+    bool same = false;
+    if (!read(fd, &self, reading.names, reading.entries, &same) || self != inode)
         return false; // opened anew, as a first reading is
-    if (reading.names == names_ && reading.entries == entries_)
+    if (same)
         return true;
-    take(reading);
+    // The thread's storage takes the old listing's in exchange: nothing is copied.
+    names_.swap(reading.names);
+    entries_.swap(reading.entries);
     sort();
     return true;
-}
-
-void DirectoryLister::take(const Reading& reading)
-{
-    names_.assign(reading.names);
-    entries_.assign(reading.entries.begin(), reading.entries.end());
 }
 
 DirectoryLister::Reading& DirectoryLister::Reading::ofThisThread()
@@ -390,21 +387,28 @@ void DirectoryLister::sort()
 }
 
 // The entries are read with getdents64 straight into a buffer on the stack, and collected in
-// the thread's Reading, whose storage serves every folder: the lister then takes a copy of
-// just the size it needs, one block of names and one of entries. The folder's own entry "."
-// gives its inode, by which a later reading knows it again.
-bool DirectoryLister::read(int folder, ino_t* self)
+// one block of names and one of entries: the lister's own for a first reading (a scan's
+// lister serves one folder after another, and its storage, grown once, serves them all),
+// the thread's Reading for a second one, which is compared with the first. The folder's
+// own entry "." gives its inode, by which a later reading knows it again.
+bool DirectoryLister::read(int folder, ino_t* self, NativePath& names, std::vector<Entry>& entries,
+                           bool* same)
 {
-    Reading& reading = Reading::ofThisThread();
-    reading.names.clear();
-    reading.entries.clear();
+    names.clear();
+    entries.clear();
+    // A second reading is compared with the listing the lister holds as it arrives: while
+    // it agrees, nothing is copied; where it first differs, the part that agreed is copied
+    // over and the rest collected as a first reading is.
+    bool agreeing = same != nullptr;
+    size_t agreed = 0;      // entries that agreed so far
+    size_t agreedBytes = 0; // and their names' bytes
     alignas(struct dirent64) char buffer[16384];
     for (;;) {
         const ssize_t got = ::getdents64(folder, buffer, sizeof buffer);
         if (got < 0)
             return false;
         if (got == 0)
-            return true;
+            break;
         for (ssize_t at = 0; at < got;) {
             const auto* entry = reinterpret_cast<const struct dirent64*>(buffer + at);
             at += entry->d_reclen;
@@ -415,7 +419,6 @@ bool DirectoryLister::read(int folder, ino_t* self)
                 continue;
             }
             Entry item;
-            item.offset = static_cast<uint32_t>(reading.names.size());
             item.length = static_cast<uint32_t>(std::strlen(name));
             if (entry->d_type == DT_DIR) {
                 item.isDir = true;
@@ -424,10 +427,31 @@ bool DirectoryLister::read(int folder, ino_t* self)
                 struct stat st;
                 item.isDir = ::fstatat(folder, name, &st, 0) == 0 && S_ISDIR(st.st_mode);
             }
-            reading.names.append(name, item.length);
-            reading.entries.push_back(item);
+            if (agreeing) {
+                item.offset = static_cast<uint32_t>(agreedBytes);
+                if (agreed < entries_.size() && entries_[agreed] == item &&
+                    std::memcmp(names_.data() + item.offset, name, item.length) == 0) {
+                    ++agreed;
+                    agreedBytes += item.length;
+                    continue;
+                }
+                agreeing = false;
+                names.assign(names_.data(), agreedBytes);
+                entries.assign(entries_.begin(), entries_.begin() + static_cast<ptrdiff_t>(agreed));
+            }
+            item.offset = static_cast<uint32_t>(names.size());
+            names.append(name, item.length);
+            entries.push_back(item);
         }
     }
+    if (agreeing && agreed < entries_.size()) { // entries gone from the end
+        agreeing = false;
+        names.assign(names_.data(), agreedBytes);
+        entries.assign(entries_.begin(), entries_.begin() + static_cast<ptrdiff_t>(agreed));
+    }
+    if (same)
+        *same = agreeing;
+    return true;
 }
 
 bool DirectoryLister::next()

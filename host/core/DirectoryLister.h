@@ -58,8 +58,8 @@ private:
             return offset == other.offset && length == other.length && isDir == other.isDir;
         }
     };
-    // A folder's entries as read, before a lister takes them: one per thread, so that its
-    // storage, grown once, serves every folder.
+    // A folder's second reading, before it is compared with the first, and the sort's
+    // work space: one per thread, so that its storage, grown once, serves every folder.
     struct Reading {
         NativePath names;
         std::vector<Entry> entries;
@@ -80,8 +80,9 @@ private:
         return {names_.data() + entry.offset, entry.length};
     }
     void clear();
-    void take(const Reading& reading);
-    bool read(int folder, ino_t* self);
+    // Reads the folder into `names` and `entries`. With `same`, a second reading: set when
+    // it gave exactly the listing held, and then nothing is collected.
+    bool read(int folder, ino_t* self, NativePath& names, std::vector<Entry>& entries, bool* same);
     bool readAgain(const NativePath& path);
     void sort();
     void releaseFolder();

@@ -415,6 +415,38 @@ TEST(DirectoryLister, ASecondReadingShowsTheFolderAsItNowIs)
              ::unlink((f / "top/B.txt").c_str());
          },
          {{"0.pyp", false}, {"a.cdl64", false}, {"res", true}, {"sub", true}}},
+        // The second reading is compared with the first as it arrives: each entry in turn
+        // gone, so that one of them is the folder's last, everything gone, one added.
+        {"a.cdl64 removed",
+         [](const TestFolder& f) { ::unlink((f / "top/a.cdl64").c_str()); },
+         {{"B.txt", false}, {"res", true}, {"sub", true}}},
+        {"B.txt removed",
+         [](const TestFolder& f) { ::unlink((f / "top/B.txt").c_str()); },
+         {{"a.cdl64", false}, {"res", true}, {"sub", true}}},
+        {"res removed",
+         [](const TestFolder& f) {
+             ::unlink((f / "top/res/r.txt").c_str());
+             ::rmdir((f / "top/res").c_str());
+         },
+         {{"a.cdl64", false}, {"B.txt", false}, {"sub", true}}},
+        {"sub removed",
+         [](const TestFolder& f) {
+             ::unlink((f / "top/sub/inner.cdl64").c_str());
+             ::rmdir((f / "top/sub").c_str());
+         },
+         {{"a.cdl64", false}, {"B.txt", false}, {"res", true}}},
+        {"everything removed",
+         [](const TestFolder& f) {
+             for (const char* file :
+                  {"top/a.cdl64", "top/B.txt", "top/sub/inner.cdl64", "top/res/r.txt"})
+                 ::unlink((f / file).c_str());
+             ::rmdir((f / "top/sub").c_str());
+             ::rmdir((f / "top/res").c_str());
+         },
+         {}},
+        {"a file added",
+         [](const TestFolder& f) { f.writeFile("top/c.pyp", ""); },
+         {{"a.cdl64", false}, {"B.txt", false}, {"c.pyp", false}, {"res", true}, {"sub", true}}},
         {"a file renamed, as a commit renames",
          [](const TestFolder& f) {
              ::rename((f / "top/a.cdl64").c_str(), (f / "top/a.cdl64_DEACT").c_str());
