@@ -99,7 +99,7 @@ DirectoryLister::~DirectoryLister()
 
 DirectoryLister::DirectoryLister(DirectoryLister&& other) noexcept
     : names_(std::move(other.names_)), entries_(std::move(other.entries_)),
-      order_(std::move(other.order_)), current_(std::move(other.current_)),
+      sorted_(std::move(other.sorted_)), current_(std::move(other.current_)),
       position_(other.position_), held_(std::exchange(other.held_, 0))
 {
 }
@@ -110,7 +110,7 @@ DirectoryLister& DirectoryLister::operator=(DirectoryLister&& other) noexcept
         releaseFolder();
         names_ = std::move(other.names_);
         entries_ = std::move(other.entries_);
-        order_ = std::move(other.order_);
+        sorted_ = std::move(other.sorted_);
         current_ = std::move(other.current_);
         position_ = other.position_;
         held_ = std::exchange(other.held_, 0);
@@ -189,7 +189,7 @@ void DirectoryLister::clear()
 {
     names_.clear();
     entries_.clear();
-    order_.clear();
+    sorted_.clear();
 }
 
 bool DirectoryLister::init(const NativePath& dir)
@@ -381,9 +381,9 @@ void DirectoryLister::sort()
                   return std::memcmp(names_.data() + a.offset + skip,
                                      names_.data() + b.offset + skip, a.length - skip) < 0;
               });
-    order_.resize(entries_.size());
-    for (size_t i = 0; i < order_.size(); ++i)
-        order_[i] = keyed[i].index;
+    sorted_.resize(entries_.size());
+    for (size_t i = 0; i < sorted_.size(); ++i)
+        sorted_[i] = entries_[keyed[i].index];
 }
 
 // The entries are read with getdents64 straight into a buffer on the stack, and collected in
@@ -464,14 +464,14 @@ bool DirectoryLister::next()
 
 bool DirectoryLister::isDir() const
 {
-    return position_ >= 1 && position_ <= entries_.size() && entries_[order_[position_ - 1]].isDir;
+    return position_ >= 1 && position_ <= entries_.size() && sorted_[position_ - 1].isDir;
 }
 
 std::string_view DirectoryLister::nameView() const
 {
     if (position_ < 1 || position_ > entries_.size())
         return {};
-    return nameOf(entries_[order_[position_ - 1]]);
+    return nameOf(sorted_[position_ - 1]);
 }
 
 const NativePath& DirectoryLister::name() const

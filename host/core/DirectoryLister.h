@@ -45,9 +45,10 @@ public:
 
 private:
     // The names of one listing lie end to end in names_, in the order the folder gave
-    // them: one block for the folder, not one allocation per entry. order_ holds the
-    // entries' indices in name order; a folder read again unchanged keeps it, without
-    // sorting again. name() copies the current name out into current_, whose storage is
+    // them: one block for the folder, not one allocation per entry. sorted_ holds the
+    // entries again in name order, so that a walk through a folder of thousands steps
+    // through it in turn rather than jumping about; a folder read again unchanged keeps
+    // it, without sorting again. name() copies the current name out into current_, whose storage is
     // reused from entry to entry.
     struct Entry {
         uint32_t offset = 0;
@@ -89,7 +90,7 @@ private:
 
     NativePath names_;
     std::vector<Entry> entries_;
-    std::vector<uint32_t> order_;
+    std::vector<Entry> sorted_;
     mutable NativePath current_; // copied out when name() asks
     size_t position_ = 0;        // 1-based index of the current entry; 0 = before the first
     uint64_t held_ = 0;          // the ticket of the folder last read, kept open (HeldFolders)
