@@ -234,26 +234,31 @@ int AsciiSuffixMatch(const char* bytes, size_t own, const String& suffix)
 Bool Filename::CheckSuffix(const String& suffix) const
 {
     // Most tests of a scan meet a known ASCII suffix of another length: they are answered
-    // first, from what the path remembers, before anything else is looked up. The answer
-    // is FALSE with or without a host.
-    int32_t start = suffixAt.load(std::memory_order_relaxed);
-    if (start >= 0 &&
-        native.size() - static_cast<size_t>(start) != static_cast<size_t>(suffix.GetLength()))
+    // first, from what the path remembers and two lengths, before anything else is looked
+    // up (the answer is FALSE with or without a host). The rest is a call of its own, so
+    // that this test costs a handful of instructions and no stack frame.
+    const int32_t known = suffixAt.load(std::memory_order_relaxed);
+    if (known >= 0 &&
+        native.size() - static_cast<size_t>(known) != static_cast<size_t>(suffix.GetLength()))
         return FALSE;
-    auto check = HostFn(&R13HostTable::path_check_suffix);
-    if (!check)
-        return FALSE;
-    if (start == SUFFIX_UNKNOWN)
-        start = SuffixStart();
-    if (start == SUFFIX_NONE)
-        return FALSE; // no '.': no suffix, whatever the bytes
-    if (start >= 0) {
-        const size_t at = static_cast<size_t>(start);
-        const int local = AsciiSuffixMatch(native.data() + at, native.size() - at, suffix);
-        if (local >= 0)
-            return local ? TRUE : FALSE;
-    }
-    return check(native.data(), Length(native), UnitsOf(suffix), suffix.GetLength()) ? TRUE : FALSE;
+    auto fully = [ this, &suffix ]() __attribute__((noinline))->Bool
+    {
+        auto check = HostFn(&R13HostTable::path_check_suffix);
+        if (!check)
+            return FALSE;
+        const int32_t start = SuffixStart();
+        if (start == SUFFIX_NONE)
+            return FALSE; // no '.': no suffix, whatever the bytes
+        if (start >= 0) {
+            const size_t at = static_cast<size_t>(start);
+            const int local = AsciiSuffixMatch(native.data() + at, native.size() - at, suffix);
+            if (local >= 0)
+                return local ? TRUE : FALSE;
+        }
+        return check(native.data(), Length(native), UnitsOf(suffix), suffix.GetLength()) ? TRUE
+                                                                                         : FALSE;
+    };
+    return fully();
 }
 
 /* The suffix is found from the end of the path: a scan's names are short. */
