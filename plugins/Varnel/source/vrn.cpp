@@ -112,9 +112,9 @@ void RenameFolderFiles(BrowseFiles* browse, const Filename& folder, Bool deactiv
 
 /* Stores `folder` at index `count`, which appends it. The count follows only an append
  * that took place, so it always equals the array's own count. */
-void StoreFolder(GeAutoDynamicArray<Filename>& folders, LONG& count, const Filename& folder)
+void StoreFolder(GeAutoDynamicArray<Filename>& folders, LONG& count, Filename folder)
 {
-    folders[count] = folder;
+    folders[count] = std::move(folder);
     if (folders.GetCount() > count)
         ++count;
 }
@@ -409,7 +409,7 @@ void VRNDialog::RebuildLists()
  * qualifying file names. "res" and "Varnel" folders are never entered. The host's lister
  * yields nothing for a link that closes a cycle, so the recursion always ends. A folder
  * whose lister cannot be had lists nothing, and nothing below it. */
-void VRNDialog::RecursivePluginFinder(const Filename& folder, ScanListers& listers, LONG depth)
+void VRNDialog::RecursivePluginFinder(Filename folder, ScanListers& listers, LONG depth)
 {
     BrowseFiles* browse = listers.At(depth);
     if (!browse)
@@ -432,11 +432,11 @@ void VRNDialog::RecursivePluginFinder(const Filename& folder, ScanListers& liste
             continue;
         const Filename name = browse->GetFilename();
         if (IsPluginFile(name)) {
-            StoreFolder(activePlugins, activeCount, folder);
+            StoreFolder(activePlugins, activeCount, std::move(folder));
             return;
         }
         if (IsDeactivatedFile(name)) {
-            StoreFolder(inactivePlugins, inactiveCount, folder);
+            StoreFolder(inactivePlugins, inactiveCount, std::move(folder));
             return;
         }
     }

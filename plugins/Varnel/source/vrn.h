@@ -53,8 +53,9 @@ public:
     /* Catalogue */
     Bool GetPluginPaths();
     void RebuildLists();
-    /* Lists `folder`, `depth` levels below a plug-in root, with the listers of the scan. */
-    void RecursivePluginFinder(const Filename& folder, ScanListers& listers, LONG depth);
+    /* Lists `folder`, `depth` levels below a plug-in root, with the listers of the scan;
+     * a folder that is listed moves into its list. */
+    void RecursivePluginFinder(Filename folder, ScanListers& listers, LONG depth);
 
     /* Staging moves, in memory and on screen only */
     void MoveToActive();
