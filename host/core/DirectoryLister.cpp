@@ -99,7 +99,7 @@ DirectoryLister::~DirectoryLister()
 
 DirectoryLister::DirectoryLister(DirectoryLister&& other) noexcept
     : names_(std::move(other.names_)), entries_(std::move(other.entries_)),
-      order_(std::move(other.order_)), current_(std::move(other.current_)),
+      sorted_(std::move(other.sorted_)), current_(std::move(other.current_)),
       position_(other.position_), held_(std::exchange(other.held_, 0))
 {
 }
@@ -110,7 +110,7 @@ DirectoryLister& DirectoryLister::operator=(DirectoryLister&& other) noexcept
         releaseFolder();
         names_ = std::move(other.names_);
         entries_ = std::move(other.entries_);
-        order_ = std::move(other.order_);
+        sorted_ = std::move(other.sorted_);
         current_ = std::move(other.current_);
         position_ = other.position_;
         held_ = std::exchange(other.held_, 0);
@@ -189,7 +189,7 @@ void DirectoryLister::clear()
 {
     names_.clear();
     entries_.clear();
-    order_.clear();
+    sorted_.clear();
 }
 
 bool DirectoryLister::init(const NativePath& dir)
@@ -225,11 +225,11 @@ bool DirectoryLister::init(const NativePath& dir)
     if (fd < 0)
         return false;
     ino_t self = 0;
-    if (!read(fd, &self)) {
+    if (!read(fd, &self, names_, entries_, nullptr)) {
         ::close(fd);
+        clear();
         return false; // a folder read halfway is not a listing
     }
-    take(Reading::ofThisThread());
     // A folder reached through a link is not kept: its path does not name it alone.
     if (!followed && self != 0)
         held_ = held.hold(path, fd, self);
@@ -249,19 +249,16 @@ bool DirectoryLister::readAgain(const NativePath& path)
         return false;
     ino_t self = 0;
     Reading& reading = Reading::ofThisThread();
-    if (!read(fd, &self) || self != inode)
+    bool same = false;
+    if (!read(fd, &self, reading.names, reading.entries, &same) || self != inode)
         return false; // opened anew, as a first reading is
-    if (reading.names == names_ && reading.entries == entries_)
+    if (same)
         return true;
-    take(reading);
+    // The thread's storage takes the old listing's in exchange: nothing is copied.
+    names_.swap(reading.names);
+    entries_.swap(reading.entries);
     sort();
     return true;
-}
-
-void DirectoryLister::take(const Reading& reading)
-{
-    names_.assign(reading.names);
-    entries_.assign(reading.entries.begin(), reading.entries.end());
 }
 
 DirectoryLister::Reading& DirectoryLister::Reading::ofThisThread()
@@ -270,70 +267,148 @@ DirectoryLister::Reading& DirectoryLister::Reading::ofThisThread()
     return reading;
 }
 
+namespace {
+
+// Eight bytes with the ASCII capitals among them in lower case, all at once: a byte gets
+// 0x20 where its low seven bits lie in 'A'..'Z' and its own high bit is clear.
+uint64_t foldAsciiWord(uint64_t word)
+{
+    constexpr uint64_t ones = 0x0101010101010101;
+    constexpr uint64_t highs = 0x8080808080808080;
+    const uint64_t low = word & ~highs;
+    const uint64_t fromA = low + (0x80 - 'A') * ones;     // high bit: at least 'A'
+    const uint64_t pastZ = low + (0x80 - 'Z' - 1) * ones; // high bit: past 'Z'
+    const uint64_t capitals = fromA & ~pastZ & ~word & highs;
+    return word | (capitals >> 2);
+}
+
+// How many bytes every name of the listing begins with alike, byte for byte.
+template <class Entries>
+size_t commonPrefix(const char* names, const Entries& entries)
+{
+    if (entries.empty())
+        return 0;
+    const char* first = names + entries.front().offset;
+    size_t common = entries.front().length;
+    for (const auto& entry : entries) {
+        const char* name = names + entry.offset;
+        size_t same = 0;
+        const size_t most = std::min<size_t>(common, entry.length);
+        while (same < most && name[same] == first[same])
+            ++same;
+        common = same;
+        if (common == 0)
+            break;
+    }
+    return common;
+}
+
+// Eight folded bytes from `at` as one big-endian number, the first byte the highest, those
+// past the name's `rest` bytes zero.
+uint64_t keyAt(const char* at, size_t rest)
+{
+    if (rest == 0)
+        return 0;
+    uint64_t word;
+    std::memcpy(&word, at, sizeof word);
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    word = __builtin_bswap64(word);
+#endif
+    return rest >= 8 ? word : word & (~uint64_t{0} << (8 * (8 - rest)));
+}
+
+} // namespace
+
 // Sorted by the folded names, compared with memcmp: the same order as nameLess, without
-// folding each byte again in every comparison. The first eight folded bytes of each name,
-// read as one big-endian number padded with zeros, order two names alone wherever they
-// differ (no name holds a zero byte, so a shorter name's padding sorts it first, as a
-// prefix comes first); only names that agree there are compared further.
+// folding each byte again in every comparison. The bytes that every name of the folder
+// begins with alike order nothing, and are skipped. Each name's next sixteen folded bytes,
+// read as two big-endian numbers padded with zeros, order two names alone wherever they
+// differ there (no name holds a zero byte, so a shorter name's padding sorts it first, as a
+// prefix comes first): a root of thousands of "Plugin 0..." folders sorts by numbers. Only
+// names that agree there are compared further.
 void DirectoryLister::sort()
 {
     Reading& reading = Reading::ofThisThread();
     NativePath& folded = reading.folded;
-    // Eight bytes more than the names, so that every key is one load of eight bytes.
-    folded.assign(names_.size() + 8, '\0');
-    std::transform(names_.begin(), names_.end(), folded.begin(), [](char c) {
-        return static_cast<char>(foldAscii(static_cast<unsigned char>(c)));
-    });
+    // Whole words, and sixteen bytes more, so that every key is a load of eight bytes and
+    // the padding reads as zeros.
+    const size_t whole = names_.size() / 8;
+    const size_t tail = names_.size() % 8;
+    folded.assign(whole * 8 + 24, '\0');
+    char* into = folded.data();
+    const char* from = names_.data();
+    for (size_t i = 0; i < whole; ++i, from += 8, into += 8) {
+        uint64_t word;
+        std::memcpy(&word, from, sizeof word);
+        word = foldAsciiWord(word);
+        std::memcpy(into, &word, sizeof word);
+    }
+    if (tail > 0) {
+        uint64_t word = 0;
+        std::memcpy(&word, from, tail);
+        word = foldAsciiWord(word);
+        std::memcpy(into, &word, sizeof word);
+    }
+    const size_t skip = commonPrefix(names_.data(), entries_);
     std::vector<Reading::Keyed>& keyed = reading.keyed;
     keyed.resize(entries_.size());
     for (size_t i = 0; i < entries_.size(); ++i) {
         const Entry& entry = entries_[i];
-        uint64_t word;
-        std::memcpy(&word, folded.data() + entry.offset, sizeof word);
-#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-        word = __builtin_bswap64(word); // the first byte the highest
-#endif
-        uint64_t key = word;
-        if (entry.length < 8) // the bytes past a short name are the next name's
-            key = entry.length == 0 ? 0 : key & (~uint64_t{0} << (8 * (8 - entry.length)));
-        keyed[i] = {key, static_cast<uint32_t>(i)};
+        const size_t rest = entry.length - skip;
+        const char* at = folded.data() + entry.offset + skip;
+        keyed[i] = {keyAt(at, rest), rest > 8 ? keyAt(at + 8, rest - 8) : 0,
+                    static_cast<uint32_t>(i)};
     }
     std::sort(keyed.begin(), keyed.end(),
-              [this, &folded](const Reading::Keyed& left, const Reading::Keyed& right) {
+              [this, &folded, skip](const Reading::Keyed& left, const Reading::Keyed& right) {
                   if (left.key != right.key)
                       return left.key < right.key;
+                  if (left.more != right.more)
+                      return left.more < right.more;
                   const Entry& a = entries_[left.index];
                   const Entry& b = entries_[right.index];
-                  const int order = std::memcmp(folded.data() + a.offset, folded.data() + b.offset,
-                                                std::min(a.length, b.length));
-                  if (order != 0)
-                      return order < 0;
+                  const size_t known = skip + 16; // equal so far
+                  const size_t shorter = std::min(a.length, b.length);
+                  if (shorter > known) {
+                      const int order =
+                          std::memcmp(folded.data() + a.offset + known,
+                                      folded.data() + b.offset + known, shorter - known);
+                      if (order != 0)
+                          return order < 0;
+                  }
                   if (a.length != b.length)
                       return a.length < b.length;
-                  return std::memcmp(names_.data() + a.offset, names_.data() + b.offset, a.length) <
-                         0;
+                  return std::memcmp(names_.data() + a.offset + skip,
+                                     names_.data() + b.offset + skip, a.length - skip) < 0;
               });
-    order_.resize(entries_.size());
-    for (size_t i = 0; i < order_.size(); ++i)
-        order_[i] = keyed[i].index;
+    sorted_.resize(entries_.size());
+    for (size_t i = 0; i < sorted_.size(); ++i)
+        sorted_[i] = entries_[keyed[i].index];
 }
 
 // The entries are read with getdents64 straight into a buffer on the stack, and collected in
-// the thread's Reading, whose storage serves every folder: the lister then takes a copy of
-// just the size it needs, one block of names and one of entries. The folder's own entry "."
-// gives its inode, by which a later reading knows it again.
-bool DirectoryLister::read(int folder, ino_t* self)
+// one block of names and one of entries: the lister's own for a first reading (a scan's
+// lister serves one folder after another, and its storage, grown once, serves them all),
+// the thread's Reading for a second one, which is compared with the first. The folder's
+// own entry "." gives its inode, by which a later reading knows it again.
+bool DirectoryLister::read(int folder, ino_t* self, NativePath& names, std::vector<Entry>& entries,
+                           bool* same)
 {
-    Reading& reading = Reading::ofThisThread();
-    reading.names.clear();
-    reading.entries.clear();
+    names.clear();
+    entries.clear();
+    // A second reading is compared with the listing the lister holds as it arrives: while
+    // it agrees, nothing is copied; where it first differs, the part that agreed is copied
+    // over and the rest collected as a first reading is.
+    bool agreeing = same != nullptr;
+    size_t agreed = 0;      // entries that agreed so far
+    size_t agreedBytes = 0; // and their names' bytes
     alignas(struct dirent64) char buffer[16384];
     for (;;) {
         const ssize_t got = ::getdents64(folder, buffer, sizeof buffer);
         if (got < 0)
             return false;
         if (got == 0)
-            return true;
+            break;
         for (ssize_t at = 0; at < got;) {
             const auto* entry = reinterpret_cast<const struct dirent64*>(buffer + at);
             at += entry->d_reclen;
@@ -344,7 +419,6 @@ bool DirectoryLister::read(int folder, ino_t* self)
                 continue;
             }
             Entry item;
-            item.offset = static_cast<uint32_t>(reading.names.size());
             item.length = static_cast<uint32_t>(std::strlen(name));
             if (entry->d_type == DT_DIR) {
                 item.isDir = true;
@@ -353,10 +427,31 @@ bool DirectoryLister::read(int folder, ino_t* self)
                 struct stat st;
                 item.isDir = ::fstatat(folder, name, &st, 0) == 0 && S_ISDIR(st.st_mode);
             }
-            reading.names.append(name, item.length);
-            reading.entries.push_back(item);
+            if (agreeing) {
+                item.offset = static_cast<uint32_t>(agreedBytes);
+                if (agreed < entries_.size() && entries_[agreed] == item &&
+                    std::memcmp(names_.data() + item.offset, name, item.length) == 0) {
+                    ++agreed;
+                    agreedBytes += item.length;
+                    continue;
+                }
+                agreeing = false;
+                names.assign(names_.data(), agreedBytes);
+                entries.assign(entries_.begin(), entries_.begin() + static_cast<ptrdiff_t>(agreed));
+            }
+            item.offset = static_cast<uint32_t>(names.size());
+            names.append(name, item.length);
+            entries.push_back(item);
         }
     }
+    if (agreeing && agreed < entries_.size()) { // entries gone from the end
+        agreeing = false;
+        names.assign(names_.data(), agreedBytes);
+        entries.assign(entries_.begin(), entries_.begin() + static_cast<ptrdiff_t>(agreed));
+    }
+    if (same)
+        *same = agreeing;
+    return true;
 }
 
 bool DirectoryLister::next()
@@ -369,14 +464,14 @@ bool DirectoryLister::next()
 
 bool DirectoryLister::isDir() const
 {
-    return position_ >= 1 && position_ <= entries_.size() && entries_[order_[position_ - 1]].isDir;
+    return position_ >= 1 && position_ <= entries_.size() && sorted_[position_ - 1].isDir;
 }
 
 std::string_view DirectoryLister::nameView() const
 {
     if (position_ < 1 || position_ > entries_.size())
         return {};
-    return nameOf(entries_[order_[position_ - 1]]);
+    return nameOf(sorted_[position_ - 1]);
 }
 
 const NativePath& DirectoryLister::name() const

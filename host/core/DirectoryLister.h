@@ -45,9 +45,10 @@ public:
 
 private:
     // The names of one listing lie end to end in names_, in the order the folder gave
-    // them: one block for the folder, not one allocation per entry. order_ holds the
-    // entries' indices in name order; a folder read again unchanged keeps it, without
-    // sorting again. name() copies the current name out into current_, whose storage is
+    // them: one block for the folder, not one allocation per entry. sorted_ holds the
+    // entries again in name order, so that a walk through a folder of thousands steps
+    // through it in turn rather than jumping about; a folder read again unchanged keeps
+    // it, without sorting again. name() copies the current name out into current_, whose storage is
     // reused from entry to entry.
     struct Entry {
         uint32_t offset = 0;
@@ -58,16 +59,18 @@ private:
             return offset == other.offset && length == other.length && isDir == other.isDir;
         }
     };
-    // A folder's entries as read, before a lister takes them: one per thread, so that its
-    // storage, grown once, serves every folder.
+    // A folder's second reading, before it is compared with the first, and the sort's
+    // work space: one per thread, so that its storage, grown once, serves every folder.
     struct Reading {
         NativePath names;
         std::vector<Entry> entries;
         NativePath folded; // names with ASCII letters in lower case, for sorting
-        // Each entry's first eight folded bytes as one number, beside its index: most
-        // comparisons of the sort are then one comparison of two numbers.
+        // Each entry's first sixteen folded bytes (after the prefix every name shares) as
+        // two numbers, beside its index: most comparisons of the sort are then one or two
+        // comparisons of numbers.
         struct Keyed {
             uint64_t key;
+            uint64_t more;
             uint32_t index;
         };
         std::vector<Keyed> keyed;
@@ -78,15 +81,16 @@ private:
         return {names_.data() + entry.offset, entry.length};
     }
     void clear();
-    void take(const Reading& reading);
-    bool read(int folder, ino_t* self);
+    // Reads the folder into `names` and `entries`. With `same`, a second reading: set when
+    // it gave exactly the listing held, and then nothing is collected.
+    bool read(int folder, ino_t* self, NativePath& names, std::vector<Entry>& entries, bool* same);
     bool readAgain(const NativePath& path);
     void sort();
     void releaseFolder();
 
     NativePath names_;
     std::vector<Entry> entries_;
-    std::vector<uint32_t> order_;
+    std::vector<Entry> sorted_;
     mutable NativePath current_; // copied out when name() asks
     size_t position_ = 0;        // 1-based index of the current entry; 0 = before the first
     uint64_t held_ = 0;          // the ticket of the folder last read, kept open (HeldFolders)

@@ -202,23 +202,23 @@ char FoldAscii(char c)
 
 /* Whether an ASCII suffix, at `bytes`, equals `suffix` by the host's own rule for ASCII:
  * letters without regard to case, every other character as itself. -1 when the suffix
- * text is not ASCII, and only the host can answer. An ASCII suffix is as many characters
- * as bytes, and the host's folding maps each character to one: a text of another length
- * never equals it, ASCII or not. */
+ * text is not ASCII up to where the two differ, and only the host can answer. An ASCII
+ * suffix is as many characters as bytes, and the host's folding maps each character to
+ * one: a text of another length never equals it, ASCII or not. The host compares folded
+ * characters in order, so an ASCII character that differs decides, whatever follows it. */
 int AsciiSuffixMatch(const char* bytes, size_t own, const String& suffix)
 {
     const size_t length = static_cast<size_t>(suffix.GetLength());
     if (own != length)
         return 0;
     const char16_t* units = suffix.GetUnits();
-    Bool equal = TRUE;
     for (size_t i = 0; i < length; ++i) {
         if (units[i] >= 0x80)
             return -1;
-        if (equal && FoldAscii(bytes[i]) != FoldAscii(static_cast<char>(units[i])))
-            equal = FALSE;
+        if (FoldAscii(bytes[i]) != FoldAscii(static_cast<char>(units[i])))
+            return 0;
     }
-    return equal ? 1 : 0;
+    return 1;
 }
 
 } // namespace
@@ -229,19 +229,32 @@ int AsciiSuffixMatch(const char* bytes, size_t own, const String& suffix)
  * ASCII (the Kelvin sign folds to "k"). */
 Bool Filename::CheckSuffix(const String& suffix) const
 {
-    auto check = HostFn(&R13HostTable::path_check_suffix);
-    if (!check)
+    // Most tests of a scan meet a known ASCII suffix of another length: they are answered
+    // first, from what the path remembers and two lengths, before anything else is looked
+    // up (the answer is FALSE with or without a host). The rest is a call of its own, so
+    // that this test costs a handful of instructions and no stack frame.
+    const int32_t known = suffixAt.load(std::memory_order_relaxed);
+    if (known >= 0 &&
+        native.size() - static_cast<size_t>(known) != static_cast<size_t>(suffix.GetLength()))
         return FALSE;
-    const int32_t start = SuffixStart();
-    if (start == SUFFIX_NONE)
-        return FALSE; // no '.': no suffix, whatever the bytes
-    if (start >= 0) {
-        const size_t at = static_cast<size_t>(start);
-        const int local = AsciiSuffixMatch(native.data() + at, native.size() - at, suffix);
-        if (local >= 0)
-            return local ? TRUE : FALSE;
-    }
-    return check(native.data(), Length(native), UnitsOf(suffix), suffix.GetLength()) ? TRUE : FALSE;
+    auto fully = [ this, &suffix ]() __attribute__((noinline))->Bool
+    {
+        auto check = HostFn(&R13HostTable::path_check_suffix);
+        if (!check)
+            return FALSE;
+        const int32_t start = SuffixStart();
+        if (start == SUFFIX_NONE)
+            return FALSE; // no '.': no suffix, whatever the bytes
+        if (start >= 0) {
+            const size_t at = static_cast<size_t>(start);
+            const int local = AsciiSuffixMatch(native.data() + at, native.size() - at, suffix);
+            if (local >= 0)
+                return local ? TRUE : FALSE;
+        }
+        return check(native.data(), Length(native), UnitsOf(suffix), suffix.GetLength()) ? TRUE
+                                                                                         : FALSE;
+    };
+    return fully();
 }
 
 /* The suffix is found from the end of the path: a scan's names are short. */

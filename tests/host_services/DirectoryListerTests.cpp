@@ -64,32 +64,100 @@ TEST(DirectoryLister, SortsByNameIgnoringAsciiCaseThenByBytes)
     EXPECT_FALSE(lister.isDir());
 }
 
-// The sort orders by the first eight bytes at once; names that agree there, or end there,
-// must still come in the order nameLess gives.
+struct SortCase {
+    const char* what;
+    std::vector<Listed> expected; // in name order; made in the reverse order
+};
+
+// The sort orders by eight bytes at once, taken after the prefix that every name of the
+// folder shares byte for byte; names that agree there, or end there, must still come in the
+// order nameLess gives.
 TEST(DirectoryLister, SortsLongNamesThatShareTheirFirstBytes)
+{
+    const std::vector<SortCase> cases = {
+        {"names that agree in their first eight folded bytes",
+         {
+             {"plugin_", false},
+             {"plugin_a", false},
+             {"plugin_al", true},
+             {"Plugin_Alpha", false},
+             {"plugin_alpha", false},
+             {"PLUGIN_ALPHA2", false},
+             {"plugin_alpha_DEACT", false},
+             {"plugin_b", false},
+             {"plugin_\xc3\xa4", false},
+         }},
+        {"every name beginning with the same bytes, one of them nothing more",
+         {
+             {"Plugin 0", false},
+             {"Plugin 00002 FRACTURE", true},
+             {"Plugin 00002 Fracture", false},
+             {"Plugin 00002 fracture", false},
+             {"Plugin 00002 Fracture2", false},
+             {"Plugin 0000a", false},
+             {"Plugin 0000B", false},
+             {"Plugin 00010 Bake", true},
+             {"Plugin 0@", false},
+             {"Plugin 0[", false},
+             {"Plugin 0Z", false},
+             {"Plugin 0\xc3\x84", false},
+             {"Plugin 0\xc3\xa4", false},
+         }},
+        {"a shared prefix that ends inside the eight bytes of a key",
+         {
+             {"Vendor A", true},
+             {"Vendor a", false},
+             {"Vendor aa", false},
+             {"Vendor Ab", false},
+             {"Vendor B 1", false},
+             {"Vendor b 1 long name", false},
+         }},
+    };
+    for (const SortCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestFolder folder;
+        ASSERT_TRUE(folder.valid());
+        for (auto it = c.expected.rbegin(); it != c.expected.rend(); ++it)
+            ASSERT_TRUE(it->isDir ? folder.makeFolders(it->name) : folder.writeFile(it->name, "x"));
+
+        DirectoryLister lister;
+        ASSERT_TRUE(lister.init(folder.path()));
+        EXPECT_EQ(listAll(lister), c.expected);
+        for (size_t i = 1; i < c.expected.size(); ++i)
+            EXPECT_TRUE(DirectoryLister::nameLess(c.expected[i - 1].name, c.expected[i].name))
+                << c.expected[i].name;
+    }
+}
+
+// Many names of few letters in every case mix, most sharing a long prefix: the listing comes
+// in exactly the order nameLess gives them.
+TEST(DirectoryLister, SortsManyNamesAsNameLessOrdersThem)
 {
     TestFolder folder;
     ASSERT_TRUE(folder.valid());
-    const std::vector<Listed> expected = {
-        {"plugin_", false},
-        {"plugin_a", false},
-        {"plugin_al", true},
-        {"Plugin_Alpha", false},
-        {"plugin_alpha", false},
-        {"PLUGIN_ALPHA2", false},
-        {"plugin_alpha_DEACT", false},
-        {"plugin_b", false},
-        {"plugin_\xc3\xa4", false},
-    };
-    for (auto it = expected.rbegin(); it != expected.rend(); ++it)
-        ASSERT_TRUE(it->isDir ? folder.makeFolders(it->name) : folder.writeFile(it->name, "x"));
+    const std::string letters = "aAbB_Zz[\xc3";
+    std::vector<NativePath> names;
+    uint32_t state = 13000;
+    for (int i = 0; i < 400; ++i) {
+        NativePath name = i % 4 == 0 ? "x" : "Plugin 0";
+        const int length = 1 + static_cast<int>((state >> 8) % 12);
+        for (int j = 0; j < length; ++j) {
+            state = state * 1103515245u + 12345u;
+            name += letters[(state >> 16) % letters.size()];
+        }
+        if (std::find(names.begin(), names.end(), name) == names.end() &&
+            folder.writeFile(name, "x"))
+            names.push_back(name);
+    }
+    ASSERT_GT(names.size(), 300u);
+    std::sort(names.begin(), names.end(), DirectoryLister::nameLess);
 
     DirectoryLister lister;
     ASSERT_TRUE(lister.init(folder.path()));
-    EXPECT_EQ(listAll(lister), expected);
-    for (size_t i = 1; i < expected.size(); ++i)
-        EXPECT_TRUE(DirectoryLister::nameLess(expected[i - 1].name, expected[i].name))
-            << expected[i].name;
+    std::vector<NativePath> listed;
+    while (lister.next())
+        listed.push_back(lister.name());
+    EXPECT_EQ(listed, names);
 }
 
 TEST(DirectoryLister, FollowsLinksToTellFoldersFromFiles)
@@ -347,6 +415,38 @@ TEST(DirectoryLister, ASecondReadingShowsTheFolderAsItNowIs)
              ::unlink((f / "top/B.txt").c_str());
          },
          {{"0.pyp", false}, {"a.cdl64", false}, {"res", true}, {"sub", true}}},
+        // The second reading is compared with the first as it arrives: each entry in turn
+        // gone, so that one of them is the folder's last, everything gone, one added.
+        {"a.cdl64 removed",
+         [](const TestFolder& f) { ::unlink((f / "top/a.cdl64").c_str()); },
+         {{"B.txt", false}, {"res", true}, {"sub", true}}},
+        {"B.txt removed",
+         [](const TestFolder& f) { ::unlink((f / "top/B.txt").c_str()); },
+         {{"a.cdl64", false}, {"res", true}, {"sub", true}}},
+        {"res removed",
+         [](const TestFolder& f) {
+             ::unlink((f / "top/res/r.txt").c_str());
+             ::rmdir((f / "top/res").c_str());
+         },
+         {{"a.cdl64", false}, {"B.txt", false}, {"sub", true}}},
+        {"sub removed",
+         [](const TestFolder& f) {
+             ::unlink((f / "top/sub/inner.cdl64").c_str());
+             ::rmdir((f / "top/sub").c_str());
+         },
+         {{"a.cdl64", false}, {"B.txt", false}, {"res", true}}},
+        {"everything removed",
+         [](const TestFolder& f) {
+             for (const char* file :
+                  {"top/a.cdl64", "top/B.txt", "top/sub/inner.cdl64", "top/res/r.txt"})
+                 ::unlink((f / file).c_str());
+             ::rmdir((f / "top/sub").c_str());
+             ::rmdir((f / "top/res").c_str());
+         },
+         {}},
+        {"a file added",
+         [](const TestFolder& f) { f.writeFile("top/c.pyp", ""); },
+         {{"a.cdl64", false}, {"B.txt", false}, {"c.pyp", false}, {"res", true}, {"sub", true}}},
         {"a file renamed, as a commit renames",
          [](const TestFolder& f) {
              ::rename((f / "top/a.cdl64").c_str(), (f / "top/a.cdl64_DEACT").c_str());

@@ -218,7 +218,10 @@ std::vector<std::string> SuffixTexts()
         suffixes.push_back(kind);
         suffixes.push_back(std::string(kind) + "_DEACT");
     }
-    for (const char* other : {"k", "s", "ss", "\xC3\xA9t\xC3\xA9", "\xE2\x84\xAA", "", "x"})
+    // Beyond the plug-in table: suffixes a Unicode fold reaches, and non-ASCII ones.
+    // A Kelvin sign after an ASCII letter: the letter alone may already decide.
+    for (const char* other : {"k", "s", "ss", "\xC3\xA9t\xC3\xA9", "\xE2\x84\xAA", "", "x",
+                              "k\xE2\x84\xAA", "c\xE2\x84\xAA", "\xE2\x84\xAAk"})
         suffixes.push_back(other);
     return suffixes;
 }
@@ -256,7 +259,12 @@ std::vector<std::string> SuffixNames()
                                       "cdl",
                                       "x.cdl\x80",
                                       "x.\xE2\x84\xAA"
-                                      "cdl"};
+                                      "cdl",
+                                      "x.kk",
+                                      "x.KK",
+                                      "x.ck",
+                                      "x.kc",
+                                      "x.k\xE2\x84\xAA"};
     // Every mix of letter case of three suffixes, and a few of the long ones.
     for (const std::string base : {"cof", "pype", "dylib"}) {
         for (unsigned mask = 0; mask < (1u << base.size()); ++mask) {
@@ -309,6 +317,8 @@ TEST_F(SdkFilename, CheckSuffixAnswersAsTheHostDoes)
                     .CheckSuffix(String("\xC3\xA9t\xC3\xA9")));
     EXPECT_FALSE(Native(joinPath(pluginFolder, "x.cdl6")).CheckSuffix(String("cdl64")));
     EXPECT_FALSE(Native(joinPath(pluginFolder, "x.cdl\x80")).CheckSuffix(String("cdl")));
+    EXPECT_TRUE(Native(joinPath(pluginFolder, "x.KK")).CheckSuffix(String("k\xE2\x84\xAA")));
+    EXPECT_FALSE(Native(joinPath(pluginFolder, "x.ck")).CheckSuffix(String("k\xE2\x84\xAA")));
     EXPECT_GT(matched, 100);
 }
 

@@ -28,8 +28,10 @@ struct Names {
     String pluginSuffix[SUFFIX_COUNT];
     String deactivatedSuffix[SUFFIX_COUNT]; // the same, with the mark appended
     String mark = "_DEACT";
-    String res = "res";
     String varnel = "Varnel";
+    /* The folders the scan never enters, compared by name. */
+    Filename resFolder = Filename("res");
+    Filename varnelFolder = Filename("Varnel");
 
     Names()
     {
@@ -129,9 +131,9 @@ void RenameFolderFiles(BrowseFiles* browse, const Filename& folder, Bool deactiv
 
 /* Stores `folder` at index `count`, which appends it. The count follows only an append
  * that took place, so it always equals the array's own count. */
-void StoreFolder(GeAutoDynamicArray<Filename>& folders, LONG& count, const Filename& folder)
+void StoreFolder(GeAutoDynamicArray<Filename>& folders, LONG& count, Filename folder)
 {
-    folders[count] = folder;
+    folders[count] = std::move(folder);
     if (folders.GetCount() > count)
         ++count;
 }
@@ -376,6 +378,37 @@ Bool VRNDialog::GetPluginPaths()
     return TRUE;
 }
 
+/* The listers of one scan, one for each level of the walk: a level's lister serves every
+ * folder at that depth in turn, so a scan allocates as many listers as the tree is deep,
+ * not one for every folder. */
+class ScanListers {
+public:
+    ScanListers() = default;
+    ~ScanListers()
+    {
+        for (LONG depth = 0; depth < listers.GetCount(); ++depth)
+            BrowseFiles::Free(listers[depth]);
+    }
+    ScanListers(const ScanListers&) = delete;
+    ScanListers& operator=(const ScanListers&) = delete;
+
+    /* The lister of `depth`, allocated at its first use; null when none can be had, and
+     * then asked for again by the next folder at that depth. */
+    BrowseFiles* At(LONG depth)
+    {
+        while (listers.GetCount() <= depth) {
+            if (!listers.Push(nullptr))
+                return nullptr;
+        }
+        if (!listers[depth])
+            listers[depth] = BrowseFiles::Alloc();
+        return listers[depth];
+    }
+
+private:
+    GeAutoDynamicArray<BrowseFiles*> listers;
+};
+
 void VRNDialog::RebuildLists()
 {
     activeCount = 0;
@@ -383,17 +416,21 @@ void VRNDialog::RebuildLists()
     activePlugins.FreeArray();
     inactivePlugins.FreeArray();
     GetPluginPaths();
-    RecursivePluginFinder(appPluginPath);
-    RecursivePluginFinder(userPluginPath);
+    {
+        ScanListers listers;
+        RecursivePluginFinder(appPluginPath, listers, 0);
+        RecursivePluginFinder(userPluginPath, listers, 0);
+    }
     FillLists();
 }
 
 /* Lists `folder` after every plug-in folder below it, in the list that its first
  * qualifying file names. "res" and "Varnel" folders are never entered. The host's lister
- * yields nothing for a link that closes a cycle, so the recursion always ends. */
-void VRNDialog::RecursivePluginFinder(Filename folder)
+ * yields nothing for a link that closes a cycle, so the recursion always ends. A folder
+ * whose lister cannot be had lists nothing, and nothing below it. */
+void VRNDialog::RecursivePluginFinder(Filename folder, ScanListers& listers, LONG depth)
 {
-    AutoAlloc<BrowseFiles> browse;
+    BrowseFiles* browse = listers.At(depth);
     if (!browse)
         return;
 
@@ -402,11 +439,10 @@ void VRNDialog::RecursivePluginFinder(Filename folder)
         if (!browse->IsDir())
             continue;
         const Filename name = browse->GetFilename();
-        const String text = name.GetFileString();
         // An entry whose name did not arrive would join to this folder itself and recurse
         // without end.
-        if (name.Content() && text != GetNames().res && text != GetNames().varnel)
-            RecursivePluginFinder(folder + name);
+        if (name.Content() && name != GetNames().resFolder && name != GetNames().varnelFolder)
+            RecursivePluginFinder(folder + name, listers, depth + 1);
     }
 
     browse->Init(folder, 0);
@@ -415,11 +451,11 @@ void VRNDialog::RecursivePluginFinder(Filename folder)
             continue;
         const Filename name = browse->GetFilename();
         if (IsPluginFile(name)) {
-            StoreFolder(activePlugins, activeCount, folder);
+            StoreFolder(activePlugins, activeCount, std::move(folder));
             return;
         }
         if (IsDeactivatedFile(name)) {
-            StoreFolder(inactivePlugins, inactiveCount, folder);
+            StoreFolder(inactivePlugins, inactiveCount, std::move(folder));
             return;
         }
     }

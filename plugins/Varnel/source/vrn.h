@@ -33,6 +33,8 @@ private:
     Filename bitmapPath;
 };
 
+class ScanListers;
+
 class VRNDialog : public GeDialog {
 public:
     VRNDialog();
@@ -51,7 +53,9 @@ public:
     /* Catalogue */
     Bool GetPluginPaths();
     void RebuildLists();
-    void RecursivePluginFinder(Filename folder);
+    /* Lists `folder`, `depth` levels below a plug-in root, with the listers of the scan;
+     * a folder that is listed moves into its list. */
+    void RecursivePluginFinder(Filename folder, ScanListers& listers, LONG depth);
 
     /* Staging moves, in memory and on screen only */
     void MoveToActive();
