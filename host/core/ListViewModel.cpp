@@ -1,6 +1,7 @@
 #include "core/ListViewModel.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace r13 {
 
@@ -79,12 +80,27 @@ ListViewModel::Rows& ListViewModel::ownRows()
     return *rows_;
 }
 
+namespace {
+
+// Whether a row's text is these units: the lengths, then the units as bytes, which is
+// all the comparison of two QStrings does for texts this short, without its dispatch.
+bool sameText(const QString& text, QStringView units)
+{
+    const qsizetype length = units.size();
+    return text.size() == length &&
+           (length == 0 || std::memcmp(text.constData(), units.utf16(),
+                                       static_cast<size_t>(length) * sizeof(char16_t)) == 0);
+}
+
+} // namespace
+
 bool ListViewModel::restoreCut(int32_t id, QStringView text)
 {
-    // The cut rows are still in place after the kept ones, untouched.
+    // The cut rows are still in place after the kept ones, untouched. The cut row had this
+    // id, and ids are unique among the rows: no kept row has it.
     const size_t position = rows_->size() - cut_;
     const Row& cutRow = (*rows_)[position];
-    if (cutRow.id != id || cutRow.text != text)
+    if (cutRow.id != id || !sameText(cutRow.text, text))
         return false;
     setPosition(id, position);
     --cut_;
@@ -95,12 +111,12 @@ bool ListViewModel::restoreCut(int32_t id, QStringView text)
 
 void ListViewModel::setItem(int32_t id, QString text)
 {
+    if (cut_ > 0 && restoreCut(id, text))
+        return;
     if (const size_t* position = positionOf(id)) {
         ownRows()[*position - 1].text = std::move(text);
         return;
     }
-    if (cut_ > 0 && restoreCut(id, text))
-        return;
     Rows& rows = ownRows();
     if (reserveLater_ > 0) {
         const size_t more = reserveLater_;
@@ -120,9 +136,11 @@ void ListViewModel::setItem(int32_t id, QString text)
 
 void ListViewModel::setItem(int32_t id, QStringView text)
 {
+    // A row put back where it was cut is the common case of a refill, and needs no lookup:
+    // the id was the cut row's, so no kept row has it.
+    if (cut_ > 0 && restoreCut(id, text))
+        return;
     if (!positionOf(id)) {
-        if (cut_ > 0 && restoreCut(id, text))
-            return;
         const size_t position = rows_->size() - cut_;
         if (previous_ && position < previous_->size() && cut_ == 0 &&
             (*previous_)[position].text == text) {
@@ -149,22 +167,25 @@ void ListViewModel::reserveMore(size_t more)
 
 bool ListViewModel::removeItem(int32_t id)
 {
+    const size_t kept = rows_->size() - cut_;
+    if (kept > 0 && (*rows_)[kept - 1].id == id) {
+        // The last row, as a list is emptied: found without a lookup, and nothing moves.
+        erasePosition(id);
+        ++cut_;
+        if (!selected_.empty())
+            selected_.erase(id);
+        return true;
+    }
     const size_t* found = positionOf(id);
     if (!found)
         return false;
     const size_t position = *found - 1;
-    if (position + 1 == rows_->size() - cut_) {
-        // The last row: views are emptied from there, and nothing moves.
-        erasePosition(id);
-        ++cut_;
-    } else {
-        Rows& rows = ownRows();
-        erasePosition(id);
-        rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(position));
-        // Only the rows after it move.
-        for (size_t i = position; i < rows.size(); ++i)
-            setPosition(rows[i].id, i);
-    }
+    Rows& rows = ownRows();
+    erasePosition(id);
+    rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(position));
+    // Only the rows after it move.
+    for (size_t i = position; i < rows.size(); ++i)
+        setPosition(rows[i].id, i);
     if (!selected_.empty())
         selected_.erase(id);
     return true;
