@@ -596,10 +596,14 @@ int32_t listViewApply(R13Dialog* handle, int32_t gadget, const R13RowChange* cha
                     reserved = true;
                 }
                 const bool shown = hasColumns && change.column == shownColumn;
-                view->setItem(change.id,
-                              shown ? textView(change.units, change.length) : QStringView());
+                const QStringView text =
+                    shown ? textView(change.units, change.length) : QStringView();
+                // A refill of the rows shown puts each back, inline; setItem does the rest.
+                if (!view->putBack(change.id, text))
+                    view->setItem(change.id, text);
             } else if (change.kind == R13_ROW_REMOVE) {
-                view->removeItem(change.id);
+                if (!view->cutLast(change.id))
+                    view->removeItem(change.id);
             } else {
                 break; // a kind this host does not know: the module applies the rest itself
             }

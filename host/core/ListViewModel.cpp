@@ -1,20 +1,23 @@
 #include "core/ListViewModel.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace r13 {
 
 size_t* ListViewModel::positionOf(int32_t id)
 {
+    size_t* found = nullptr;
     if (id >= 0 && id < kDenseIds) {
         const size_t index = static_cast<size_t>(id);
-        return index < densePositions_.size() && densePositions_[index] != 0
-                   ? &densePositions_[index]
-                   : nullptr;
+        if (index < densePositions_.size() && densePositions_[index] != 0)
+            found = &densePositions_[index];
+    } else {
+        const auto it = sparsePositions_.find(id);
+        if (it != sparsePositions_.end())
+            found = &it->second;
     }
-    const auto it = sparsePositions_.find(id);
-    return it == sparsePositions_.end() ? nullptr : &it->second;
+    // A cut row's position stays until the row is dropped: it is none.
+    return found && *found <= rows_->size() - cut_ ? found : nullptr;
 }
 
 void ListViewModel::setPosition(int32_t id, size_t position)
@@ -29,7 +32,7 @@ void ListViewModel::setPosition(int32_t id, size_t position)
     }
 }
 
-void ListViewModel::erasePosition(int32_t id)
+void ListViewModel::erasePosition(int32_t id) const
 {
     if (id >= 0 && id < kDenseIds)
         densePositions_[static_cast<size_t>(id)] = 0;
@@ -63,6 +66,8 @@ void ListViewModel::applyCut() const
     if (cut_ == 0)
         return;
     const auto kept = rows_->end() - static_cast<std::ptrdiff_t>(cut_);
+    for (auto dropped = kept; dropped != rows_->end(); ++dropped)
+        erasePosition(dropped->id);
     if (rows_.use_count() > 1) {
         auto shown = std::make_shared<Rows>(rows_->begin(), kept);
         previous_ = std::move(rows_);
@@ -80,38 +85,9 @@ ListViewModel::Rows& ListViewModel::ownRows()
     return *rows_;
 }
 
-namespace {
-
-// Whether a row's text is these units: the lengths, then the units as bytes, which is
-// all the comparison of two QStrings does for texts this short, without its dispatch.
-bool sameText(const QString& text, QStringView units)
-{
-    const qsizetype length = units.size();
-    return text.size() == length &&
-           (length == 0 || std::memcmp(text.constData(), units.utf16(),
-                                       static_cast<size_t>(length) * sizeof(char16_t)) == 0);
-}
-
-} // namespace
-
-bool ListViewModel::restoreCut(int32_t id, QStringView text)
-{
-    // The cut rows are still in place after the kept ones, untouched. The cut row had this
-    // id, and ids are unique among the rows: no kept row has it.
-    const size_t position = rows_->size() - cut_;
-    const Row& cutRow = (*rows_)[position];
-    if (cutRow.id != id || !sameText(cutRow.text, text))
-        return false;
-    setPosition(id, position);
-    --cut_;
-    if (reserveLater_ > 0)
-        --reserveLater_;
-    return true;
-}
-
 void ListViewModel::setItem(int32_t id, QString text)
 {
-    if (cut_ > 0 && restoreCut(id, text))
+    if (putBack(id, text))
         return;
     if (const size_t* position = positionOf(id)) {
         ownRows()[*position - 1].text = std::move(text);
@@ -136,9 +112,8 @@ void ListViewModel::setItem(int32_t id, QString text)
 
 void ListViewModel::setItem(int32_t id, QStringView text)
 {
-    // A row put back where it was cut is the common case of a refill, and needs no lookup:
-    // the id was the cut row's, so no kept row has it.
-    if (cut_ > 0 && restoreCut(id, text))
+    // A row put back where it was cut is the common case of a refill, and needs no lookup.
+    if (putBack(id, text))
         return;
     if (!positionOf(id)) {
         const size_t position = rows_->size() - cut_;
@@ -167,15 +142,9 @@ void ListViewModel::reserveMore(size_t more)
 
 bool ListViewModel::removeItem(int32_t id)
 {
-    const size_t kept = rows_->size() - cut_;
-    if (kept > 0 && (*rows_)[kept - 1].id == id) {
-        // The last row, as a list is emptied: found without a lookup, and nothing moves.
-        erasePosition(id);
-        ++cut_;
-        if (!selected_.empty())
-            selected_.erase(id);
+    // The last row, as a list is emptied: found without a lookup, and nothing moves.
+    if (cutLast(id))
         return true;
-    }
     const size_t* found = positionOf(id);
     if (!found)
         return false;
