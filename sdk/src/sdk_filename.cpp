@@ -3,6 +3,7 @@
 #include "sdk_internal.h"
 
 #include <algorithm>
+#include <stdint.h>
 #include <string.h>
 
 using sdk_detail::HostFn;
@@ -168,6 +169,26 @@ Filename Filename::GetDirectory() const
     return FromNative(native.substr(0, end + 1));
 }
 
+namespace {
+
+/* Whether a word keeps its low byte at its first address; a constant to the compiler. */
+bool LowByteFirst()
+{
+    const uint16_t one = 1;
+    unsigned char first = 0;
+    memcpy(&first, &one, 1);
+    return first == 1;
+}
+
+/* Four bytes, in the low half of `bytes`, as four 16-bit units of one word. */
+uint64_t Widened(uint64_t bytes)
+{
+    bytes = (bytes | bytes << 16) & UINT64_C(0x0000FFFF0000FFFF);
+    return (bytes | bytes << 8) & UINT64_C(0x00FF00FF00FF00FF);
+}
+
+} // namespace
+
 /* Lists show every folder by its last element, one row after another: the element is found
  * from the end of the path, which is long where the element is short, and an ASCII element,
  * as nearly every one is, is widened as its bytes are checked, in one pass, without a call
@@ -183,13 +204,31 @@ String Filename::GetFileString() const
     if (length <= 512) {
         // Widened straight into the text; a name that is not ASCII is the host's to read.
         char16_t* units = sdk_detail::UnitsToWrite(text, static_cast<LONG>(length));
-        unsigned char high = 0;
-        for (size_t i = 0; i < length; ++i) {
-            const unsigned char byte = static_cast<unsigned char>(bytes[start + i]);
+        const char* from = bytes + start;
+        // Eight bytes at a time: their high bits tested as one word, and on a machine that
+        // keeps a word's low byte first, widened as two words of four units.
+        uint64_t high = 0;
+        size_t i = 0;
+        for (; i + 8 <= length; i += 8) {
+            uint64_t word;
+            memcpy(&word, from + i, sizeof word);
+            high |= word;
+            if (LowByteFirst()) {
+                const uint64_t low = Widened(word & 0xFFFFFFFFu);
+                const uint64_t upper = Widened(word >> 32);
+                memcpy(units + i, &low, sizeof low);
+                memcpy(units + i + 4, &upper, sizeof upper);
+            } else {
+                for (size_t k = 0; k < 8; ++k)
+                    units[i + k] = static_cast<unsigned char>(from[i + k]);
+            }
+        }
+        for (; i < length; ++i) {
+            const unsigned char byte = static_cast<unsigned char>(from[i]);
             high |= byte;
             units[i] = byte;
         }
-        if (high < 0x80)
+        if ((high & UINT64_C(0x8080808080808080)) == 0)
             return text;
     }
     text = PathText(bytes + start, length);
