@@ -196,6 +196,19 @@ struct RowBatch {
         return TRUE;
     }
 
+    /* Writes a change into the room after the last, field by field: a change built on the
+     * stack and copied would be read back as one wide load from narrower stores, which the
+     * processor cannot forward and waits for. */
+    void Put(int32_t kind, int32_t id, int32_t column, int32_t length)
+    {
+        R13RowChange& change = changes.data[changes.count++];
+        change.kind = kind;
+        change.id = id;
+        change.column = column;
+        change.length = length;
+        change.units = nullptr;
+    }
+
     /* A new row at the end, or FALSE when it does not go with the batch (see SetItem).
      * A row that fits the room reserved is written in place; only growing and handing
      * over go through Add. */
@@ -203,17 +216,18 @@ struct RowBatch {
     {
         if (ids.count != 0 && id < above)
             return FALSE;
-        const R13RowChange change = {R13_ROW_SET, id, column, length, nullptr};
         if (changes.count < changes.capacity && changes.count < MOST_CHANGES &&
             ids.count < ids.capacity && length >= 0 && length <= units.capacity - units.count &&
             units.count <= MOST_UNITS - length) {
-            changes.data[changes.count++] = change;
+            Put(R13_ROW_SET, id, column, length);
             if (length > 0)
                 memcpy(units.data + units.count, text,
                        static_cast<size_t>(length) * sizeof(uint16_t));
             units.count += length;
-        } else if (!ids.Reserve(ids.count + 1) || !Add(change, text, length)) {
-            return FALSE;
+        } else {
+            const R13RowChange change = {R13_ROW_SET, id, column, length, nullptr};
+            if (!ids.Reserve(ids.count + 1) || !Add(change, text, length))
+                return FALSE;
         }
         ids.data[ids.count++] = id;
         above = static_cast<int64_t>(id) + 1;
@@ -226,11 +240,13 @@ struct RowBatch {
         const int32_t last = ids.count - 1;
         if (last < 0 || ids.data[last] != id)
             return FALSE;
-        const R13RowChange change = {R13_ROW_REMOVE, id, 0, 0, nullptr};
-        if (changes.count < changes.capacity && changes.count < MOST_CHANGES)
-            changes.data[changes.count++] = change;
-        else if (!Add(change, nullptr, 0))
-            return FALSE;
+        if (changes.count < changes.capacity && changes.count < MOST_CHANGES) {
+            Put(R13_ROW_REMOVE, id, 0, 0);
+        } else {
+            const R13RowChange change = {R13_ROW_REMOVE, id, 0, 0, nullptr};
+            if (!Add(change, nullptr, 0))
+                return FALSE;
+        }
         ids.count = last;
         if (last == 0)
             above = NO_ID;
