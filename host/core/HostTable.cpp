@@ -580,6 +580,9 @@ int32_t listViewApply(R13Dialog* handle, int32_t gadget, const R13RowChange* cha
         return 0;
     int32_t applied = 0;
     bool reserved = false;
+    // The shown column, or none: the layout does not change while the changes apply.
+    const bool hasColumns = !view->columns.empty();
+    const int32_t shownColumn = hasColumns ? view->columns.front() : 0;
     try {
         for (; applied < count; ++applied) {
             const R13RowChange& change = changes[applied];
@@ -592,11 +595,15 @@ int32_t listViewApply(R13Dialog* handle, int32_t gadget, const R13RowChange* cha
                     view->reserveMore(sets);
                     reserved = true;
                 }
-                const bool shown = !view->columns.empty() && change.column == view->columns.front();
-                view->setItem(change.id,
-                              shown ? textView(change.units, change.length) : QStringView());
+                const bool shown = hasColumns && change.column == shownColumn;
+                const QStringView text =
+                    shown ? textView(change.units, change.length) : QStringView();
+                // A refill of the rows shown puts each back, inline; setItem does the rest.
+                if (!view->putBack(change.id, text))
+                    view->setItem(change.id, text);
             } else if (change.kind == R13_ROW_REMOVE) {
-                view->removeItem(change.id);
+                if (!view->cutLast(change.id))
+                    view->removeItem(change.id);
             } else {
                 break; // a kind this host does not know: the module applies the rest itself
             }

@@ -6,14 +6,18 @@ namespace r13 {
 
 size_t* ListViewModel::positionOf(int32_t id)
 {
+    size_t* found = nullptr;
     if (id >= 0 && id < kDenseIds) {
         const size_t index = static_cast<size_t>(id);
-        return index < densePositions_.size() && densePositions_[index] != 0
-                   ? &densePositions_[index]
-                   : nullptr;
+        if (index < densePositions_.size() && densePositions_[index] != 0)
+            found = &densePositions_[index];
+    } else {
+        const auto it = sparsePositions_.find(id);
+        if (it != sparsePositions_.end())
+            found = &it->second;
     }
-    const auto it = sparsePositions_.find(id);
-    return it == sparsePositions_.end() ? nullptr : &it->second;
+    // A cut row's position stays until the row is dropped: it is none.
+    return found && *found <= rows_->size() - cut_ ? found : nullptr;
 }
 
 void ListViewModel::setPosition(int32_t id, size_t position)
@@ -28,7 +32,7 @@ void ListViewModel::setPosition(int32_t id, size_t position)
     }
 }
 
-void ListViewModel::erasePosition(int32_t id)
+void ListViewModel::erasePosition(int32_t id) const
 {
     if (id >= 0 && id < kDenseIds)
         densePositions_[static_cast<size_t>(id)] = 0;
@@ -62,6 +66,8 @@ void ListViewModel::applyCut() const
     if (cut_ == 0)
         return;
     const auto kept = rows_->end() - static_cast<std::ptrdiff_t>(cut_);
+    for (auto dropped = kept; dropped != rows_->end(); ++dropped)
+        erasePosition(dropped->id);
     if (rows_.use_count() > 1) {
         auto shown = std::make_shared<Rows>(rows_->begin(), kept);
         previous_ = std::move(rows_);
@@ -79,28 +85,14 @@ ListViewModel::Rows& ListViewModel::ownRows()
     return *rows_;
 }
 
-bool ListViewModel::restoreCut(int32_t id, QStringView text)
-{
-    // The cut rows are still in place after the kept ones, untouched.
-    const size_t position = rows_->size() - cut_;
-    const Row& cutRow = (*rows_)[position];
-    if (cutRow.id != id || cutRow.text != text)
-        return false;
-    setPosition(id, position);
-    --cut_;
-    if (reserveLater_ > 0)
-        --reserveLater_;
-    return true;
-}
-
 void ListViewModel::setItem(int32_t id, QString text)
 {
+    if (putBack(id, text))
+        return;
     if (const size_t* position = positionOf(id)) {
         ownRows()[*position - 1].text = std::move(text);
         return;
     }
-    if (cut_ > 0 && restoreCut(id, text))
-        return;
     Rows& rows = ownRows();
     if (reserveLater_ > 0) {
         const size_t more = reserveLater_;
@@ -120,9 +112,10 @@ void ListViewModel::setItem(int32_t id, QString text)
 
 void ListViewModel::setItem(int32_t id, QStringView text)
 {
+    // A row put back where it was cut is the common case of a refill, and needs no lookup.
+    if (putBack(id, text))
+        return;
     if (!positionOf(id)) {
-        if (cut_ > 0 && restoreCut(id, text))
-            return;
         const size_t position = rows_->size() - cut_;
         if (previous_ && position < previous_->size() && cut_ == 0 &&
             (*previous_)[position].text == text) {
@@ -149,22 +142,19 @@ void ListViewModel::reserveMore(size_t more)
 
 bool ListViewModel::removeItem(int32_t id)
 {
+    // The last row, as a list is emptied: found without a lookup, and nothing moves.
+    if (cutLast(id))
+        return true;
     const size_t* found = positionOf(id);
     if (!found)
         return false;
     const size_t position = *found - 1;
-    if (position + 1 == rows_->size() - cut_) {
-        // The last row: views are emptied from there, and nothing moves.
-        erasePosition(id);
-        ++cut_;
-    } else {
-        Rows& rows = ownRows();
-        erasePosition(id);
-        rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(position));
-        // Only the rows after it move.
-        for (size_t i = position; i < rows.size(); ++i)
-            setPosition(rows[i].id, i);
-    }
+    Rows& rows = ownRows();
+    erasePosition(id);
+    rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(position));
+    // Only the rows after it move.
+    for (size_t i = position; i < rows.size(); ++i)
+        setPosition(rows[i].id, i);
     if (!selected_.empty())
         selected_.erase(id);
     return true;

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <set>
 #include <unordered_map>
@@ -49,6 +50,35 @@ public:
     void reserveMore(size_t more);
     // Removes the row with that id (and its selection); false when there is none.
     bool removeItem(int32_t id);
+
+    // The two steps of a refill, inline for a loop over many rows. cutLast removes the last
+    // row when it has that id (false, and nothing changes, when it has not); putBack puts
+    // back the row cut from the position after the kept rows when it has that id and text
+    // (false otherwise). setItem and removeItem try them first.
+    bool cutLast(int32_t id)
+    {
+        const size_t kept = rows_->size() - cut_;
+        if (kept == 0 || (*rows_)[kept - 1].id != id)
+            return false;
+        // Only counted: the row and its position stay until the cut rows are dropped.
+        ++cut_;
+        if (!selected_.empty())
+            selected_.erase(id);
+        return true;
+    }
+    bool putBack(int32_t id, QStringView text)
+    {
+        if (cut_ == 0)
+            return false;
+        // The cut row had this id, and ids are unique among the rows: no kept row has it.
+        const Row& cutRow = (*rows_)[rows_->size() - cut_];
+        if (cutRow.id != id || !sameText(cutRow.text, text))
+            return false;
+        --cut_;
+        if (reserveLater_ > 0)
+            --reserveLater_;
+        return true;
+    }
     void clear();
 
     // Selection, by item id.
@@ -66,18 +96,27 @@ public:
     }
 
 private:
-    // The row position of an id, or none.
+    // Whether a row's text is these units: the lengths, then the units as bytes, which is
+    // all that comparing two QStrings does for texts this short, without its dispatch.
+    static bool sameText(const QString& text, QStringView units)
+    {
+        const qsizetype length = units.size();
+        return text.size() == length &&
+               (length == 0 || std::memcmp(text.constData(), units.utf16(),
+                                           static_cast<size_t>(length) * sizeof(char16_t)) == 0);
+    }
+
+    // The row position of an id among the kept rows, or none.
     size_t* positionOf(int32_t id);
     void setPosition(int32_t id, size_t position);
-    void erasePosition(int32_t id);
+    void erasePosition(int32_t id) const;
 
     // Rows the view may share (rows_.use_count() > 1) are copied before they change, but
     // the last rows removed from them are only counted (cut_): emptying a list that a view
     // shows, from its last row, copies nothing and touches none of the texts.
     Rows& ownRows();
+    // Drops the cut rows, and their positions.
     void applyCut() const;
-    // Puts back the row cut from the position after the kept rows when it is this row.
-    bool restoreCut(int32_t id, QStringView text);
 
     mutable std::shared_ptr<Rows> rows_ = std::make_shared<Rows>();
     mutable size_t cut_ = 0;
@@ -90,8 +129,10 @@ private:
     // nearly always an array's indices, 0 to n - 1, so those below kDenseIds index a plain
     // vector (position + 1; 0 for none) and cost no allocation per row; others go to a map.
     static constexpr int32_t kDenseIds = 1 << 20;
-    std::vector<size_t> densePositions_;
-    std::unordered_map<int32_t, size_t> sparsePositions_;
+    // A cut row keeps its position until it is dropped, so that putting it back costs no
+    // write here; a position at or past the kept rows is none.
+    mutable std::vector<size_t> densePositions_;
+    mutable std::unordered_map<int32_t, size_t> sparsePositions_;
     std::set<int32_t> selected_;
     uint64_t generation_ = 0;
 };

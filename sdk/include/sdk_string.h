@@ -42,7 +42,7 @@ typedef std::basic_string<char16_t, std::char_traits<char16_t>, LocalAllocator<c
 
 /* Room for `length` units in `text`, which then holds that many units of no set value
  * (the caller writes them all), followed by a zero unit. */
-char16_t* UnitsToWrite(String& text, LONG length);
+inline char16_t* UnitsToWrite(String& text, LONG length);
 
 } // namespace sdk_detail
 
@@ -105,6 +105,21 @@ private:
     LONG capacity;
     char16_t local[LOCAL_UNITS + 1];
 };
+
+namespace sdk_detail {
+/* Inline: a list builds one text per row through it, most of them short enough to stay
+ * inside the String. */
+inline char16_t* UnitsToWrite(String& text, LONG length)
+{
+    if (length < 0)
+        length = 0;
+    if (length > text.capacity)
+        text.Reserve(length, 0);
+    text.length = length;
+    text.units[length] = 0;
+    return text.units;
+}
+} // namespace sdk_detail
 
 Bool operator==(const String& a, const String& b);
 Bool operator!=(const String& a, const String& b);

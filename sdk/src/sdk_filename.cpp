@@ -3,6 +3,7 @@
 #include "sdk_internal.h"
 
 #include <algorithm>
+#include <stdint.h>
 #include <string.h>
 
 using sdk_detail::HostFn;
@@ -41,6 +42,51 @@ std::string TextToNative(const String& text)
     return result.bytes;
 }
 
+/* Whether a word keeps its low byte at its first address; a constant to the compiler. */
+bool LowByteFirst()
+{
+    const uint16_t one = 1;
+    unsigned char first = 0;
+    memcpy(&first, &one, 1);
+    return first == 1;
+}
+
+/* Four bytes, in the low half of `bytes`, as four 16-bit units of one word. */
+uint64_t Widened(uint64_t bytes)
+{
+    bytes = (bytes | bytes << 16) & UINT64_C(0x0000FFFF0000FFFF);
+    return (bytes | bytes << 8) & UINT64_C(0x00FF00FF00FF00FF);
+}
+
+/* Writes `length` bytes as as many units and answers whether they were all ASCII (the
+ * units are then the text). Eight bytes at a time: their high bits tested as one word, and
+ * on a machine that keeps a word's low byte first, widened as two words of four units. */
+bool WidenedAscii(const char* from, size_t length, char16_t* units)
+{
+    uint64_t high = 0;
+    size_t i = 0;
+    for (; i + 8 <= length; i += 8) {
+        uint64_t word;
+        memcpy(&word, from + i, sizeof word);
+        high |= word;
+        if (LowByteFirst()) {
+            const uint64_t low = Widened(word & 0xFFFFFFFFu);
+            const uint64_t upper = Widened(word >> 32);
+            memcpy(units + i, &low, sizeof low);
+            memcpy(units + i + 4, &upper, sizeof upper);
+        } else {
+            for (size_t k = 0; k < 8; ++k)
+                units[i + k] = static_cast<unsigned char>(from[i + k]);
+        }
+    }
+    for (; i < length; ++i) {
+        const unsigned char byte = static_cast<unsigned char>(from[i]);
+        high |= byte;
+        units[i] = byte;
+    }
+    return (high & UINT64_C(0x8080808080808080)) == 0;
+}
+
 /* Native bytes as text, for display and search. The host reads a path as UTF-8; an ASCII
  * path, as nearly every path is, reads the same here, without a call through the table: it
  * is widened as its bytes are checked, in one pass, straight into the text it becomes. One
@@ -48,17 +94,9 @@ std::string TextToNative(const String& text)
 String PathText(const char* bytes, size_t length)
 {
     String text;
-    if (length <= 512) {
-        char16_t* units = sdk_detail::UnitsToWrite(text, static_cast<LONG>(length));
-        unsigned char high = 0;
-        for (size_t i = 0; i < length; ++i) {
-            const unsigned char byte = static_cast<unsigned char>(bytes[i]);
-            high |= byte;
-            units[i] = byte;
-        }
-        if (high < 0x80)
-            return text;
-    }
+    if (length <= 512 &&
+        WidenedAscii(bytes, length, sdk_detail::UnitsToWrite(text, static_cast<LONG>(length))))
+        return text;
     auto convert = HostFn(&R13HostTable::path_to_text);
     if (!convert || (length > 512 && IsAscii(bytes, length))) {
         sdk_detail::Units units;

@@ -196,6 +196,63 @@ struct RowBatch {
         return TRUE;
     }
 
+    /* Writes a change into the room after the last, field by field: a change built on the
+     * stack and copied would be read back as one wide load from narrower stores, which the
+     * processor cannot forward and waits for. */
+    void Put(int32_t kind, int32_t id, int32_t column, int32_t length)
+    {
+        R13RowChange& change = changes.data[changes.count++];
+        change.kind = kind;
+        change.id = id;
+        change.column = column;
+        change.length = length;
+        change.units = nullptr;
+    }
+
+    /* A new row at the end, or FALSE when it does not go with the batch (see SetItem).
+     * A row that fits the room reserved is written in place; only growing and handing
+     * over go through Add. */
+    Bool AddRow(int32_t id, int32_t column, const uint16_t* text, int32_t length)
+    {
+        if (ids.count != 0 && id < above)
+            return FALSE;
+        if (changes.count < changes.capacity && changes.count < MOST_CHANGES &&
+            ids.count < ids.capacity && length >= 0 && length <= units.capacity - units.count &&
+            units.count <= MOST_UNITS - length) {
+            Put(R13_ROW_SET, id, column, length);
+            if (length > 0)
+                memcpy(units.data + units.count, text,
+                       static_cast<size_t>(length) * sizeof(uint16_t));
+            units.count += length;
+        } else {
+            const R13RowChange change = {R13_ROW_SET, id, column, length, nullptr};
+            if (!ids.Reserve(ids.count + 1) || !Add(change, text, length))
+                return FALSE;
+        }
+        ids.data[ids.count++] = id;
+        above = static_cast<int64_t>(id) + 1;
+        return TRUE;
+    }
+
+    /* Removes the last row, or FALSE when `id` is not the last row's (see RemoveItem). */
+    Bool RemoveLastRow(int32_t id)
+    {
+        const int32_t last = ids.count - 1;
+        if (last < 0 || ids.data[last] != id)
+            return FALSE;
+        if (changes.count < changes.capacity && changes.count < MOST_CHANGES) {
+            Put(R13_ROW_REMOVE, id, 0, 0);
+        } else {
+            const R13RowChange change = {R13_ROW_REMOVE, id, 0, 0, nullptr};
+            if (!Add(change, nullptr, 0))
+                return FALSE;
+        }
+        ids.count = last;
+        if (last == 0)
+            above = NO_ID;
+        return TRUE;
+    }
+
     static void HandAll()
     {
         while (pending)
@@ -336,19 +393,10 @@ Bool SimpleListView::SetItem(LONG id, const BaseContainer& data)
 {
     LONG column = 0;
     const String* text = data.OnlyText(&column);
-    if (text && StartBatch()) {
-        // A new row at the end goes with the batch; a row that may replace one does not.
-        RowBatch* gathering = Batch();
-        if (gathering->ids.count == 0 || id >= gathering->above) {
-            const R13RowChange change = {R13_ROW_SET, id, column, text->GetLength(), nullptr};
-            if (gathering->ids.Reserve(gathering->ids.count + 1) &&
-                gathering->Add(change, sdk_detail::UnitsOf(*text), text->GetLength())) {
-                gathering->ids.data[gathering->ids.count++] = id;
-                gathering->above = static_cast<int64_t>(id) + 1;
-                return TRUE;
-            }
-        }
-    }
+    // A new row at the end goes with the batch; a row that may replace one does not.
+    if (text && (Batch() || StartBatch()) &&
+        Batch()->AddRow(id, column, sdk_detail::UnitsOf(*text), text->GetLength()))
+        return TRUE;
     if (Batch())
         Flush(TRUE);
     auto set = HostFn(&R13HostTable::list_view_set_item);
@@ -389,19 +437,10 @@ Bool SimpleListView::GetItemLine(LONG line, LONG* id, BaseContainer* data)
 
 Bool SimpleListView::RemoveItem(LONG id)
 {
-    if (StartBatch()) {
+    if (Batch() || StartBatch()) {
         // The last row goes with the batch; any other is removed by the host at once.
-        RowBatch* gathering = Batch();
-        const int32_t last = gathering->ids.count - 1;
-        if (last >= 0 && gathering->ids.data[last] == id) {
-            const R13RowChange change = {R13_ROW_REMOVE, id, 0, 0, nullptr};
-            if (gathering->Add(change, nullptr, 0)) {
-                gathering->ids.count = last;
-                if (last == 0)
-                    gathering->above = sdk_detail::NO_ID;
-                return TRUE;
-            }
-        }
+        if (Batch()->RemoveLastRow(id))
+            return TRUE;
         if (Batch())
             Flush(TRUE);
     }

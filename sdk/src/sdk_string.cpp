@@ -117,16 +117,6 @@ String FromUnits(const uint16_t* units, int32_t length)
     return String(reinterpret_cast<const char16_t*>(units), length);
 }
 
-char16_t* UnitsToWrite(String& text, LONG length)
-{
-    if (length < 0)
-        length = 0;
-    text.Reserve(length, 0);
-    text.length = length;
-    text.units[length] = 0;
-    return text.units;
-}
-
 } // namespace sdk_detail
 
 void String::Reserve(LONG wanted, LONG kept)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 
 namespace r13 {
@@ -66,7 +67,8 @@ TEST(ListViewModel, ARefillEndsWithTheRowsSetAndSharesTheRowsThatCameBack)
     struct Refill {
         const char* name;
         RowList rows;
-        bool sameRowsShown; // the view's rows are shared, not copied
+        bool sameRowsShown;        // the view's rows are shared, not copied
+        bool shownBetween = false; // the view shows the emptied list before the refill
     };
     for (const Refill& refill :
          {Refill{"the same rows", before, true},
@@ -75,6 +77,9 @@ TEST(ListViewModel, ARefillEndsWithTheRowsSetAndSharesTheRowsThatCameBack)
           Refill{"a text changed", {{0, "a"}, {1, "B"}, {2, "c"}, {3, "d"}}, false},
           Refill{"ids in another order", {{1, "a"}, {0, "b"}, {2, "c"}, {3, "d"}}, false},
           Refill{"a longer text", {{0, "a"}, {1, "bb"}, {2, "c"}, {3, "d"}}, false},
+          Refill{"the first rows back, then a new id", {{0, "a"}, {1, "b"}, {7, "g"}}, false},
+          Refill{"a cut id set again after another", {{0, "a"}, {3, "d"}, {2, "c"}}, false},
+          Refill{"the same rows, the empty list shown between", before, false, true},
           Refill{"none", {}, false}}) {
         SCOPED_TRACE(refill.name);
         ListViewModel view;
@@ -87,6 +92,9 @@ TEST(ListViewModel, ARefillEndsWithTheRowsSetAndSharesTheRowsThatCameBack)
         for (int line = view.rowCount() - 1; line >= 0; --line)
             EXPECT_TRUE(view.removeItem(view.ids()[static_cast<size_t>(line)]));
         view.markChanged();
+        if (refill.shownBetween) {
+            EXPECT_TRUE(view.shownRows()->empty());
+        }
         view.reserveMore(refill.rows.size());
         for (const auto& [id, text] : refill.rows)
             view.setItem(id, QStringView(text));
@@ -100,7 +108,13 @@ TEST(ListViewModel, ARefillEndsWithTheRowsSetAndSharesTheRowsThatCameBack)
         for (const ListViewModel::Row& row : *shown)
             old.emplace_back(row.id, row.text);
         EXPECT_EQ(old, before) << "the rows the view showed stay as they were";
-        EXPECT_EQ(view.removeItem(0), !refill.rows.empty()) << "each row set is found by its id";
+        // Each row set is found by its id, and no row that was cut and not set again is.
+        for (int32_t id = 0; id < 8; ++id) {
+            const bool set = std::any_of(refill.rows.begin(), refill.rows.end(),
+                                         [id](const auto& row) { return row.first == id; });
+            EXPECT_EQ(view.removeItem(id), set) << id;
+        }
+        EXPECT_EQ(view.rowCount(), 0);
     }
 }
 
