@@ -196,7 +196,7 @@ bool DirectoryLister::init(const NativePath& dir)
 {
     position_ = 0;
     current_.clear();
-    if (dir.empty() || dir.find('\0') != NativePath::npos) {
+    if (dir.empty() || std::memchr(dir.data(), '\0', dir.size()) != nullptr) {
         clear();
         releaseFolder();
         return false;
