@@ -196,7 +196,7 @@ bool DirectoryLister::init(const NativePath& dir)
 {
     position_ = 0;
     current_.clear();
-    if (dir.empty() || dir.find('\0') != NativePath::npos) {
+    if (dir.empty() || std::memchr(dir.data(), '\0', dir.size()) != nullptr) {
         clear();
         releaseFolder();
         return false;
@@ -328,6 +328,9 @@ uint64_t keyAt(const char* at, size_t rest)
 // names that agree there are compared further.
 void DirectoryLister::sort()
 {
+    // Until it is made anew, a failure leaves the lister with nothing to step through
+    // rather than the order of the folder it read before.
+    sorted_.clear();
     Reading& reading = Reading::ofThisThread();
     NativePath& folded = reading.folded;
     // Whole words, and sixteen bytes more, so that every key is a load of eight bytes and
@@ -402,15 +405,22 @@ bool DirectoryLister::read(int folder, ino_t* self, NativePath& names, std::vect
     bool agreeing = same != nullptr;
     size_t agreed = 0;      // entries that agreed so far
     size_t agreedBytes = 0; // and their names' bytes
+    // The bytes of `names` collected so far. The string is grown ahead, by what is left of
+    // the buffer at hand (more than its names), and cut to this at the end: a name is then
+    // a copy into room already made, not an append that checks and may grow each time.
+    size_t used = 0;
     alignas(struct dirent64) char buffer[16384];
     for (;;) {
         const ssize_t got = ::getdents64(folder, buffer, sizeof buffer);
-        if (got < 0)
+        if (got < 0) {
+            names.resize(used);
             return false;
+        }
         if (got == 0)
             break;
         for (ssize_t at = 0; at < got;) {
             const auto* entry = reinterpret_cast<const struct dirent64*>(buffer + at);
+            const size_t left = static_cast<size_t>(got - at);
             at += entry->d_reclen;
             const char* name = entry->d_name;
             if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) {
@@ -437,13 +447,18 @@ bool DirectoryLister::read(int folder, ino_t* self, NativePath& names, std::vect
                 }
                 agreeing = false;
                 names.assign(names_.data(), agreedBytes);
+                used = agreedBytes;
                 entries.assign(entries_.begin(), entries_.begin() + static_cast<ptrdiff_t>(agreed));
             }
-            item.offset = static_cast<uint32_t>(names.size());
-            names.append(name, item.length);
+            item.offset = static_cast<uint32_t>(used);
+            if (names.size() < used + item.length)
+                names.resize(used + left);
+            std::memcpy(names.data() + used, name, item.length);
+            used += item.length;
             entries.push_back(item);
         }
     }
+    names.resize(used);
     if (agreeing && agreed < entries_.size()) { // entries gone from the end
         agreeing = false;
         names.assign(names_.data(), agreedBytes);
@@ -452,26 +467,6 @@ bool DirectoryLister::read(int folder, ino_t* self, NativePath& names, std::vect
     if (same)
         *same = agreeing;
     return true;
-}
-
-bool DirectoryLister::next()
-{
-    if (position_ > entries_.size())
-        return false;
-    ++position_;
-    return position_ <= entries_.size();
-}
-
-bool DirectoryLister::isDir() const
-{
-    return position_ >= 1 && position_ <= entries_.size() && sorted_[position_ - 1].isDir;
-}
-
-std::string_view DirectoryLister::nameView() const
-{
-    if (position_ < 1 || position_ > entries_.size())
-        return {};
-    return nameOf(sorted_[position_ - 1]);
 }
 
 const NativePath& DirectoryLister::name() const

@@ -30,14 +30,29 @@ public:
     // folder is read again, as it is now, through the descriptor kept from the last
     // reading when the path still names the same folder.
     bool init(const NativePath& dir);
-    // Steps to the next entry; false when none is left.
-    bool next();
+    // Steps to the next entry; false when none is left. Inline, as isDir and nameView:
+    // each is called for every entry of every folder a scan reads.
+    bool next()
+    {
+        if (position_ > sorted_.size())
+            return false;
+        ++position_;
+        return position_ <= sorted_.size();
+    }
     // Whether the current entry is a directory or a symbolic link to one.
-    bool isDir() const;
+    bool isDir() const
+    {
+        return position_ >= 1 && position_ <= sorted_.size() && sorted_[position_ - 1].isDir;
+    }
     // The current entry's name (one path element); empty before the first entry and
     // after the last. nameView is the same bytes in place, valid until the next init.
     const NativePath& name() const;
-    std::string_view nameView() const;
+    std::string_view nameView() const
+    {
+        if (position_ < 1 || position_ > sorted_.size())
+            return {};
+        return nameOf(sorted_[position_ - 1]);
+    }
 
     // The order of the entries: ASCII letters compared without case, every other byte by
     // its value; names equal that way are ordered by their raw bytes ("A" before "a").

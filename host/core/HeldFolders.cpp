@@ -1,6 +1,7 @@
 #include "core/HeldFolders.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -98,8 +99,14 @@ void HeldFolders::releaseAll()
 
 int HeldFolders::parentOf(std::string_view path, std::string_view* name) const
 {
-    const size_t slash = path.rfind('/');
-    if (used_ == 0 || slash == std::string_view::npos || slash == 0)
+    if (used_ == 0 || path.empty())
+        return -1;
+    // The last '/' is found with memrchr: the path is long, its last element short.
+    const void* found = ::memrchr(path.data(), '/', path.size());
+    if (!found)
+        return -1;
+    const size_t slash = static_cast<size_t>(static_cast<const char*>(found) - path.data());
+    if (slash == 0)
         return -1;
     const std::string_view element = path.substr(slash + 1);
     if (element.empty() || element == "." || element == "..")

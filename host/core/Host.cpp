@@ -5,29 +5,20 @@
 
 namespace r13 {
 
-namespace {
-Host* g_current = nullptr;
-}
-
-Host* Host::current()
-{
-    return g_current;
-}
-
 Host::Host(HostOptions options, FrontEnd& frontEnd, ImageDecoder decoder)
     : options_(std::move(options)), frontEnd_(frontEnd), decoder_(std::move(decoder)),
       table_(makeHostTable()), console_(options_.echoConsole ? stdout : nullptr), loader_(*this),
       busy_(frontEnd), boxes_(frontEnd, busy_), dialogs_(*this, frontEnd)
 {
-    g_current = this;
+    current_ = this;
 }
 
 Host::~Host()
 {
     shutdown();
     loader_.unloadAll();
-    if (g_current == this)
-        g_current = nullptr;
+    if (current_ == this)
+        current_ = nullptr;
 }
 
 void Host::enterModule(ModuleRecord* module)

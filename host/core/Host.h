@@ -28,7 +28,8 @@ public:
     Host(const Host&) = delete;
     Host& operator=(const Host&) = delete;
 
-    static Host* current();
+    // Inline: every table entry asks for it, millions of times in a scan.
+    static Host* current() { return current_; }
 
     // The table every module gets. A test may replace entries before start().
     R13HostTable& table() { return table_; }
@@ -99,6 +100,8 @@ private:
     BusyClock busy_;
     MessageBoxes boxes_;
     DialogRegistry dialogs_;
+
+    static inline Host* current_ = nullptr;
 
     bool restartRequested_ = false;
     bool started_ = false;

@@ -19,6 +19,9 @@
 // The host objects behind the opaque handles of the table.
 struct R13Lister {
     r13::DirectoryLister lister;
+    // The folder last asked for: a scan's lister is initialised for one folder after
+    // another, and the path's storage, grown once, serves them all.
+    r13::NativePath folder;
 };
 struct R13Resource {
     std::unique_ptr<r13::ResourceSet> set;
@@ -149,7 +152,13 @@ void listerFree(R13Lister* lister)
 
 r13_bool listerInit(R13Lister* lister, const char* dir, int32_t length, int32_t)
 {
-    return lister && lister->lister.init(path(dir, length));
+    if (!lister)
+        return 0;
+    if (dir && length > 0)
+        lister->folder.assign(dir, static_cast<size_t>(length));
+    else
+        lister->folder.clear();
+    return lister->lister.init(lister->folder);
 }
 
 r13_bool listerNext(R13Lister* lister)

@@ -59,7 +59,24 @@ public:
      * letter case (path_check_suffix). Where both are ASCII the SDK answers by the host's
      * rule for ASCII (letters without regard to case) without asking it. FALSE without a
      * host table or its entry. */
-    Bool CheckSuffix(const String& suffix) const;
+    Bool CheckSuffix(const String& suffix) const
+    {
+        // A scan makes sixteen tests of every file name, and nearly all of them are
+        // answered here, inline, from what the path remembers of its ASCII suffix: a suffix
+        // of another length never matches, and an ASCII first character that differs
+        // without regard to case decides as the host's rule would (FALSE with or without a
+        // host). The rest is CheckSuffixFully's.
+        const int32_t known = suffixAt.load(std::memory_order_relaxed);
+        if (known >= 0) {
+            const size_t at = static_cast<size_t>(known);
+            if (native.size() - at != static_cast<size_t>(suffix.GetLength()))
+                return FALSE;
+            const char16_t first = suffix.GetUnits()[0]; // the terminating zero when empty
+            if (first < 0x80 && FoldAscii(native[at]) != FoldAscii(static_cast<char>(first)))
+                return FALSE;
+        }
+        return CheckSuffixFully(suffix);
+    }
     /* Removes the last suffix and its '.' (the rule of the host's path_clear_suffix,
      * applied here to the bytes), and remembers that it did: a SetSuffix right after it
      * puts the new suffix where the old one was, so a name with several dots keeps its
@@ -80,6 +97,15 @@ public:
     friend Filename operator+(const Filename& dir, const Filename& name);
 
 private:
+    /* From native bytes, in one step. */
+    Filename(const char* bytes, size_t length);
+
+    static char FoldAscii(char c)
+    {
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    /* CheckSuffix for every test its inline part does not answer. */
+    Bool CheckSuffixFully(const String& suffix) const;
     /* Where the suffix starts, found by the first CheckSuffix and kept until the path
      * changes: a scan tests each name sixteen times, and each test then compares only
      * lengths and, where they agree, the suffix's few bytes. */

@@ -2,6 +2,9 @@
 
 #include "sdk_internal.h"
 
+#include <string.h>
+
+#include <string>
 #include <utility>
 
 using sdk_detail::HostFn;
@@ -59,12 +62,45 @@ Bool BrowseFiles::IsDir()
     return isDir(lister) ? TRUE : FALSE;
 }
 
+namespace {
+
+/* A name as the lister hands it over: one path element, nearly always short enough for the
+ * stack, from where the Filename is made in one step. A longer one is kept on the heap. */
+struct NameResult {
+    char small[256];
+    size_t length = 0;
+    std::string large;
+    Bool assigned = FALSE;
+
+    const char* Bytes() const { return length <= sizeof small ? small : large.data(); }
+
+    static void Assign(void* context, const char* bytes, int32_t length)
+    {
+        NameResult* result = static_cast<NameResult*>(context);
+        result->length = bytes && length > 0 ? static_cast<size_t>(length) : 0;
+        try {
+            if (result->length == 0)
+                result->large.clear();
+            else if (result->length <= sizeof result->small)
+                memcpy(result->small, bytes, result->length);
+            else
+                result->large.assign(bytes, result->length);
+            result->assigned = TRUE;
+        } catch (...) {
+            result->length = 0;
+            result->assigned = FALSE;
+        }
+    }
+};
+
+} // namespace
+
 Filename BrowseFiles::GetFilename()
 {
     auto name = HostFn(&R13HostTable::lister_name);
     if (!lister || !name)
         return Filename();
-    sdk_detail::PathResult result;
-    name(lister, result.Sink());
-    return Filename::FromNative(std::move(result.bytes));
+    NameResult result;
+    name(lister, R13PathSink{&result, NameResult::Assign});
+    return Filename::FromNative(result.Bytes(), static_cast<LONG>(result.length));
 }

@@ -164,12 +164,15 @@ Filename& Filename::operator=(Filename&& other) noexcept
 
 Filename::~Filename() = default;
 
+Filename::Filename(const char* bytes, size_t length) : native(bytes, length)
+{
+}
+
 Filename Filename::FromNative(const char* bytes, LONG length)
 {
-    Filename name;
-    if (bytes && length > 0)
-        name.native.assign(bytes, static_cast<size_t>(length));
-    return name;
+    if (!bytes || length <= 0)
+        return Filename();
+    return Filename(bytes, static_cast<size_t>(length));
 }
 
 Filename Filename::FromNative(const std::string& bytes)
@@ -264,35 +267,23 @@ int AsciiSuffixMatch(const char* bytes, size_t own, const String& suffix)
 /* A scan tests every file name against sixteen suffixes, and nearly every name and every
  * suffix is ASCII: those are compared here, by the rule the host applies to ASCII, without
  * a call through the table. Anything else is the host's, whose case folding reaches beyond
- * ASCII (the Kelvin sign folds to "k"). */
-Bool Filename::CheckSuffix(const String& suffix) const
+ * ASCII (the Kelvin sign folds to "k"). The inline CheckSuffix has answered the tests of
+ * another length and those whose first ASCII character differs, once the suffix is known. */
+Bool Filename::CheckSuffixFully(const String& suffix) const
 {
-    // Most tests of a scan meet a known ASCII suffix of another length: they are answered
-    // first, from what the path remembers and two lengths, before anything else is looked
-    // up (the answer is FALSE with or without a host). The rest is a call of its own, so
-    // that this test costs a handful of instructions and no stack frame.
-    const int32_t known = suffixAt.load(std::memory_order_relaxed);
-    if (known >= 0 &&
-        native.size() - static_cast<size_t>(known) != static_cast<size_t>(suffix.GetLength()))
+    auto check = HostFn(&R13HostTable::path_check_suffix);
+    if (!check)
         return FALSE;
-    auto fully = [ this, &suffix ]() __attribute__((noinline))->Bool
-    {
-        auto check = HostFn(&R13HostTable::path_check_suffix);
-        if (!check)
-            return FALSE;
-        const int32_t start = SuffixStart();
-        if (start == SUFFIX_NONE)
-            return FALSE; // no '.': no suffix, whatever the bytes
-        if (start >= 0) {
-            const size_t at = static_cast<size_t>(start);
-            const int local = AsciiSuffixMatch(native.data() + at, native.size() - at, suffix);
-            if (local >= 0)
-                return local ? TRUE : FALSE;
-        }
-        return check(native.data(), Length(native), UnitsOf(suffix), suffix.GetLength()) ? TRUE
-                                                                                         : FALSE;
-    };
-    return fully();
+    const int32_t start = SuffixStart();
+    if (start == SUFFIX_NONE)
+        return FALSE; // no '.': no suffix, whatever the bytes
+    if (start >= 0) {
+        const size_t at = static_cast<size_t>(start);
+        const int local = AsciiSuffixMatch(native.data() + at, native.size() - at, suffix);
+        if (local >= 0)
+            return local ? TRUE : FALSE;
+    }
+    return check(native.data(), Length(native), UnitsOf(suffix), suffix.GetLength()) ? TRUE : FALSE;
 }
 
 /* The suffix is found from the end of the path: a scan's names are short. */

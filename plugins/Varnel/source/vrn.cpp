@@ -58,16 +58,6 @@ Bool HasSuffixOf(const Filename& name, const String (&suffixes)[SUFFIX_COUNT])
     return FALSE;
 }
 
-Bool IsPluginFile(const Filename& name)
-{
-    return HasSuffixOf(name, GetNames().pluginSuffix);
-}
-
-Bool IsDeactivatedFile(const Filename& name)
-{
-    return HasSuffixOf(name, GetNames().deactivatedSuffix);
-}
-
 /* The text after the name's last '.'; empty when the name has none. */
 String SuffixOf(const String& name)
 {
@@ -433,6 +423,7 @@ void VRNDialog::RecursivePluginFinder(Filename folder, ScanListers& listers, LON
     BrowseFiles* browse = listers.At(depth);
     if (!browse)
         return;
+    const Names& names = GetNames();
 
     browse->Init(folder, 0);
     while (browse->GetNext()) {
@@ -441,7 +432,7 @@ void VRNDialog::RecursivePluginFinder(Filename folder, ScanListers& listers, LON
         const Filename name = browse->GetFilename();
         // An entry whose name did not arrive would join to this folder itself and recurse
         // without end.
-        if (name.Content() && name != GetNames().resFolder && name != GetNames().varnelFolder)
+        if (name.Content() && name != names.resFolder && name != names.varnelFolder)
             RecursivePluginFinder(folder + name, listers, depth + 1);
     }
 
@@ -450,11 +441,11 @@ void VRNDialog::RecursivePluginFinder(Filename folder, ScanListers& listers, LON
         if (browse->IsDir())
             continue;
         const Filename name = browse->GetFilename();
-        if (IsPluginFile(name)) {
+        if (HasSuffixOf(name, names.pluginSuffix)) {
             StoreFolder(activePlugins, activeCount, std::move(folder));
             return;
         }
-        if (IsDeactivatedFile(name)) {
+        if (HasSuffixOf(name, names.deactivatedSuffix)) {
             StoreFolder(inactivePlugins, inactiveCount, std::move(folder));
             return;
         }
