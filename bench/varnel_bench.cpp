@@ -7,7 +7,7 @@
 //   move     a block of half the rows moved to the other list (linear, or not)
 //   open     the dialog opening to its first paint the scan's floor, after the opening's
 //                                                 fixed cost (the same over no folders)
-//   memory   r13host's peak resident size with Varnel open
+//   memory   r13host's peak resident size with Varnel open, the median of five runs
 // Times are wall-clock (the work is system calls and painting) and measured by hand
 // around the step alone; the set-up between steps is not counted.
 
@@ -472,20 +472,31 @@ void openVarnel(benchmark::State& state, std::string tree, std::string emptyTree
 
 // -------------------------------------------------------------------------------- memory
 
+// The peak of one run moves by a few hundred KiB from run to run (the host's and Qt's own
+// allocations, not the tree's), which over 1,000 folders is a few tenths of a KiB per
+// folder: the step runs the host several times and keeps the median.
+constexpr int kPeakRuns = 5;
+
 void peakMemory(benchmark::State& state, const BenchConfig* config, std::string tree)
 {
-    PeakMemory peak;
+    std::vector<long> peaks;
     for (auto _ : state) {
-        timed(state, [&] {
-            peak =
-                peakWithVarnelOpen(config->peakTool, config->hostExecutable, tree, config->scratch);
-        });
-        if (!peak.ok) {
-            state.SkipWithError(peak.error.c_str());
-            return;
+        peaks.clear();
+        for (int run = 0; run < kPeakRuns; ++run) {
+            PeakMemory peak;
+            timed(state, [&] {
+                peak = peakWithVarnelOpen(config->peakTool, config->hostExecutable, tree,
+                                          config->scratch);
+            });
+            if (!peak.ok) {
+                state.SkipWithError(peak.error.c_str());
+                return;
+            }
+            peaks.push_back(static_cast<long>(peak.peakKiB));
         }
     }
-    state.counters["peak_kib"] = static_cast<double>(peak.peakKiB);
+    std::nth_element(peaks.begin(), peaks.begin() + kPeakRuns / 2, peaks.end());
+    state.counters["peak_kib"] = static_cast<double>(peaks[kPeakRuns / 2]);
 }
 
 } // namespace
