@@ -416,12 +416,15 @@ Filename operator+(const Filename& dir, const Filename& name)
     if (nameStart == std::string::npos)
         return dir; // nothing to join
     size_t dirEnd = dir.native.find_last_not_of(SEPARATOR);
-    // Room for the whole path first: one block, not one and then a larger one.
     const size_t dirLength = dirEnd == std::string::npos ? 0 : dirEnd + 1;
+    const size_t nameLength = name.native.size() - nameStart;
+    // The whole path made in one step, its separator in place, and both parts copied in:
+    // a scan joins a path for every folder it enters, and each step of a string built up
+    // piece by piece is a call that checks its room again.
     Filename joined;
-    joined.native.reserve(dirLength + 1 + (name.native.size() - nameStart));
-    joined.native.assign(dir.native, 0, dirLength);
-    joined.native.push_back(SEPARATOR);
-    joined.native.append(name.native, nameStart, std::string::npos);
+    joined.native.assign(dirLength + 1 + nameLength, SEPARATOR);
+    char* into = joined.native.data();
+    memcpy(into, dir.native.data(), dirLength);
+    memcpy(into + dirLength + 1, name.native.data() + nameStart, nameLength);
     return joined;
 }
