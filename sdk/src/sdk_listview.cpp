@@ -65,7 +65,9 @@ RowBatch* pending = nullptr;
 } // namespace
 
 /* What a list view gathers between two hand-overs: its changes in order, their texts one
- * after another, and the item ids of its rows as they stand after the changes. */
+ * after another, and the item ids of its rows as they stand after the changes. The list
+ * view keeps the memory between hand-overs, so that refilling a list of many rows again
+ * and again grows nothing after the first time. */
 struct RowBatch {
     GeListView* owner;
     RowBatch* previous;
@@ -77,6 +79,8 @@ struct RowBatch {
      * here on is a new row at the end. */
     int64_t above;
     Bool idsArrived;
+    /* TRUE from StartBatch to the hand-over that ends the gathering. */
+    Bool gathering;
 
     static R13IdSink IdSink(RowBatch* batch)
     {
@@ -124,6 +128,17 @@ struct RowBatch {
         changes.Release();
         units.Release();
         ids.Release();
+    }
+
+    /* Empty, with the memory kept for the next gathering. */
+    void Clear()
+    {
+        changes.count = 0;
+        units.count = 0;
+        ids.count = 0;
+        above = NO_ID;
+        idsArrived = FALSE;
+        gathering = FALSE;
     }
 
     /* Hands the changes to the host. FALSE when the host took fewer than all: the rest
@@ -292,6 +307,10 @@ GeListView& GeListView::operator=(const GeListView& other)
 GeListView::~GeListView()
 {
     Flush();
+    if (batch) {
+        batch->Release();
+        SdkFree(batch);
+    }
 }
 
 Bool GeListView::AttachListView(GeDialog* dlg, LONG id)
@@ -327,34 +346,34 @@ LONG GeListView::Gadget() const
 
 RowBatch* GeListView::Batch() const
 {
-    return batch;
+    return batch && batch->gathering ? batch : nullptr;
 }
 
 Bool GeListView::StartBatch()
 {
-    if (batch)
+    if (Batch())
         return TRUE;
     if (oneByOne || !t_C4DOS || !R13_HOST_TABLE_HAS(t_C4DOS, list_view_apply) ||
         !t_C4DOS->list_view_apply || !Dialog())
         return FALSE;
-    RowBatch* started = static_cast<RowBatch*>(SdkAlloc(sizeof(RowBatch), __FILE__, __LINE__));
-    if (!started)
-        return FALSE;
-    started->owner = this;
-    started->changes.Init();
-    started->units.Init();
-    started->ids.Init();
-    started->above = sdk_detail::NO_ID;
-    started->idsArrived = FALSE;
+    if (!batch) {
+        batch = static_cast<RowBatch*>(SdkAlloc(sizeof(RowBatch), __FILE__, __LINE__));
+        if (!batch)
+            return FALSE;
+        batch->owner = this;
+        batch->changes.Init();
+        batch->units.Init();
+        batch->ids.Init();
+        batch->Clear();
+    }
     // The rows as the host holds them now, in one call.
-    t_C4DOS->list_view_apply(Dialog(), gadget, nullptr, 0, RowBatch::IdSink(started));
-    if (!started->idsArrived) {
-        started->Release();
-        SdkFree(started);
+    t_C4DOS->list_view_apply(Dialog(), gadget, nullptr, 0, RowBatch::IdSink(batch));
+    if (!batch->idsArrived) {
+        batch->Clear();
         return FALSE;
     }
-    started->Link();
-    batch = started;
+    batch->gathering = TRUE;
+    batch->Link();
     return TRUE;
 }
 
@@ -362,16 +381,15 @@ void GeListView::Flush(Bool thenOneByOne) const
 {
     if (thenOneByOne)
         oneByOne = TRUE;
-    RowBatch* handing = batch;
+    RowBatch* handing = Batch();
     if (!handing)
         return;
     // Out of the list first: a call into the host below must not hand this batch again.
-    batch = nullptr;
+    handing->gathering = FALSE;
     handing->Unlink();
     if (!handing->Hand())
         oneByOne = TRUE;
-    handing->Release();
-    SdkFree(handing);
+    handing->Clear();
 }
 
 Bool SimpleListView::SetLayout(LONG columns, const BaseContainer& layout)
