@@ -32,6 +32,9 @@ public:
      * container or the host refuses. */
     Bool SetLong(LONG id, LONG value);
     Bool SetString(LONG id, const String& value);
+    /* The same for a text the caller gives up, such as one just made: it is moved, not
+     * copied. */
+    Bool SetString(LONG id, String&& value);
     /* The integer with this id, or `fallback` when there is none. */
     LONG GetLong(LONG id, LONG fallback = 0) const;
     /* The text with this id, or `fallback` when there is none. */
@@ -53,7 +56,17 @@ private:
     void Forget() const;
     /* The only value the container holds, when the SDK knows it to be one text: the
      * text, and its id in *id. Null otherwise. */
-    const String* OnlyText(LONG* id) const;
+    const String* OnlyText(LONG* id) const
+    {
+        if (!handle || !known || !hasText)
+            return nullptr;
+        *id = textId;
+        return &text;
+    }
+    /* Keeps `value` back as the container's one text when it may be; FALSE when the
+     * container holds other values, and the text must go to the host. */
+    template <class Text>
+    Bool KeepText(LONG id, Text&& value);
 
     R13Container* handle;
     /* What the SDK knows of the host container's values. `known`: they are none, or

@@ -1,5 +1,7 @@
 #include "sdk_container.h"
 
+#include <utility>
+
 #include "sdk_internal.h"
 
 using sdk_detail::HostFn;
@@ -111,27 +113,46 @@ Bool BaseContainer::SetLong(LONG id, LONG value)
     return set(handle, id, value) ? TRUE : FALSE;
 }
 
+template <class Text>
+Bool BaseContainer::KeepText(LONG id, Text&& value)
+{
+    if (!known || (hasText && textId != id))
+        return FALSE;
+    // The container's one text: kept here until the host needs it.
+    try {
+        text = std::forward<Text>(value);
+        textId = id;
+        hasText = TRUE;
+        unsent = TRUE;
+        return TRUE;
+    } catch (...) {
+        // No memory for the copy here: the value goes to the host at once.
+        return FALSE;
+    }
+}
+
 Bool BaseContainer::SetString(LONG id, const String& value)
 {
     auto set = HostFn(&R13HostTable::container_set_string);
     if (!handle || !set)
         return FALSE;
-    if (known && (!hasText || textId == id)) {
-        // The container's one text: kept here until the host needs it.
-        try {
-            text = value;
-            textId = id;
-            hasText = TRUE;
-            unsent = TRUE;
-            return TRUE;
-        } catch (...) {
-            // No memory for the copy here: the value goes to the host at once.
-        }
-    }
+    if (KeepText(id, value))
+        return TRUE;
     if (!Send())
         return FALSE;
     Forget();
     return set(handle, id, sdk_detail::UnitsOf(value), value.GetLength()) ? TRUE : FALSE;
+}
+
+Bool BaseContainer::SetString(LONG id, String&& value)
+{
+    auto set = HostFn(&R13HostTable::container_set_string);
+    if (!handle || !set)
+        return FALSE;
+    if (KeepText(id, std::move(value)))
+        return TRUE;
+    // Not kept: `value` is still whole, and goes to the host as a copied one would.
+    return SetString(id, static_cast<const String&>(value));
 }
 
 LONG BaseContainer::GetLong(LONG id, LONG fallback) const
@@ -183,12 +204,4 @@ void BaseContainer::Forget() const
 {
     known = FALSE;
     hasText = FALSE;
-}
-
-const String* BaseContainer::OnlyText(LONG* id) const
-{
-    if (!handle || !known || !hasText)
-        return nullptr;
-    *id = textId;
-    return &text;
 }

@@ -6,6 +6,10 @@
 #include <stdint.h>
 #include <string.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 using sdk_detail::HostFn;
 using sdk_detail::Length;
 using sdk_detail::PathResult;
@@ -59,10 +63,29 @@ uint64_t Widened(uint64_t bytes)
 }
 
 /* Writes `length` bytes as as many units and answers whether they were all ASCII (the
- * units are then the text). Eight bytes at a time: their high bits tested as one word, and
- * on a machine that keeps a word's low byte first, widened as two words of four units. */
+ * units are then the text). Sixteen bytes at a time where the processor has the vector
+ * instructions every x86-64 has, the last sixteen overlapping the ones before; otherwise
+ * eight at a time: their high bits tested as one word, and on a machine that keeps a
+ * word's low byte first, widened as two words of four units. */
 bool WidenedAscii(const char* from, size_t length, char16_t* units)
 {
+#if defined(__SSE2__)
+    if (length >= 16) {
+        const __m128i zero = _mm_setzero_si128();
+        __m128i high = zero;
+        for (size_t i = 0;; i += 16) {
+            if (i + 16 > length)
+                i = length - 16;
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+            high = _mm_or_si128(high, bytes);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(units + i), _mm_unpacklo_epi8(bytes, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(units + i + 8),
+                             _mm_unpackhi_epi8(bytes, zero));
+            if (i + 16 == length)
+                return _mm_movemask_epi8(high) == 0;
+        }
+    }
+#endif
     uint64_t high = 0;
     size_t i = 0;
     for (; i + 8 <= length; i += 8) {

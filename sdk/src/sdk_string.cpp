@@ -236,7 +236,10 @@ String& String::operator=(String&& other) noexcept
 
 void String::TakeFrom(String& other) noexcept
 {
-    if (other.IsLocal()) {
+    if (other.IsLocal() && IsLocal()) {
+        // The whole room, a constant size the compiler copies in a few moves, not a call.
+        memcpy(local, other.local, sizeof local);
+    } else if (other.IsLocal()) {
         // Fits here as it fitted there: no allocation.
         memcpy(units, other.units, static_cast<size_t>(other.length + 1) * sizeof(char16_t));
     } else {

@@ -357,6 +357,33 @@ TEST_F(SdkDialog, AKeptTextTheHostRefusesFailsTheCallThatNeedsIt)
     EXPECT_EQ(dialog.list.GetItemCount(), 2);
 }
 
+// A text the caller gives up is moved into the container where a copy would be kept, and
+// goes to the host whole where a copy would go: the container then reads as if copied.
+TEST_F(SdkDialog, ATextGivenUpReadsAsACopiedOne)
+{
+    BaseContainer data;
+    ASSERT_TRUE(data.SetString(kColumnName, String("a name longer than the local room")));
+    ASSERT_TRUE(data.SetString(kColumnName + 1, String("second"))); // not the one kept text
+    ASSERT_TRUE(data.SetLong(kColumnName + 2, 7));
+    String given("given up");
+    ASSERT_TRUE(data.SetString(kColumnName + 3, std::move(given))); // beside other values
+    EXPECT_EQ(data.GetString(kColumnName), String("a name longer than the local room"));
+    EXPECT_EQ(data.GetString(kColumnName + 1), String("second"));
+    EXPECT_EQ(data.GetLong(kColumnName + 2), 7);
+    EXPECT_EQ(data.GetString(kColumnName + 3), String("given up"));
+
+    BaseContainer row;
+    ASSERT_TRUE(row.SetString(kColumnName, String("first")));
+    ASSERT_TRUE(row.SetString(kColumnName, String("replaced")));
+    ManagerDialog dialog;
+    ASSERT_TRUE(dialog.Open());
+    ASSERT_TRUE(dialog.list.SetItem(0, row));
+    dialog.list.DataChanged();
+    ListViewModel* view = harness.host().dialogs().top()->listView(IDC_ACTIVE_LIST);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(Rows(*view), (RowList{{0, "replaced"}}));
+}
+
 TEST_F(SdkDialog, GetSelectionFillsASelectionSetWithTheSelectedIds)
 {
     ManagerDialog dialog;

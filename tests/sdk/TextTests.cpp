@@ -477,17 +477,22 @@ TEST_F(SdkFilename, CheckSuffixAnswersForThePathAsItIsAfterEveryChange)
 // ASCII or not, short or longer than any buffer, valid UTF-8 or not.
 TEST_F(SdkFilename, PathsAndTextsConvertAsTheHostConvertsThem)
 {
-    std::vector<std::string> paths = {"", "tool.cdl64", "/a/Plugin 00002 Fracture", "tab\there",
-                                      "nul\x01"
-                                      "ctl\x1f",
-                                      "\x7f",
-                                      "Gr\xC3\xBC\xC3\x9F"
-                                      "e",
-                                      "bad\xFF\xFE", "half\xC3", "\xE2\x84\xAA.cof",
-                                      // Names widened eight bytes at a time: one word exactly,
-                                      // and a byte that is not ASCII in each part of a name.
-                                      "Plugin 8", "Plugin\xC3\xA9",
-                                      "Plugins \xC3\xA9t\xC3\xA9 2024", "Plugins 2024 ABC\xC3\xA9"};
+    std::vector<std::string> paths = {
+        "", "tool.cdl64", "/a/Plugin 00002 Fracture", "tab\there",
+        "nul\x01"
+        "ctl\x1f",
+        "\x7f",
+        "Gr\xC3\xBC\xC3\x9F"
+        "e",
+        "bad\xFF\xFE", "half\xC3", "\xE2\x84\xAA.cof",
+        // Names widened eight bytes at a time: one word exactly,
+        // and a byte that is not ASCII in each part of a name.
+        "Plugin 8", "Plugin\xC3\xA9", "Plugins \xC3\xA9t\xC3\xA9 2024", "Plugins 2024 ABC\xC3\xA9",
+        // and sixteen at a time: one block exactly, two blocks,
+        // and a byte that is not ASCII only in the last block,
+        // which overlaps the one before.
+        "Plugin 00005 Hai", "Plugin 00005 Hair Grooming Tool", "\xC3\xA9lugin 00005 Hai",
+        "Plugin 00005 Hai\xC3\xA9", "Plugin 00005 Hair Grooming T\xC3\xA9\xC3\xA9l"};
     paths.push_back(std::string(512, 'a'));              // the longest the SDK widens itself
     paths.push_back(std::string(600, 'a'));              // beyond the SDK's own buffer
     paths.push_back(std::string(600, 'a') + "\xC3\xA9"); // and not ASCII
