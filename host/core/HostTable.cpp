@@ -592,9 +592,16 @@ int32_t listViewApply(R13Dialog* handle, int32_t gadget, const R13RowChange* cha
     // The shown column, or none: the layout does not change while the changes apply.
     const bool hasColumns = !view->columns.empty();
     const int32_t shownColumn = hasColumns ? view->columns.front() : 0;
+    // The text a row set shows: the shown column's, or none.
+    auto shownText = [&](const R13RowChange& change) {
+        return hasColumns && change.column == shownColumn ? textView(change.units, change.length)
+                                                          : QStringView();
+    };
     try {
-        for (; applied < count; ++applied) {
+        while (applied < count) {
             const R13RowChange& change = changes[applied];
+            const size_t rest = static_cast<size_t>(count - applied);
+            const R13RowChange* const run = changes + applied;
             if (change.kind == R13_ROW_SET) {
                 if (!reserved) {
                     // The rows set from here on, once: a refill grows the list only once.
@@ -604,15 +611,29 @@ int32_t listViewApply(R13Dialog* handle, int32_t gadget, const R13RowChange* cha
                     view->reserveMore(sets);
                     reserved = true;
                 }
-                const bool shown = hasColumns && change.column == shownColumn;
-                const QStringView text =
-                    shown ? textView(change.units, change.length) : QStringView();
-                // A refill of the rows shown puts each back, inline; setItem does the rest.
-                if (!view->putBack(change.id, text))
-                    view->setItem(change.id, text);
+                // A refill of the rows shown puts back a run of them; setItem does the rest.
+                const size_t put =
+                    view->putBackRun(rest, [&](size_t i, int32_t* id, QStringView* text) {
+                        if (run[i].kind != R13_ROW_SET)
+                            return false;
+                        *id = run[i].id;
+                        *text = shownText(run[i]);
+                        return true;
+                    });
+                if (put == 0)
+                    view->setItem(change.id, shownText(change));
+                applied += put > 0 ? static_cast<int32_t>(put) : 1;
             } else if (change.kind == R13_ROW_REMOVE) {
-                if (!view->cutLast(change.id))
+                // Emptying a list from its last row cuts a run of rows; removeItem the rest.
+                const size_t cut = view->cutLastRun(rest, [&](size_t i, int32_t* id) {
+                    if (run[i].kind != R13_ROW_REMOVE)
+                        return false;
+                    *id = run[i].id;
+                    return true;
+                });
+                if (cut == 0)
                     view->removeItem(change.id);
+                applied += cut > 0 ? static_cast<int32_t>(cut) : 1;
             } else {
                 break; // a kind this host does not know: the module applies the rest itself
             }

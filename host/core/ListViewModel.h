@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <algorithm>
+
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -78,6 +80,42 @@ public:
         if (reserveLater_ > 0)
             --reserveLater_;
         return true;
+    }
+    // The same steps over a run of changes, as a refill hands them over: cutLastRun cuts
+    // the rows that nextId(0, &id), nextId(1, &id), ... name while each names the last row,
+    // putBackRun puts back the rows that nextRow(i, &id, &text) name while each is the row
+    // cut from the position after the kept rows. A step that answers false ends the run.
+    // Each answers how many rows it did, with the run's state in registers, not rereading
+    // the rows and the count of cut rows from memory for every row.
+    template <class NextId>
+    size_t cutLastRun(size_t most, NextId nextId)
+    {
+        const size_t kept = rows_->size() - cut_;
+        const Row* const rows = rows_->data();
+        size_t cut = 0;
+        int32_t id = 0;
+        while (cut < most && cut < kept && nextId(cut, &id) && rows[kept - 1 - cut].id == id) {
+            if (!selected_.empty())
+                selected_.erase(id);
+            ++cut;
+        }
+        cut_ += cut;
+        return cut;
+    }
+    template <class NextRow>
+    size_t putBackRun(size_t most, NextRow nextRow)
+    {
+        const size_t cut = cut_;
+        const Row* const cutRows = rows_->data() + (rows_->size() - cut);
+        size_t put = 0;
+        int32_t id = 0;
+        QStringView text;
+        while (put < most && put < cut && nextRow(put, &id, &text) && cutRows[put].id == id &&
+               sameText(cutRows[put].text, text))
+            ++put;
+        cut_ -= put;
+        reserveLater_ -= std::min(reserveLater_, put);
+        return put;
     }
     void clear();
 

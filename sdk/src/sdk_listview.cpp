@@ -149,15 +149,6 @@ struct RowBatch {
             return TRUE;
         if (!t_C4DOS)
             return FALSE; // no host left to take them
-        // The texts lie one after another in the order of the rows set.
-        const uint16_t* text = units.data;
-        for (int32_t i = 0; i < changes.count; ++i) {
-            R13RowChange& change = changes.data[i];
-            if (change.kind != R13_ROW_SET)
-                continue;
-            change.units = change.length > 0 ? text : nullptr;
-            text += change.length;
-        }
         R13Dialog* dialog = owner->Dialog();
         const int32_t applied = t_C4DOS->list_view_apply(
             dialog, owner->Gadget(), changes.data, changes.count, R13IdSink{nullptr, nullptr});
@@ -202,18 +193,42 @@ struct RowBatch {
                 return FALSE;
             }
         }
-        if (!changes.Reserve(changes.count + 1) || !units.Reserve(units.count + length))
+        if (!changes.Reserve(changes.count + 1))
             return FALSE;
-        changes.data[changes.count++] = change;
-        if (length > 0)
+        const uint16_t* room = units.data;
+        if (!units.Reserve(units.count + length))
+            return FALSE;
+        if (units.data != room)
+            PointAtTexts();
+        R13RowChange& added = changes.data[changes.count++];
+        added = change;
+        added.units = nullptr;
+        if (length > 0) {
+            added.units = units.data + units.count;
             memcpy(units.data + units.count, text, static_cast<size_t>(length) * sizeof(uint16_t));
+        }
         units.count += length;
         return TRUE;
     }
 
+    /* Points every row set at its text again, after the texts moved to a larger block:
+     * they lie one after another in the order of the rows set. */
+    void PointAtTexts()
+    {
+        const uint16_t* text = units.data;
+        for (int32_t i = 0; i < changes.count; ++i) {
+            R13RowChange& change = changes.data[i];
+            if (change.kind != R13_ROW_SET)
+                continue;
+            change.units = change.length > 0 ? text : nullptr;
+            text += change.length;
+        }
+    }
+
     /* Writes a change into the room after the last, field by field: a change built on the
      * stack and copied would be read back as one wide load from narrower stores, which the
-     * processor cannot forward and waits for. */
+     * processor cannot forward and waits for. A row set points at its text, which goes
+     * into the room after the last text. */
     void Put(int32_t kind, int32_t id, int32_t column, int32_t length)
     {
         R13RowChange& change = changes.data[changes.count++];
@@ -221,7 +236,7 @@ struct RowBatch {
         change.id = id;
         change.column = column;
         change.length = length;
-        change.units = nullptr;
+        change.units = length > 0 ? units.data + units.count : nullptr;
     }
 
     /* A new row at the end, or FALSE when it does not go with the batch (see SetItem).

@@ -289,6 +289,57 @@ INSTANTIATE_TEST_SUITE_P(
                       GatherCase{"HostTakingOnlyThreeChanges", HostKind::ApplyStopsShort}),
     [](const auto& instance) { return std::string(instance.param.name); });
 
+// Refills as the manager makes them, every row removed from the last and rows set, each in
+// one transfer: the host takes the rows that come back as they were in runs and the others
+// one by one, in order, however the two mix; no refilled row stays selected.
+TEST_F(SdkDialog, ARefillInOneTransferEndsWithTheRowsSetWhateverCameBack)
+{
+    const RowList before{{0, "a"}, {1, "b"}, {2, "c"}, {3, "d"}, {4, "e"}};
+    const struct {
+        const char* name;
+        RowList rows;
+    } refills[] = {
+        {"the same rows", before},
+        {"one row more", {{0, "a"}, {1, "b"}, {2, "c"}, {3, "d"}, {4, "e"}, {5, "f"}}},
+        {"two rows fewer", {{0, "a"}, {1, "b"}, {2, "c"}}},
+        {"a text changed in the middle", {{0, "a"}, {1, "b"}, {2, "C"}, {3, "d"}, {4, "e"}}},
+        {"the first text changed", {{0, "A"}, {1, "b"}, {2, "c"}, {3, "d"}, {4, "e"}}},
+        {"ids in another order", {{1, "a"}, {0, "b"}, {2, "c"}, {3, "d"}, {4, "e"}}},
+        {"a row moved away", {{0, "a"}, {1, "c"}, {2, "d"}, {3, "e"}}},
+        {"none", {}},
+    };
+    for (const auto& refill : refills) {
+        SCOPED_TRACE(refill.name);
+        ManagerDialog dialog;
+        ASSERT_TRUE(dialog.Open());
+        ListViewModel* view = harness.host().dialogs().top()->listView(IDC_ACTIVE_LIST);
+        ASSERT_NE(view, nullptr);
+        SimpleListView& list = dialog.list;
+        for (const auto& [id, name] : before)
+            SetRow(list, id, name.c_str());
+        list.DataChanged();
+        view->setSelectedIds({1, 4});
+
+        for (LONG line = list.GetItemCount() - 1; line >= 0; --line) {
+            LONG id = -1;
+            ASSERT_TRUE(list.GetItemLine(line, &id, nullptr));
+            ASSERT_TRUE(list.RemoveItem(id));
+        }
+        for (const auto& [id, name] : refill.rows)
+            SetRow(list, id, name.c_str());
+        EXPECT_EQ(list.GetItemCount(), static_cast<LONG>(refill.rows.size()));
+        list.DataChanged();
+
+        EXPECT_EQ(Rows(*view), refill.rows);
+        EXPECT_TRUE(view->selectionInRowOrder().empty()) << "a removed row leaves the selection";
+        for (LONG line = 0; line < list.GetItemCount(); ++line) {
+            LONG id = -1;
+            ASSERT_TRUE(list.GetItemLine(line, &id, nullptr));
+            EXPECT_EQ(id, refill.rows[static_cast<size_t>(line)].first);
+        }
+    }
+}
+
 // Memory for the gathered rows that cannot be had, at any one of its allocations: the rows
 // go to the host one by one, and the host ends with every row.
 TEST_F(SdkDialog, ARefillWhoseGatheringRunsOutOfMemoryStillSetsEveryRow)
