@@ -65,9 +65,7 @@ RowBatch* pending = nullptr;
 } // namespace
 
 /* What a list view gathers between two hand-overs: its changes in order, their texts one
- * after another, and the item ids of its rows as they stand after the changes. The list
- * view keeps the memory between hand-overs, so that refilling a list of many rows again
- * and again grows nothing after the first time. */
+ * after another, and the item ids of its rows as they stand after the changes. */
 struct RowBatch {
     GeListView* owner;
     RowBatch* previous;
@@ -79,8 +77,6 @@ struct RowBatch {
      * here on is a new row at the end. */
     int64_t above;
     Bool idsArrived;
-    /* TRUE from StartBatch to the hand-over that ends the gathering. */
-    Bool gathering;
 
     static R13IdSink IdSink(RowBatch* batch)
     {
@@ -128,17 +124,6 @@ struct RowBatch {
         changes.Release();
         units.Release();
         ids.Release();
-    }
-
-    /* Empty, with the memory kept for the next gathering. */
-    void Clear()
-    {
-        changes.count = 0;
-        units.count = 0;
-        ids.count = 0;
-        above = NO_ID;
-        idsArrived = FALSE;
-        gathering = FALSE;
     }
 
     /* Hands the changes to the host. FALSE when the host took fewer than all: the rest
@@ -322,10 +307,6 @@ GeListView& GeListView::operator=(const GeListView& other)
 GeListView::~GeListView()
 {
     Flush();
-    if (batch) {
-        batch->Release();
-        SdkFree(batch);
-    }
 }
 
 Bool GeListView::AttachListView(GeDialog* dlg, LONG id)
@@ -361,34 +342,34 @@ LONG GeListView::Gadget() const
 
 RowBatch* GeListView::Batch() const
 {
-    return batch && batch->gathering ? batch : nullptr;
+    return batch;
 }
 
 Bool GeListView::StartBatch()
 {
-    if (Batch())
+    if (batch)
         return TRUE;
     if (oneByOne || !t_C4DOS || !R13_HOST_TABLE_HAS(t_C4DOS, list_view_apply) ||
         !t_C4DOS->list_view_apply || !Dialog())
         return FALSE;
-    if (!batch) {
-        batch = static_cast<RowBatch*>(SdkAlloc(sizeof(RowBatch), __FILE__, __LINE__));
-        if (!batch)
-            return FALSE;
-        batch->owner = this;
-        batch->changes.Init();
-        batch->units.Init();
-        batch->ids.Init();
-        batch->Clear();
-    }
+    RowBatch* started = static_cast<RowBatch*>(SdkAlloc(sizeof(RowBatch), __FILE__, __LINE__));
+    if (!started)
+        return FALSE;
+    started->owner = this;
+    started->changes.Init();
+    started->units.Init();
+    started->ids.Init();
+    started->above = sdk_detail::NO_ID;
+    started->idsArrived = FALSE;
     // The rows as the host holds them now, in one call.
-    t_C4DOS->list_view_apply(Dialog(), gadget, nullptr, 0, RowBatch::IdSink(batch));
-    if (!batch->idsArrived) {
-        batch->Clear();
+    t_C4DOS->list_view_apply(Dialog(), gadget, nullptr, 0, RowBatch::IdSink(started));
+    if (!started->idsArrived) {
+        started->Release();
+        SdkFree(started);
         return FALSE;
     }
-    batch->gathering = TRUE;
-    batch->Link();
+    started->Link();
+    batch = started;
     return TRUE;
 }
 
@@ -396,15 +377,16 @@ void GeListView::Flush(Bool thenOneByOne) const
 {
     if (thenOneByOne)
         oneByOne = TRUE;
-    RowBatch* handing = Batch();
+    RowBatch* handing = batch;
     if (!handing)
         return;
     // Out of the list first: a call into the host below must not hand this batch again.
-    handing->gathering = FALSE;
+    batch = nullptr;
     handing->Unlink();
     if (!handing->Hand())
         oneByOne = TRUE;
-    handing->Clear();
+    handing->Release();
+    SdkFree(handing);
 }
 
 Bool SimpleListView::SetLayout(LONG columns, const BaseContainer& layout)
