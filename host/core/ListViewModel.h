@@ -53,33 +53,24 @@ public:
     // Removes the row with that id (and its selection); false when there is none.
     bool removeItem(int32_t id);
 
-    // The two steps of a refill, inline for a loop over many rows. cutLast removes the last
-    // row when it has that id (false, and nothing changes, when it has not); putBack puts
-    // back the row cut from the position after the kept rows when it has that id and text
-    // (false otherwise). setItem and removeItem try them first.
+    // The two steps of a refill, for one row: the runs below of one. cutLast removes the
+    // last row when it has that id (false, and nothing changes, when it has not); putBack
+    // puts back the row cut from the position after the kept rows when it has that id and
+    // text (false otherwise). setItem and removeItem try them first.
     bool cutLast(int32_t id)
     {
-        const size_t kept = rows_->size() - cut_;
-        if (kept == 0 || (*rows_)[kept - 1].id != id)
-            return false;
-        // Only counted: the row and its position stay until the cut rows are dropped.
-        ++cut_;
-        if (!selected_.empty())
-            selected_.erase(id);
-        return true;
+        return cutLastRun(1, [id](size_t, int32_t* next) {
+                   *next = id;
+                   return true;
+               }) == 1;
     }
     bool putBack(int32_t id, QStringView text)
     {
-        if (cut_ == 0)
-            return false;
-        // The cut row had this id, and ids are unique among the rows: no kept row has it.
-        const Row& cutRow = (*rows_)[rows_->size() - cut_];
-        if (cutRow.id != id || !sameText(cutRow.text, text))
-            return false;
-        --cut_;
-        if (reserveLater_ > 0)
-            --reserveLater_;
-        return true;
+        return putBackRun(1, [id, text](size_t, int32_t* next, QStringView* nextText) {
+                   *next = id;
+                   *nextText = text;
+                   return true;
+               }) == 1;
     }
     // The same steps over a run of changes, as a refill hands them over: cutLastRun cuts
     // the rows that nextId(0, &id), nextId(1, &id), ... name while each names the last row,

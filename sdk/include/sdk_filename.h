@@ -21,6 +21,15 @@
 #include "sdk_string.h"
 #include "sdk_types.h"
 
+namespace sdk_detail {
+/* A byte with an ASCII capital letter folded to its small letter, by the host's rule for
+ * ASCII; every other byte as it is. */
+inline char FoldAscii(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+} // namespace sdk_detail
+
 class Filename {
 public:
     Filename();
@@ -72,7 +81,8 @@ public:
             if (native.size() - at != static_cast<size_t>(suffix.GetLength()))
                 return FALSE;
             const char16_t first = suffix.GetUnits()[0]; // the terminating zero when empty
-            if (first < 0x80 && FoldAscii(native[at]) != FoldAscii(static_cast<char>(first)))
+            if (first < 0x80 && sdk_detail::FoldAscii(native[at]) !=
+                                    sdk_detail::FoldAscii(static_cast<char>(first)))
                 return FALSE;
         }
         return CheckSuffixFully(suffix);
@@ -100,10 +110,6 @@ private:
     /* From native bytes, in one step. */
     Filename(const char* bytes, size_t length);
 
-    static char FoldAscii(char c)
-    {
-        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    }
     /* CheckSuffix for every test its inline part does not answer. */
     Bool CheckSuffixFully(const String& suffix) const;
     /* Where the suffix starts, found by the first CheckSuffix and kept until the path

@@ -259,10 +259,7 @@ String Filename::GetString() const
 
 namespace {
 
-char FoldAscii(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
+using sdk_detail::FoldAscii;
 
 /* Whether an ASCII suffix, at `bytes`, equals `suffix` by the host's own rule for ASCII:
  * letters without regard to case, every other character as itself. -1 when the suffix
