@@ -409,6 +409,13 @@ bool DirectoryLister::read(int folder, ino_t* self, NativePath& names, std::vect
     // the buffer at hand (more than its names), and cut to this at the end: a name is then
     // a copy into room already made, not an append that checks and may grow each time.
     size_t used = 0;
+    // Where the reading first differs: it holds, from then on, the part that agreed.
+    auto stopAgreeing = [&] {
+        agreeing = false;
+        names.assign(names_.data(), agreedBytes);
+        used = agreedBytes;
+        entries.assign(entries_.begin(), entries_.begin() + static_cast<ptrdiff_t>(agreed));
+    };
     alignas(struct dirent64) char buffer[16384];
     for (;;) {
         const ssize_t got = ::getdents64(folder, buffer, sizeof buffer);
@@ -445,10 +452,7 @@ bool DirectoryLister::read(int folder, ino_t* self, NativePath& names, std::vect
                     agreedBytes += item.length;
                     continue;
                 }
-                agreeing = false;
-                names.assign(names_.data(), agreedBytes);
-                used = agreedBytes;
-                entries.assign(entries_.begin(), entries_.begin() + static_cast<ptrdiff_t>(agreed));
+                stopAgreeing();
             }
             item.offset = static_cast<uint32_t>(used);
             if (names.size() < used + item.length)
@@ -459,11 +463,8 @@ bool DirectoryLister::read(int folder, ino_t* self, NativePath& names, std::vect
         }
     }
     names.resize(used);
-    if (agreeing && agreed < entries_.size()) { // entries gone from the end
-        agreeing = false;
-        names.assign(names_.data(), agreedBytes);
-        entries.assign(entries_.begin(), entries_.begin() + static_cast<ptrdiff_t>(agreed));
-    }
+    if (agreeing && agreed < entries_.size()) // entries gone from the end
+        stopAgreeing();
     if (same)
         *same = agreeing;
     return true;
