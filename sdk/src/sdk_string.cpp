@@ -175,16 +175,10 @@ String::String(const char* utf8) : String()
     const size_t bytes = std::char_traits<char>::length(utf8);
     if (bytes <= static_cast<size_t>(LOCAL_UNITS)) {
         // Most texts given in the source are short and ASCII: widened in place.
-        unsigned char high = 0;
-        for (size_t i = 0; i < bytes; ++i) {
-            high |= static_cast<unsigned char>(utf8[i]);
-            local[i] = static_cast<unsigned char>(utf8[i]);
-        }
-        if (high < 0x80) {
-            length = static_cast<LONG>(bytes);
-            local[length] = 0;
+        if (sdk_detail::WidenedAscii(utf8, bytes,
+                                     sdk_detail::UnitsToWrite(*this, static_cast<LONG>(bytes))))
             return;
-        }
+        length = 0;
         local[0] = 0;
     }
     sdk_detail::Units decoded;
