@@ -177,9 +177,9 @@ void refreshVarnel(benchmark::State& state, std::string tree, int folders)
     VarnelSession& session = *opened;
     session.command(IDM_ACTIVATE_ALL);
     std::vector<QString> names;
-    for (const ListViewModel::Row& row :
+    for (const ListViewModel::Row row :
          session.host().dialogs().top()->listView(IDC_ACTIVE_LIST)->rows())
-        names.push_back(row.text);
+        names.push_back(row.text.toString());
     QtLists qt(std::move(names));
     double qtSeconds = 0;
     for (auto _ : state) {

@@ -547,13 +547,13 @@ r13_bool listViewItemLine(R13Dialog* handle, int32_t gadget, int32_t line, int32
     ListViewModel* view = listViewOf(handle, gadget);
     if (!view || line < 0 || line >= view->rowCount())
         return 0;
-    const ListViewModel::Row& row = view->rows()[static_cast<size_t>(line)];
+    const ListViewModel::Row row = view->rows()[static_cast<size_t>(line)];
     if (id)
         *id = row.id;
     if (data) {
         data->data.values.clear();
         if (!view->columns.empty())
-            data->data.values[view->columns.front()] = row.text;
+            data->data.values[view->columns.front()] = row.text.toString();
     }
     return 1;
 }
@@ -604,11 +604,17 @@ int32_t listViewApply(R13Dialog* handle, int32_t gadget, const R13RowChange* cha
             const R13RowChange* const run = changes + applied;
             if (change.kind == R13_ROW_SET) {
                 if (!reserved) {
-                    // The rows set from here on, once: a refill grows the list only once.
+                    // The rows set from here on and their texts, once: a refill grows the
+                    // list only once.
                     size_t sets = 0;
-                    for (int32_t i = applied; i < count; ++i)
-                        sets += changes[i].kind == R13_ROW_SET ? 1 : 0;
-                    view->reserveMore(sets);
+                    size_t units = 0;
+                    for (int32_t i = applied; i < count; ++i) {
+                        if (changes[i].kind == R13_ROW_SET) {
+                            ++sets;
+                            units += static_cast<size_t>(std::max(changes[i].length, 0));
+                        }
+                    }
+                    view->reserveMore(sets, units);
                     reserved = true;
                 }
                 // A refill of the rows shown puts back a run of them; setItem does the rest.

@@ -50,8 +50,7 @@ std::vector<int32_t> ListViewModel::ids() const
 {
     const size_t count = rows_->size() - cut_;
     std::vector<int32_t> ids(count);
-    for (size_t i = 0; i < count; ++i)
-        ids[i] = (*rows_)[i].id;
+    std::copy(rows_->ids(), rows_->ids() + count, ids.begin());
     return ids;
 }
 
@@ -65,15 +64,18 @@ void ListViewModel::applyCut() const
 {
     if (cut_ == 0)
         return;
-    const auto kept = rows_->end() - static_cast<std::ptrdiff_t>(cut_);
-    for (auto dropped = kept; dropped != rows_->end(); ++dropped)
-        erasePosition(dropped->id);
-    if (rows_.use_count() > 1) {
-        auto shown = std::make_shared<Rows>(rows_->begin(), kept);
-        previous_ = std::move(rows_);
-        rows_ = std::move(shown);
-    } else
-        rows_->erase(kept, rows_->end());
+    const size_t kept = rows_->size() - cut_;
+    // A view shares the rows: they stay as they are for it, and the kept ones are copied,
+    // before anything changes, so that a failed copy leaves the rows as they were.
+    std::shared_ptr<Rows> copied;
+    if (rows_.use_count() > 1)
+        copied = std::make_shared<Rows>(rows_->prefix(kept));
+    for (size_t dropped = kept; dropped < rows_->size(); ++dropped)
+        erasePosition(rows_->id(dropped));
+    if (copied)
+        rows_ = std::move(copied);
+    else
+        rows_->truncate(kept);
     cut_ = 0;
 }
 
@@ -85,59 +87,43 @@ ListViewModel::Rows& ListViewModel::ownRows()
     return *rows_;
 }
 
-void ListViewModel::setItem(int32_t id, QString text)
-{
-    if (putBack(id, text))
-        return;
-    if (const size_t* position = positionOf(id)) {
-        ownRows()[*position - 1].text = std::move(text);
-        return;
-    }
-    Rows& rows = ownRows();
-    if (reserveLater_ > 0) {
-        const size_t more = reserveLater_;
-        reserveLater_ = 0;
-        reserveMore(more);
-    }
-    // A batch of changes stops at the first that fails for want of memory, so each one
-    // either happens whole or not at all: the row goes only with its position.
-    rows.push_back(Row{id, std::move(text)});
-    try {
-        setPosition(id, rows.size() - 1);
-    } catch (...) {
-        rows.pop_back();
-        throw;
-    }
-}
-
 void ListViewModel::setItem(int32_t id, QStringView text)
 {
     // A row put back where it was cut is the common case of a refill, and needs no lookup.
     if (putBack(id, text))
         return;
-    if (!positionOf(id)) {
-        const size_t position = rows_->size() - cut_;
-        if (previous_ && position < previous_->size() && cut_ == 0 &&
-            (*previous_)[position].text == text) {
-            setItem(id, (*previous_)[position].text);
-            return;
-        }
+    if (const size_t* position = positionOf(id)) {
+        ownRows().replaceText(*position - 1, text);
+        return;
     }
-    setItem(id, text.toString());
+    Rows& rows = ownRows();
+    if (reserveLater_ > 0 || reserveUnitsLater_ > 0) {
+        const size_t more = reserveLater_;
+        const size_t units = reserveUnitsLater_;
+        reserveLater_ = 0;
+        reserveUnitsLater_ = 0;
+        reserveMore(more, units);
+    }
+    // A batch of changes stops at the first that fails for want of memory, so each one
+    // either happens whole or not at all: the row goes only with its position.
+    rows.append(id, text);
+    try {
+        setPosition(id, rows.size() - 1);
+    } catch (...) {
+        rows.truncate(rows.size() - 1);
+        throw;
+    }
 }
 
-void ListViewModel::reserveMore(size_t more)
+void ListViewModel::reserveMore(size_t more, size_t units)
 {
     if (cut_ > 0) {
         // Reserving now would drop the cut rows, which the rows to come may put back.
         reserveLater_ = more;
+        reserveUnitsLater_ = units;
         return;
     }
-    Rows& rows = ownRows();
-    // Geometric, as push_back grows: a refill handed over in several calls grows the rows
-    // a few times, not once per call.
-    if (rows.capacity() - rows.size() < more)
-        rows.reserve(std::max(rows.size() + more, 2 * rows.capacity()));
+    ownRows().reserveMore(more, units);
 }
 
 bool ListViewModel::removeItem(int32_t id)
@@ -151,10 +137,10 @@ bool ListViewModel::removeItem(int32_t id)
     const size_t position = *found - 1;
     Rows& rows = ownRows();
     erasePosition(id);
-    rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(position));
+    rows.erase(position);
     // Only the rows after it move.
     for (size_t i = position; i < rows.size(); ++i)
-        setPosition(rows[i].id, i);
+        setPosition(rows.id(i), i);
     if (!selected_.empty())
         selected_.erase(id);
     return true;
@@ -165,7 +151,7 @@ void ListViewModel::clear()
     rows_ = std::make_shared<Rows>();
     cut_ = 0;
     reserveLater_ = 0;
-    previous_.reset();
+    reserveUnitsLater_ = 0;
     densePositions_.clear();
     sparsePositions_.clear();
     selected_.clear();
@@ -174,9 +160,10 @@ void ListViewModel::clear()
 std::vector<int32_t> ListViewModel::selectionInRowOrder() const
 {
     std::vector<int32_t> ids;
-    for (const Row& row : rows()) {
-        if (selected_.count(row.id) != 0)
-            ids.push_back(row.id);
+    const Rows& shown = rows();
+    for (size_t row = 0; row < shown.size(); ++row) {
+        if (selected_.count(shown.id(row)) != 0)
+            ids.push_back(shown.id(row));
     }
     return ids;
 }

@@ -2,6 +2,8 @@
 // The rows of one list-view gadget as the plug-in set them: item ids, the text of the
 // first column, and which rows are selected. Front-ends draw from it; scripts read it.
 
+#include "core/ListRows.h"
+
 #include <QString>
 
 #include <algorithm>
@@ -17,16 +19,12 @@ namespace r13 {
 
 class ListViewModel {
 public:
-    struct Row {
-        int32_t id = 0;
-        QString text;
-    };
+    using Row = ListRow;
+    using Rows = ListRows;
 
     bool attached = false;
     bool multipleSelection = false;
     std::vector<int32_t> columns; // column ids in layout order; the first is shown
-
-    using Rows = std::vector<Row>;
 
     const Rows& rows() const;
     int rowCount() const { return static_cast<int>(rows_->size() - cut_); }
@@ -38,18 +36,16 @@ public:
     std::shared_ptr<const Rows> shownRows() const;
 
     // Adds the row at the end, or replaces the text of the row with that id. Without
-    // memory it throws and leaves the rows as they were.
-    void setItem(int32_t id, QString text);
-    // The same for a text the caller lends. A new row that is the row last removed from its
-    // position, same id and same text, while that row is only counted as cut (below), is
-    // put back as it was: a refill that shows the same rows copies nothing, and a view that
-    // showed them keeps sharing them. Otherwise a new row whose text is the one the
-    // row at its position had before the list was emptied shares that text: a refill that
-    // shows the same names allocates nothing for them.
+    // memory it throws and leaves the rows as they were. A new row that is the row last
+    // removed from its position, same id and same text, while that row is only counted as
+    // cut (below), is put back as it was: a refill that shows the same rows copies nothing,
+    // and a view that showed them keeps sharing them.
     void setItem(int32_t id, QStringView text);
-    // Room for `more` rows added after the ones kept, so that a refill grows the rows once.
-    // While removed rows may still come back it only remembers the number.
-    void reserveMore(size_t more);
+    void setItem(int32_t id, const QString& text) { setItem(id, QStringView(text)); }
+    // Room for `more` rows with `units` text units added after the ones kept, so that a
+    // refill grows the rows once. While removed rows may still come back it only
+    // remembers the numbers.
+    void reserveMore(size_t more, size_t units = 0);
     // Removes the row with that id (and its selection); false when there is none.
     bool removeItem(int32_t id);
 
@@ -75,17 +71,18 @@ public:
     // The same steps over a run of changes, as a refill hands them over: cutLastRun cuts
     // the rows that nextId(0, &id), nextId(1, &id), ... name while each names the last row,
     // putBackRun puts back the rows that nextRow(i, &id, &text) name while each is the row
-    // cut from the position after the kept rows. A step that answers false ends the run.
-    // Each answers how many rows it did, with the run's state in registers, not rereading
-    // the rows and the count of cut rows from memory for every row.
+    // cut from the position after the kept rows. A step that answers false ends the run;
+    // nextRow may be asked for the same row more than once. Each answers how many rows it
+    // did, with the run's state in registers, not rereading the rows and the count of cut
+    // rows from memory for every row.
     template <class NextId>
     size_t cutLastRun(size_t most, NextId nextId)
     {
         const size_t kept = rows_->size() - cut_;
-        const Row* const rows = rows_->data();
+        const int32_t* const ids = rows_->ids();
         size_t cut = 0;
         int32_t id = 0;
-        while (cut < most && cut < kept && nextId(cut, &id) && rows[kept - 1 - cut].id == id) {
+        while (cut < most && cut < kept && nextId(cut, &id) && ids[kept - 1 - cut] == id) {
             if (!selected_.empty())
                 selected_.erase(id);
             ++cut;
@@ -96,16 +93,15 @@ public:
     template <class NextRow>
     size_t putBackRun(size_t most, NextRow nextRow)
     {
-        const size_t cut = cut_;
-        const Row* const cutRows = rows_->data() + (rows_->size() - cut);
-        size_t put = 0;
-        int32_t id = 0;
-        QStringView text;
-        while (put < most && put < cut && nextRow(put, &id, &text) && cutRows[put].id == id &&
-               sameText(cutRows[put].text, text))
-            ++put;
+        const size_t first = rows_->size() - cut_;
+        const size_t put = rows_->sameRun(first, std::min(most, cut_), nextRow);
         cut_ -= put;
-        reserveLater_ -= std::min(reserveLater_, put);
+        if (reserveLater_ > 0 || reserveUnitsLater_ > 0) {
+            // The rows put back need no room of their own.
+            const size_t units = rows_->unitsOf(first, put);
+            reserveLater_ -= std::min(reserveLater_, put);
+            reserveUnitsLater_ -= std::min(reserveUnitsLater_, units);
+        }
         return put;
     }
     void clear();
@@ -118,23 +114,9 @@ public:
 
     // Bumped at DataChanged, so a front-end knows when to show the rows anew.
     uint64_t generation() const { return generation_; }
-    void markChanged()
-    {
-        ++generation_;
-        previous_.reset();
-    }
+    void markChanged() { ++generation_; }
 
 private:
-    // Whether a row's text is these units: the lengths, then the units as bytes, which is
-    // all that comparing two QStrings does for texts this short, without its dispatch.
-    static bool sameText(const QString& text, QStringView units)
-    {
-        const qsizetype length = units.size();
-        return text.size() == length &&
-               (length == 0 || std::memcmp(text.constData(), units.utf16(),
-                                           static_cast<size_t>(length) * sizeof(char16_t)) == 0);
-    }
-
     // The row position of an id among the kept rows, or none.
     size_t* positionOf(int32_t id);
     void setPosition(int32_t id, size_t position);
@@ -149,11 +131,9 @@ private:
 
     mutable std::shared_ptr<Rows> rows_ = std::make_shared<Rows>();
     mutable size_t cut_ = 0;
-    // The rows a view shared when they were cut away, until the next DataChanged: their
-    // texts serve a refill.
-    mutable std::shared_ptr<const Rows> previous_;
-    // Rows asked for by reserveMore while cut rows might still be put back.
+    // Rows and units asked for by reserveMore while cut rows might still be put back.
     size_t reserveLater_ = 0;
+    size_t reserveUnitsLater_ = 0;
     // Row position by item id: filling a view is one lookup per row, not a search. Ids are
     // nearly always an array's indices, 0 to n - 1, so those below kDenseIds index a plain
     // vector (position + 1; 0 for none) and cost no allocation per row; others go to a map.

@@ -125,7 +125,7 @@ bool runSelect(ScriptContext& context, const ScriptLine& line, QString* fault)
         if (isRowText(line, i)) {
             // A text names one row: a text two rows show is for positions to tell apart.
             std::vector<int32_t> named;
-            for (const ListViewModel::Row& row : view->rows()) {
+            for (const ListViewModel::Row row : view->rows()) {
                 if (row.text == words[i])
                     named.push_back(row.id);
             }
@@ -150,7 +150,7 @@ bool runSelect(ScriptContext& context, const ScriptLine& line, QString* fault)
                          .arg(row);
             return false;
         }
-        ids.insert(view->rows()[static_cast<size_t>(row)].id);
+        ids.insert(view->rows().id(static_cast<size_t>(row)));
     }
     view->setSelectedIds(std::move(ids));
     context.host.changed(*dialog);
@@ -201,8 +201,8 @@ bool runExpectRows(ScriptContext& context, const ScriptLine& line, QString* faul
         return false;
     const QStringList expected = line.words.mid(1);
     QStringList seen;
-    for (const ListViewModel::Row& row : view->rows())
-        seen << row.text;
+    for (const ListViewModel::Row row : view->rows())
+        seen << row.text.toString();
     if (seen == expected)
         return true;
     *fault = QStringLiteral("expected rows %1 in %2, saw %3")
@@ -292,11 +292,11 @@ bool runDump(ScriptContext& context, const ScriptLine&, QString*)
                     .arg(view.rowCount())
                     .arg(view.rowCount() == 1 ? QStringLiteral("row") : QStringLiteral("rows")));
             for (int i = 0; i < view.rowCount(); ++i) {
-                const ListViewModel::Row& row = view.rows()[static_cast<size_t>(i)];
+                const ListViewModel::Row row = view.rows()[static_cast<size_t>(i)];
                 out(QStringLiteral("    %1: id %2 %3%4")
                         .arg(i)
                         .arg(row.id)
-                        .arg(quoted(row.text))
+                        .arg(quoted(row.text.toString()))
                         .arg(view.selectedIds().count(row.id) ? QStringLiteral(" selected")
                                                               : QString()));
             }

@@ -292,9 +292,9 @@ void DialogWindow::syncListView(int32_t gadget, ListGadget& list)
     QItemSelection selection;
     const std::set<int32_t>& selected = rows->selectedIds();
     if (!selected.empty()) {
-        const std::vector<ListViewModel::Row>& shown = list.model->rows();
+        const ListViewModel::Rows& shown = list.model->rows();
         for (size_t i = 0; i < shown.size(); ++i) {
-            if (selected.count(shown[i].id) != 0) {
+            if (selected.count(shown.id(i)) != 0) {
                 const QModelIndex index = list.model->index(static_cast<int>(i));
                 selection.select(index, index);
             }

@@ -18,7 +18,7 @@ void RowListModel::replaceRows(std::shared_ptr<const ListViewModel::Rows> rows)
 
 int32_t RowListModel::idAt(int row) const
 {
-    return row >= 0 && row < static_cast<int>(rows_->size()) ? (*rows_)[static_cast<size_t>(row)].id
+    return row >= 0 && row < static_cast<int>(rows_->size()) ? rows_->id(static_cast<size_t>(row))
                                                              : -1;
 }
 
@@ -32,13 +32,14 @@ QVariant RowListModel::data(const QModelIndex& index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    const ListViewModel::Row& row = (*rows_)[static_cast<size_t>(index.row())];
+    const size_t row = static_cast<size_t>(index.row());
     switch (role) {
     case Qt::DisplayRole:
     case Qt::ToolTipRole:
-        return row.text;
+        // A string of its own: the view may keep it after these rows are gone.
+        return rows_->text(row).toString();
     case IdRole:
-        return row.id;
+        return rows_->id(row);
     default:
         return {};
     }

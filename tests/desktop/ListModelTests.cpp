@@ -17,11 +17,11 @@
 namespace r13::test {
 namespace {
 
-std::vector<ListViewModel::Row> rowsOf(int count, int firstId = 0)
+ListViewModel::Rows rowsOf(int count, int firstId = 0)
 {
-    std::vector<ListViewModel::Row> rows;
+    ListViewModel::Rows rows;
     for (int i = 0; i < count; ++i)
-        rows.push_back({firstId + i, QStringLiteral("folder %1").arg(i)});
+        rows.append(firstId + i, QStringLiteral("folder %1").arg(i));
     return rows;
 }
 

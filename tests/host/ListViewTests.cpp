@@ -13,8 +13,8 @@ namespace {
 std::vector<std::pair<int32_t, QString>> rowsOf(const ListViewModel& view)
 {
     std::vector<std::pair<int32_t, QString>> rows;
-    for (const ListViewModel::Row& row : view.rows())
-        rows.emplace_back(row.id, row.text);
+    for (const ListViewModel::Row row : view.rows())
+        rows.emplace_back(row.id, row.text.toString());
     return rows;
 }
 
@@ -105,8 +105,8 @@ TEST(ListViewModel, ARefillEndsWithTheRowsSetAndSharesTheRowsThatCameBack)
         EXPECT_EQ(view.shownRows() == shown, refill.sameRowsShown);
         EXPECT_TRUE(view.selectionInRowOrder().empty()) << "a removed row leaves the selection";
         RowList old;
-        for (const ListViewModel::Row& row : *shown)
-            old.emplace_back(row.id, row.text);
+        for (const ListViewModel::Row row : *shown)
+            old.emplace_back(row.id, row.text.toString());
         EXPECT_EQ(old, before) << "the rows the view showed stay as they were";
         // Each row set is found by its id, and no row that was cut and not set again is.
         for (int32_t id = 0; id < 8; ++id) {

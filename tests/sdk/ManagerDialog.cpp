@@ -26,8 +26,8 @@ r13::DialogModel* SdkDialog::ModelOf(ManagerDialog& dialog)
 std::vector<std::pair<int32_t, std::string>> SdkDialog::Rows(const r13::ListViewModel& view)
 {
     std::vector<std::pair<int32_t, std::string>> rows;
-    for (const r13::ListViewModel::Row& row : view.rows())
-        rows.emplace_back(row.id, row.text.toStdString());
+    for (const r13::ListViewModel::Row row : view.rows())
+        rows.emplace_back(row.id, row.text.toString().toStdString());
     return rows;
 }
 

@@ -71,7 +71,7 @@ void selectNamed(VarnelHarness& varnel, int32_t listView, const char* name)
     if (!view)
         return;
     std::set<int32_t> selected;
-    for (const ListViewModel::Row& row : view->rows()) {
+    for (const ListViewModel::Row row : view->rows()) {
         if (row.text == QLatin1String(name))
             selected.insert(row.id);
     }

@@ -149,8 +149,8 @@ QStringList VarnelHarness::rows(int32_t listView)
 {
     QStringList texts;
     if (ListViewModel* shown = view(listView)) {
-        for (const ListViewModel::Row& row : shown->rows())
-            texts << row.text;
+        for (const ListViewModel::Row row : shown->rows())
+            texts << row.text.toString();
     }
     return texts;
 }
@@ -159,7 +159,7 @@ std::vector<int32_t> VarnelHarness::ids(int32_t listView)
 {
     std::vector<int32_t> found;
     if (ListViewModel* shown = view(listView)) {
-        for (const ListViewModel::Row& row : shown->rows())
+        for (const ListViewModel::Row row : shown->rows())
             found.push_back(row.id);
     }
     return found;
