@@ -30,7 +30,7 @@ public:
         using pointer = void;
         using reference = ListRow;
 
-        const_iterator(const ListRows* rows, size_t row) : rows_(rows), row_(row) { }
+        const_iterator(const ListRows* rows, size_t row) : rows_(rows), row_(row) {}
         ListRow operator*() const { return (*rows_)[row_]; }
         const_iterator& operator++()
         {
@@ -134,8 +134,7 @@ size_t ListRows::sameRun(size_t first, size_t most, NextRow row) const
             if (length > 0) {
                 if (!theirs)
                     theirs = text.utf16(); // the rows before it in the stretch are empty
-                if (texts_.data() + starts_[at] != ours + units ||
-                    text.utf16() != theirs + units)
+                if (texts_.data() + starts_[at] != ours + units || text.utf16() != theirs + units)
                     break;
             }
             units += length;

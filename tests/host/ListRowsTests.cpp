@@ -69,8 +69,8 @@ struct Handed {
     {
         return [this](size_t i, int32_t* id, QStringView* text) {
             *id = ids[i];
-            *text = QStringView(block.data() + texts[i].first,
-                                static_cast<qsizetype>(texts[i].second));
+            *text =
+                QStringView(block.data() + texts[i].first, static_cast<qsizetype>(texts[i].second));
             return true;
         };
     }
@@ -133,7 +133,8 @@ TEST(ListRows, ReadBackAsAPlainListThroughEveryChange)
             } else if (what < 96) {
                 const size_t kept = random() % (plain.size() + 1);
                 const ListRows copy = rows.prefix(kept);
-                expectSame(copy, Plain(plain.begin(), plain.begin() + static_cast<std::ptrdiff_t>(kept)));
+                expectSame(copy,
+                           Plain(plain.begin(), plain.begin() + static_cast<std::ptrdiff_t>(kept)));
             } else {
                 // A refill from some row on: the same rows, with a text or an id changed
                 // now and then, compared as runs and row by row.
@@ -172,13 +173,28 @@ TEST(ListRows, ARunOfRowsIsComparedAsRowByRow)
     const std::vector<Case> cases{
         {"the same rows", before, 5, 5},
         {"fewer asked for", before, 3, 3},
-        {"more given than there are", {{0, u"a"}, {1, u"bb"}, {2, u""}, {3, u"ccc"}, {4, u"dd"}, {5, u"e"}}, 6, 5},
+        {"more given than there are",
+         {{0, u"a"}, {1, u"bb"}, {2, u""}, {3, u"ccc"}, {4, u"dd"}, {5, u"e"}},
+         6,
+         5},
         {"the last text differs", {{0, u"a"}, {1, u"bb"}, {2, u""}, {3, u"ccc"}, {4, u"dx"}}, 5, 4},
-        {"a middle text differs, same length", {{0, u"a"}, {1, u"bx"}, {2, u""}, {3, u"ccc"}, {4, u"dd"}}, 5, 1},
-        {"units move between two rows", {{0, u"ab"}, {1, u"b"}, {2, u""}, {3, u"ccc"}, {4, u"dd"}}, 5, 0},
+        {"a middle text differs, same length",
+         {{0, u"a"}, {1, u"bx"}, {2, u""}, {3, u"ccc"}, {4, u"dd"}},
+         5,
+         1},
+        {"units move between two rows",
+         {{0, u"ab"}, {1, u"b"}, {2, u""}, {3, u"ccc"}, {4, u"dd"}},
+         5,
+         0},
         {"an id differs", {{0, u"a"}, {1, u"bb"}, {9, u""}, {3, u"ccc"}, {4, u"dd"}}, 5, 2},
-        {"an empty text given text", {{0, u"a"}, {1, u"bb"}, {2, u"x"}, {3, u"ccc"}, {4, u"dd"}}, 5, 2},
-        {"a text the row had before", {{0, u"a"}, {1, u"qq"}, {2, u""}, {3, u"ccc"}, {4, u"dd"}}, 5, 1},
+        {"an empty text given text",
+         {{0, u"a"}, {1, u"bb"}, {2, u"x"}, {3, u"ccc"}, {4, u"dd"}},
+         5,
+         2},
+        {"a text the row had before",
+         {{0, u"a"}, {1, u"qq"}, {2, u""}, {3, u"ccc"}, {4, u"dd"}},
+         5,
+         1},
         {"nothing asked for", before, 0, 0},
     };
     for (const bool replaced : {false, true}) {
