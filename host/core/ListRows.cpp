@@ -24,12 +24,16 @@ void roomFor(std::vector<T>& values, size_t more)
 
 } // namespace
 
-// A text handed in may be one of these rows' own, which growing the block would move.
-bool ListRows::holds(QStringView text) const
+QStringView ListRows::detached(QStringView text, std::vector<char16_t>* copy) const
 {
     const char16_t* units = text.utf16();
-    return !text.isEmpty() && !texts_.empty() && std::less_equal<>()(texts_.data(), units) &&
-           std::less<>()(units, texts_.data() + texts_.size());
+    const bool held = !text.isEmpty() && !texts_.empty() &&
+                      std::less_equal<>()(texts_.data(), units) &&
+                      std::less<>()(units, texts_.data() + texts_.size());
+    if (!held)
+        return text;
+    copy->assign(units, units + text.size());
+    return QStringView(copy->data(), text.size());
 }
 
 size_t ListRows::unitsOf(size_t first, size_t count) const
@@ -47,11 +51,8 @@ size_t ListRows::unitsOf(size_t first, size_t count) const
 
 void ListRows::append(int32_t id, QStringView text)
 {
-    if (holds(text)) {
-        const std::vector<char16_t> copy(text.utf16(), text.utf16() + text.size());
-        append(id, QStringView(copy.data(), text.size()));
-        return;
-    }
+    std::vector<char16_t> copy;
+    text = detached(text, &copy);
     const size_t length = static_cast<size_t>(text.size());
     makeRoomFor(length);
     roomFor(ids_, 1);
@@ -67,11 +68,8 @@ void ListRows::append(int32_t id, QStringView text)
 
 void ListRows::replaceText(size_t row, QStringView text)
 {
-    if (holds(text)) {
-        const std::vector<char16_t> copy(text.utf16(), text.utf16() + text.size());
-        replaceText(row, QStringView(copy.data(), text.size()));
-        return;
-    }
+    std::vector<char16_t> copy;
+    text = detached(text, &copy);
     const size_t length = static_cast<size_t>(text.size());
     const size_t old = lengths_[row];
     if (length == old) {

@@ -97,7 +97,9 @@ private:
     // the end of the block, and leaves units that no row refers to (unused_); once they
     // outnumber the texts in use, the block is written again in row order.
     bool inOrder() const { return ordered_; }
-    bool holds(QStringView text) const;
+    // The text, or, when it is one of these rows' own, which growing the block would move, a
+    // copy of it in `copy`.
+    QStringView detached(QStringView text, std::vector<char16_t>* copy) const;
     // Room in the 32-bit text positions for `units` more units; throws std::bad_alloc
     // when even a block in row order has none.
     void makeRoomFor(size_t units);
