@@ -32,6 +32,16 @@ public:
     int32_t idAt(int row) const;
     const ListViewModel::Rows& rows() const { return *rows_; }
 
+    // A view's layout asks for the index of every row: answered here without the two
+    // virtual calls (rowCount, columnCount) of QAbstractListModel's check.
+    QModelIndex index(int row, int column = 0,
+                      const QModelIndex& parent = QModelIndex()) const override
+    {
+        return row >= 0 && column == 0 && !parent.isValid() &&
+                       static_cast<size_t>(row) < rows_->size()
+                   ? createIndex(row, 0)
+                   : QModelIndex();
+    }
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QHash<int, QByteArray> roleNames() const override;

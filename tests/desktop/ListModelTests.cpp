@@ -42,6 +42,8 @@ TEST(DesktopListModel, StaysConsistentAndAnswersIdsThroughEveryReplacement)
         EXPECT_EQ(model.idAt(count), -1);
         EXPECT_EQ(model.idAt(-1), -1);
         EXPECT_FALSE(model.index(count, 0).isValid());
+        EXPECT_FALSE(model.index(-1, 0).isValid());
+        EXPECT_FALSE(model.index(0, 1).isValid()) << "one column";
         // A list: no row has children.
         EXPECT_EQ(model.rowCount(model.index(0, 0)), 0);
     }
