@@ -144,17 +144,11 @@ size_t ListRows::sameRun(size_t first, size_t most, NextRow row) const
         }
         if (stretch > 0 &&
             (units == 0 || std::memcmp(ours, theirs, units * sizeof(char16_t)) == 0)) {
+            // The next stretch begins at the row that ended this one.
             same += stretch;
-            // The stretch ended where the texts stop lying one after another: go on from
-            // the row that ended it, compared on its own.
-            if (same < available && row(same, &id, &text) && hasText(first + same, text) &&
-                ids_[first + same] == id) {
-                ++same;
-                continue;
-            }
-            return same;
+            continue;
         }
-        // Some text of the stretch differs: the rows before it are the same.
+        // No stretch, or some text of it differs: row by row, the rows before it are the same.
         while (same < available && row(same, &id, &text) && ids_[first + same] == id &&
                hasText(first + same, text))
             ++same;
