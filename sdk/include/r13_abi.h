@@ -9,7 +9,17 @@
  *  - r13_bool is 1 for TRUE and 0 for FALSE.
  *  - Text crosses as UTF-16 code units plus a length in code units (no terminator
  *    needed). Paths cross as the platform's native bytes plus a length in bytes
- *    (no terminator needed; on Linux any bytes but '\0').
+ *    (no terminator needed):
+ *      Linux, macOS: the file system's own bytes, any but '\0'; '/' separates.
+ *      Windows: UTF-8 (the system's UTF-16 names converted code point for code
+ *      point), a drive path ("C:\x") or a UNC path ("\\server\share\x"); a
+ *      backslash and '/' both separate, and a module joins with a backslash. A path
+ *      has no length limit and never carries the "\\?\" prefix: a host on Windows
+ *      reaches a path longer than MAX_PATH (260 characters) itself, by adding that
+ *      prefix toward the system.
+ *  - Every function that crosses, in either direction, uses R13_CALL: __cdecl on
+ *    32-bit Windows, the platform's one C convention elsewhere. Stated, so that a
+ *    host or module compiled with another default (/Gz, -mrtd) still agrees.
  *  - Input pointers are borrowed: valid only for the duration of the call; the
  *    callee copies what it keeps.
  *  - Results of variable size come back through a sink (R13TextSink, R13PathSink):
@@ -29,6 +39,20 @@
 
 #include <stddef.h>
 #include <stdint.h>
+
+/* The calling convention of every function pointer and of the module's export. */
+#if defined(_WIN32) && !defined(_WIN64)
+#define R13_CALL __cdecl
+#else
+#define R13_CALL
+#endif
+
+/* Marks the module's one export, c4d_main: everything else in a module stays hidden. */
+#if defined(_WIN32)
+#define R13_EXPORT __declspec(dllexport)
+#else
+#define R13_EXPORT __attribute__((visibility("default")))
+#endif
 
 #ifdef __cplusplus
 extern "C" {
@@ -87,7 +111,7 @@ enum {
 };
 
 /* The module's one export. */
-typedef int32_t (*R13MainFn)(int32_t request, void* p1, void* p2, void* p3);
+typedef int32_t(R13_CALL* R13MainFn)(int32_t request, void* p1, void* p2, void* p3);
 #define R13_MAIN_SYMBOL "c4d_main"
 
 /* --------------------------------------------------------------- data types */
@@ -100,13 +124,13 @@ typedef struct R13PathArg {
 /* Receives a text result; see the rules at the top. */
 typedef struct R13TextSink {
     void* context;
-    void (*assign)(void* context, const uint16_t* units, int32_t length);
+    void(R13_CALL* assign)(void* context, const uint16_t* units, int32_t length);
 } R13TextSink;
 
 /* Receives a path result; see the rules at the top. */
 typedef struct R13PathSink {
     void* context;
-    void (*assign)(void* context, const char* bytes, int32_t length);
+    void(R13_CALL* assign)(void* context, const char* bytes, int32_t length);
 } R13PathSink;
 
 typedef struct R13Module R13Module;       /* the calling module, as the host knows it */
@@ -159,7 +183,7 @@ typedef struct R13RowChange {
 /* Receives item ids; see the rules for sinks at the top. */
 typedef struct R13IdSink {
     void* context;
-    void (*assign)(void* context, const int32_t* ids, int32_t count);
+    void(R13_CALL* assign)(void* context, const int32_t* ids, int32_t count);
 } R13IdSink;
 
 /* Dialog types for dialog_open. */
@@ -179,9 +203,9 @@ enum { R13_DIALOG_MODAL = 10, R13_DIALOG_MODAL_RESIZEABLE = 11, R13_DIALOG_NON_M
 typedef struct R13CommandCallbacks {
     uint32_t size; /* sizeof(R13CommandCallbacks) as the module was built */
     /* The user invoked the command. doc: the active document or null. Required. */
-    r13_bool (*execute)(void* object, void* doc);
+    r13_bool(R13_CALL* execute)(void* object, void* doc);
     /* The command's state flags for the menu. */
-    int32_t (*get_state)(void* object, void* doc);
+    int32_t(R13_CALL* get_state)(void* object, void* doc);
 } R13CommandCallbacks;
 #define R13_COMMAND_CALLBACKS_FIRST_SIZE R13_SIZE_THROUGH(R13CommandCallbacks, get_state)
 
@@ -189,15 +213,15 @@ typedef struct R13CommandCallbacks {
 typedef struct R13DialogCallbacks {
     uint32_t size; /* sizeof(R13DialogCallbacks) as the module was built */
     /* Build the gadgets; called each time the window is built. */
-    r13_bool (*create_layout)(void* object);
+    r13_bool(R13_CALL* create_layout)(void* object);
     /* Fill the gadgets; called after create_layout. FALSE aborts the opening. */
-    r13_bool (*init_values)(void* object);
+    r13_bool(R13_CALL* init_values)(void* object);
     /* A gadget was pressed or a menu entry chosen. msg: borrowed, may be null. */
-    r13_bool (*command)(void* object, int32_t id, const R13Container* msg);
+    r13_bool(R13_CALL* command)(void* object, int32_t id, const R13Container* msg);
     /* The window is about to close: TRUE refuses the closing. */
-    r13_bool (*ask_close)(void* object);
+    r13_bool(R13_CALL* ask_close)(void* object);
     /* The window has been destroyed. */
-    void (*destroy_window)(void* object);
+    void(R13_CALL* destroy_window)(void* object);
 } R13DialogCallbacks;
 #define R13_DIALOG_CALLBACKS_FIRST_SIZE R13_SIZE_THROUGH(R13DialogCallbacks, destroy_window)
 
@@ -205,13 +229,13 @@ typedef struct R13DialogCallbacks {
 typedef struct R13UserAreaCallbacks {
     uint32_t size; /* sizeof(R13UserAreaCallbacks) as the module was built */
     /* The area was attached and is being initialised. */
-    r13_bool (*init)(void* object);
+    r13_bool(R13_CALL* init)(void* object);
     /* Paint the region (x1, y1)-(x2, y2). msg: borrowed, may be null. During this
      * call the module may draw with user_area_draw_bitmap. */
-    void (*draw)(void* object, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
-                 const R13Container* msg);
+    void(R13_CALL* draw)(void* object, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                         const R13Container* msg);
     /* The area's size changed. */
-    void (*sized)(void* object, int32_t width, int32_t height);
+    void(R13_CALL* sized)(void* object, int32_t width, int32_t height);
 } R13UserAreaCallbacks;
 #define R13_USER_AREA_CALLBACKS_FIRST_SIZE R13_SIZE_THROUGH(R13UserAreaCallbacks, sized)
 
@@ -228,12 +252,12 @@ typedef struct R13CommandRegistration {
     const R13Bitmap* icon;                /* may be null; the host copies it during the call */
     void* object;                         /* the command object the callbacks receive; not null */
     const R13CommandCallbacks* callbacks; /* not null; the host copies the table */
-    void (*destructor)(void* object);     /* destroys `object` at the host's shutdown */
+    void(R13_CALL* destructor)(void* object); /* destroys `object` at the host's shutdown */
 } R13CommandRegistration;
 #define R13_COMMAND_REGISTRATION_FIRST_SIZE R13_SIZE_THROUGH(R13CommandRegistration, destructor)
 
 /* Called with a text on a fatal fault; see R13HostTable.crash_hook. */
-typedef void (*R13CrashHandler)(char* text);
+typedef void(R13_CALL* R13CrashHandler)(char* text);
 
 /* ----------------------------------------------------------- function table */
 
@@ -244,198 +268,207 @@ typedef struct R13HostTable {
     /* -- memory -- */
     /* Allocates size bytes for the module; file and line name the caller
      * (borrowed). Null when no memory is left. Free with mem_free. */
-    void* (*mem_alloc)(size_t size, const char* file, int32_t line);
+    void*(R13_CALL* mem_alloc)(size_t size, const char* file, int32_t line);
     /* Frees what mem_alloc returned; null is allowed. */
-    void (*mem_free)(void* block);
+    void(R13_CALL* mem_free)(void* block);
 
     /* -- files -- */
     /* The application's start-up folder. */
-    void (*startup_path)(R13PathSink out);
+    void(R13_CALL* startup_path)(R13PathSink out);
     /* The host's writable start-up folder (the user's). */
-    void (*startup_write_path)(R13PathSink out);
+    void(R13_CALL* startup_write_path)(R13PathSink out);
     /* New directory lister, or null. Free with lister_free. */
-    R13Lister* (*lister_new)(void);
+    R13Lister*(R13_CALL* lister_new)(void);
     /* Frees a lister; null is allowed. */
-    void (*lister_free)(R13Lister* lister);
+    void(R13_CALL* lister_free)(R13Lister* lister);
     /* Sets the lister before the first entry of folder `dir` (flags: 0). A folder
      * that is missing or cannot be read (or that closes a link cycle) yields no
      * entries; the result is then FALSE. May be called again to start over. */
-    r13_bool (*lister_init)(R13Lister* lister, const char* dir, int32_t length, int32_t flags);
+    r13_bool(R13_CALL* lister_init)(R13Lister* lister, const char* dir, int32_t length,
+                                    int32_t flags);
     /* Advances to the next entry in name order; FALSE when none is left. The
      * folder itself and its parent never come. */
-    r13_bool (*lister_next)(R13Lister* lister);
+    r13_bool(R13_CALL* lister_next)(R13Lister* lister);
     /* Whether the current entry is a directory (a link to one counts). */
-    r13_bool (*lister_is_dir)(R13Lister* lister);
+    r13_bool(R13_CALL* lister_is_dir)(R13Lister* lister);
     /* The current entry's name, one path element. */
-    void (*lister_name)(R13Lister* lister, R13PathSink out);
+    void(R13_CALL* lister_name)(R13Lister* lister, R13PathSink out);
     /* Renames a file atomically; never replaces an existing `to`. FALSE when refused. */
-    r13_bool (*file_rename)(const char* from, int32_t from_length, const char* to,
-                            int32_t to_length);
+    r13_bool(R13_CALL* file_rename)(const char* from, int32_t from_length, const char* to,
+                                    int32_t to_length);
     /* Opens a document with the system's associated application, no shell.
      * TRUE when it was handed on. */
-    r13_bool (*execute_file)(const char* path, int32_t length);
-    /* TRUE when the path's suffix (after its last '.') equals `suffix`, ignoring
-     * letter case. */
-    r13_bool (*path_check_suffix)(const char* path, int32_t length, const uint16_t* suffix,
-                                  int32_t suffix_length);
+    r13_bool(R13_CALL* execute_file)(const char* path, int32_t length);
+    /* TRUE when the path's suffix (after its last '.') equals `suffix`. ASCII letters
+     * match without regard to case on every platform, as the file names of the
+     * platforms the plug-ins are built for do; what else a host folds is its own. */
+    r13_bool(R13_CALL* path_check_suffix)(const char* path, int32_t length, const uint16_t* suffix,
+                                          int32_t suffix_length);
     /* The path without its last suffix and its '.' (a path without one is unchanged). */
-    void (*path_clear_suffix)(const char* path, int32_t length, R13PathSink out);
+    void(R13_CALL* path_clear_suffix)(const char* path, int32_t length, R13PathSink out);
     /* The path with `suffix` set in place of its last suffix (or appended after a '.'
      * when it has none). */
-    void (*path_set_suffix)(const char* path, int32_t length, const uint16_t* suffix,
-                            int32_t suffix_length, R13PathSink out);
+    void(R13_CALL* path_set_suffix)(const char* path, int32_t length, const uint16_t* suffix,
+                                    int32_t suffix_length, R13PathSink out);
     /* The path as text, for display and searching. */
-    void (*path_to_text)(const char* path, int32_t length, R13TextSink out);
+    void(R13_CALL* path_to_text)(const char* path, int32_t length, R13TextSink out);
     /* Text as a native path. */
-    void (*text_to_path)(const uint16_t* units, int32_t length, R13PathSink out);
+    void(R13_CALL* text_to_path)(const uint16_t* units, int32_t length, R13PathSink out);
 
     /* -- strings and resources -- */
     /* Loads the resource set of plug-in folder `folder` (its res/ subfolder): the
      * symbols and the string table of the host's language. Null on failure, after a
      * console line that names the file, the line and the fault. Free with resource_free. */
-    R13Resource* (*resource_load)(R13Module* module, const char* folder, int32_t length);
+    R13Resource*(R13_CALL* resource_load)(R13Module* module, const char* folder, int32_t length);
     /* Frees a resource set; null is allowed. */
-    void (*resource_free)(R13Resource* resource);
+    void(R13_CALL* resource_free)(R13Resource* resource);
     /* The string with this id; FALSE (and no assign) when the table has none. */
-    r13_bool (*resource_string)(const R13Resource* resource, int32_t id, R13TextSink out);
+    r13_bool(R13_CALL* resource_string)(const R13Resource* resource, int32_t id, R13TextSink out);
 
     /* -- console -- */
     /* Prints one line on the host's console. */
-    void (*console_print)(const uint16_t* units, int32_t length);
+    void(R13_CALL* console_print)(const uint16_t* units, int32_t length);
 
     /* -- registration -- */
     /* Registers the command plug-in that `registration` describes (borrowed). On TRUE
      * the host owns its object and destroys it with destructor(object) at shutdown; on
      * FALSE the caller keeps it. FALSE for a null or too short registration or
      * callbacks, a null object or execute, or an id already registered. */
-    r13_bool (*register_command)(R13Module* module, const R13CommandRegistration* registration);
+    r13_bool(R13_CALL* register_command)(R13Module* module,
+                                         const R13CommandRegistration* registration);
 
     /* -- containers -- */
     /* New empty container, or null. Free with container_free. */
-    R13Container* (*container_new)(void);
+    R13Container*(R13_CALL* container_new)(void);
     /* Frees a container; null is allowed. */
-    void (*container_free)(R13Container* container);
+    void(R13_CALL* container_free)(R13Container* container);
     /* Copies all values of `from` into `to`, replacing what `to` held. */
-    r13_bool (*container_copy)(R13Container* to, const R13Container* from);
+    r13_bool(R13_CALL* container_copy)(R13Container* to, const R13Container* from);
     /* Sets an integer value. */
-    r13_bool (*container_set_long)(R13Container* container, int32_t id, int32_t value);
+    r13_bool(R13_CALL* container_set_long)(R13Container* container, int32_t id, int32_t value);
     /* Sets a text value. */
-    r13_bool (*container_set_string)(R13Container* container, int32_t id, const uint16_t* units,
-                                     int32_t length);
+    r13_bool(R13_CALL* container_set_string)(R13Container* container, int32_t id,
+                                             const uint16_t* units, int32_t length);
     /* The integer with this id, or `fallback` when there is none (or on a fault). */
-    int32_t (*container_get_long)(const R13Container* container, int32_t id, int32_t fallback);
+    int32_t(R13_CALL* container_get_long)(const R13Container* container, int32_t id,
+                                          int32_t fallback);
     /* The text with this id; FALSE (and no assign) when there is none. */
-    r13_bool (*container_get_string)(const R13Container* container, int32_t id, R13TextSink out);
+    r13_bool(R13_CALL* container_get_string)(const R13Container* container, int32_t id,
+                                             R13TextSink out);
 
     /* -- dialogs -- */
     /* New dialog for `object` with its callbacks (borrowed table copied), or null, also
      * for a null object or a too short callback table. No window exists yet. Free with
      * dialog_free, which closes a window without asking. */
-    R13Dialog* (*dialog_new)(R13Module* module, void* object, const R13DialogCallbacks* callbacks);
+    R13Dialog*(R13_CALL* dialog_new)(R13Module* module, void* object,
+                                     const R13DialogCallbacks* callbacks);
     /* Frees a dialog; null is allowed. No callback runs during or after it. */
-    void (*dialog_free)(R13Dialog* dialog);
+    void(R13_CALL* dialog_free)(R13Dialog* dialog);
     /* Opens the window: create_layout, then init_values, then the user areas' init.
      * type: R13_DIALOG_*; x, y: -1 for the host's choice; width, height: default
      * size. A dialog already open is raised and answers TRUE. FALSE when it cannot
      * be opened (init_values answered FALSE, or the type is unknown). */
-    r13_bool (*dialog_open)(R13Dialog* dialog, int32_t type, int32_t plugin_id, int32_t x,
-                            int32_t y, int32_t width, int32_t height, int32_t sub_id);
+    r13_bool(R13_CALL* dialog_open)(R13Dialog* dialog, int32_t type, int32_t plugin_id, int32_t x,
+                                    int32_t y, int32_t width, int32_t height, int32_t sub_id);
     /* Closes the window (ask_close is not asked). FALSE when it was not open. */
-    r13_bool (*dialog_close)(R13Dialog* dialog);
+    r13_bool(R13_CALL* dialog_close)(R13Dialog* dialog);
     /* Builds the dialog's gadgets from dialog description `id` of `resource`
      * (flags: 0). FALSE, after a console line, when it cannot. */
-    r13_bool (*dialog_load_resource)(R13Dialog* dialog, const R13Resource* resource, int32_t id,
-                                     int32_t flags);
+    r13_bool(R13_CALL* dialog_load_resource)(R13Dialog* dialog, const R13Resource* resource,
+                                             int32_t id, int32_t flags);
     /* Sets the window title. */
-    r13_bool (*dialog_set_title)(R13Dialog* dialog, const uint16_t* units, int32_t length);
+    r13_bool(R13_CALL* dialog_set_title)(R13Dialog* dialog, const uint16_t* units, int32_t length);
     /* Empties the dialog's menu bar. */
-    r13_bool (*menu_flush_all)(R13Dialog* dialog);
+    r13_bool(R13_CALL* menu_flush_all)(R13Dialog* dialog);
     /* Begins a menu (or a sub-menu inside an open one) titled `units`. */
-    r13_bool (*menu_sub_begin)(R13Dialog* dialog, const uint16_t* units, int32_t length);
+    r13_bool(R13_CALL* menu_sub_begin)(R13Dialog* dialog, const uint16_t* units, int32_t length);
     /* Adds an entry that sends `id` to the dialog's command callback. */
-    r13_bool (*menu_add_string)(R13Dialog* dialog, int32_t id, const uint16_t* units,
-                                int32_t length);
+    r13_bool(R13_CALL* menu_add_string)(R13Dialog* dialog, int32_t id, const uint16_t* units,
+                                        int32_t length);
     /* Adds a separator line. */
-    r13_bool (*menu_add_separator)(R13Dialog* dialog);
+    r13_bool(R13_CALL* menu_add_separator)(R13Dialog* dialog);
     /* Ends the innermost open menu. FALSE when none is open. */
-    r13_bool (*menu_sub_end)(R13Dialog* dialog);
+    r13_bool(R13_CALL* menu_sub_end)(R13Dialog* dialog);
     /* Marks the menu bar complete. */
-    r13_bool (*menu_finished)(R13Dialog* dialog);
+    r13_bool(R13_CALL* menu_finished)(R13Dialog* dialog);
 
     /* -- list views (a list-view gadget `gadget` of a dialog's current layout) -- */
     /* Binds a list-view gadget; FALSE when the layout has no list view of that id. */
-    r13_bool (*list_view_attach)(R13Dialog* dialog, int32_t gadget);
+    r13_bool(R13_CALL* list_view_attach)(R13Dialog* dialog, int32_t gadget);
     /* Sets the columns: `columns` entries of layout, column id -> column type. */
-    r13_bool (*list_view_set_layout)(R13Dialog* dialog, int32_t gadget, int32_t columns,
-                                     const R13Container* layout);
+    r13_bool(R13_CALL* list_view_set_layout)(R13Dialog* dialog, int32_t gadget, int32_t columns,
+                                             const R13Container* layout);
     /* Sets a property (R13_LISTVIEW_*). */
-    r13_bool (*list_view_set_property)(R13Dialog* dialog, int32_t gadget, int32_t property,
-                                       int32_t value);
+    r13_bool(R13_CALL* list_view_set_property)(R13Dialog* dialog, int32_t gadget, int32_t property,
+                                               int32_t value);
     /* Adds the row with item id `id` at the end, or replaces the data of that row.
      * data: borrowed; the host copies the values of the layout's columns. */
-    r13_bool (*list_view_set_item)(R13Dialog* dialog, int32_t gadget, int32_t id,
-                                   const R13Container* data);
+    r13_bool(R13_CALL* list_view_set_item)(R13Dialog* dialog, int32_t gadget, int32_t id,
+                                           const R13Container* data);
     /* Removes the row with item id `id`; FALSE when there is none. */
-    r13_bool (*list_view_remove_item)(R13Dialog* dialog, int32_t gadget, int32_t id);
+    r13_bool(R13_CALL* list_view_remove_item)(R13Dialog* dialog, int32_t gadget, int32_t id);
     /* The number of rows; 0 for an unknown gadget. */
-    int32_t (*list_view_item_count)(R13Dialog* dialog, int32_t gadget);
+    int32_t(R13_CALL* list_view_item_count)(R13Dialog* dialog, int32_t gadget);
     /* The row at position `line`: its item id into *id and, when data is not null,
      * its values into data. FALSE when there is no such row. */
-    r13_bool (*list_view_item_line)(R13Dialog* dialog, int32_t gadget, int32_t line, int32_t* id,
-                                    R13Container* data);
+    r13_bool(R13_CALL* list_view_item_line)(R13Dialog* dialog, int32_t gadget, int32_t line,
+                                            int32_t* id, R13Container* data);
     /* Writes up to `capacity` selected item ids, in row order, to ids (may be null
      * when capacity is 0) and returns how many rows are selected. */
-    int32_t (*list_view_selection)(R13Dialog* dialog, int32_t gadget, int32_t* ids,
-                                   int32_t capacity);
+    int32_t(R13_CALL* list_view_selection)(R13Dialog* dialog, int32_t gadget, int32_t* ids,
+                                           int32_t capacity);
     /* The rows changed: the view shows them from now on. */
-    r13_bool (*list_view_data_changed)(R13Dialog* dialog, int32_t gadget);
+    r13_bool(R13_CALL* list_view_data_changed)(R13Dialog* dialog, int32_t gadget);
 
     /* -- user areas -- */
     /* Binds a user-area gadget to `object` and its callbacks (table copied) with
      * flags (0). FALSE when the layout has no user area of that id, or for a null or too
      * short callback table. */
-    r13_bool (*user_area_attach)(R13Dialog* dialog, int32_t gadget, void* object,
-                                 const R13UserAreaCallbacks* callbacks, int32_t flags);
+    r13_bool(R13_CALL* user_area_attach)(R13Dialog* dialog, int32_t gadget, void* object,
+                                         const R13UserAreaCallbacks* callbacks, int32_t flags);
     /* Unbinds every user area bound to `object`; no callback reaches it afterwards. */
-    void (*user_area_detach)(void* object);
+    void(R13_CALL* user_area_detach)(void* object);
     /* The area's current width and height in pixels (0 when unknown). */
-    int32_t (*user_area_width)(void* object);
-    int32_t (*user_area_height)(void* object);
+    int32_t(R13_CALL* user_area_width)(void* object);
+    int32_t(R13_CALL* user_area_height)(void* object);
     /* Draws the source rectangle (x, y, w, h) of `bitmap` into the destination
      * rectangle (wx, wy, ww, wh) of the area, scaled; mode 1 smooths. Only during
      * the area's draw callback; FALSE otherwise. */
-    r13_bool (*user_area_draw_bitmap)(void* object, const R13Bitmap* bitmap, int32_t wx, int32_t wy,
-                                      int32_t ww, int32_t wh, int32_t x, int32_t y, int32_t w,
-                                      int32_t h, int32_t mode);
+    r13_bool(R13_CALL* user_area_draw_bitmap)(void* object, const R13Bitmap* bitmap, int32_t wx,
+                                              int32_t wy, int32_t ww, int32_t wh, int32_t x,
+                                              int32_t y, int32_t w, int32_t h, int32_t mode);
     /* Asks for the area to be drawn again. */
-    void (*user_area_redraw)(void* object);
+    void(R13_CALL* user_area_redraw)(void* object);
 
     /* -- bitmaps -- */
     /* New empty bitmap (0 by 0), or null. Free with bitmap_free. */
-    R13Bitmap* (*bitmap_new)(void);
+    R13Bitmap*(R13_CALL* bitmap_new)(void);
     /* Frees a bitmap; null is allowed. */
-    void (*bitmap_free)(R13Bitmap* bitmap);
+    void(R13_CALL* bitmap_free)(R13Bitmap* bitmap);
     /* Loads picture file `path` (frame: -1 for the first) into the bitmap, replacing
      * what it held. R13_IMAGE_OK or one of the R13_IMAGE_* errors (a fault inside the
      * host is R13_IMAGE_OUT_OF_MEMORY); on an error the bitmap is left as it was. */
-    int32_t (*bitmap_init)(R13Bitmap* bitmap, const char* path, int32_t length, int32_t frame);
+    int32_t(R13_CALL* bitmap_init)(R13Bitmap* bitmap, const char* path, int32_t length,
+                                   int32_t frame);
     /* The bitmap's width and height in pixels. */
-    int32_t (*bitmap_width)(const R13Bitmap* bitmap);
-    int32_t (*bitmap_height)(const R13Bitmap* bitmap);
+    int32_t(R13_CALL* bitmap_width)(const R13Bitmap* bitmap);
+    int32_t(R13_CALL* bitmap_height)(const R13Bitmap* bitmap);
 
     /* -- message boxes -- */
     /* Shows a modal box with `units`, buttons R13_BUTTONS_* and icon R13_ICON_*;
      * returns the answer R13_ANSWER_* (R13_ANSWER_NO when it was dismissed, or could
      * not be shown for a fault inside the host). */
-    int32_t (*out_string)(const uint16_t* units, int32_t length, int32_t buttons, int32_t icon);
+    int32_t(R13_CALL* out_string)(const uint16_t* units, int32_t length, int32_t buttons,
+                                  int32_t icon);
 
     /* -- restart and events -- */
     /* Asks the host to restart once the current callback has returned: every module
      * ends, then the same executable starts with the same arguments. param and path
      * may be null. TRUE when the restart was scheduled. */
-    r13_bool (*restart_application)(const uint16_t* param, int32_t length, const uint16_t** path);
+    r13_bool(R13_CALL* restart_application)(const uint16_t* param, int32_t length,
+                                            const uint16_t** path);
     /* Asks the host to run its update cycle soon. */
-    void (*event_add)(int32_t flags);
+    void(R13_CALL* event_add)(int32_t flags);
 
     /* -- crash hook (writable) --
      * Called once with a text when the host meets a fatal fault. A module may read
@@ -451,8 +484,8 @@ typedef struct R13HostTable {
      * Answers how many changes were applied, from the first: `count` when all were;
      * fewer (0 for an unknown gadget) when the host ran out of memory, and the changes
      * from that number on were not applied. Does not tell the view that its data changed. */
-    int32_t (*list_view_apply)(R13Dialog* dialog, int32_t gadget, const R13RowChange* changes,
-                               int32_t count, R13IdSink out);
+    int32_t(R13_CALL* list_view_apply)(R13Dialog* dialog, int32_t gadget,
+                                       const R13RowChange* changes, int32_t count, R13IdSink out);
 } R13HostTable;
 
 /* The size of the first table, which ends with crash_hook: the smallest a module accepts. */

@@ -6,10 +6,12 @@
  * rename unchanged. Text crosses into and out of a Filename only through the host
  * (text_to_path, path_to_text): conversion for display is the host's affair.
  *
- * Path structure is handled here, on the bytes, with '/' as the separator:
- *  - a + b joins with exactly one '/' between; an empty side gives the other side;
- *  - the file part is what follows the last '/' (a path ending in '/' has an empty file
- *    part), the directory part is what precedes it (without the '/', except the root).
+ * Path structure is handled here, on the bytes. The separator is '/'; on Windows a
+ * backslash and '/' both separate, and a join puts a backslash:
+ *  - a + b joins with exactly one separator between; an empty side gives the other side;
+ *  - the file part is what follows the last separator (a path ending in one has an empty
+ *    file part), the directory part is what precedes it (without the separator, except
+ *    for a root: "/", and on Windows a drive's "C:\").
  */
 #ifndef SDK_FILENAME_H
 #define SDK_FILENAME_H
@@ -97,7 +99,7 @@ public:
      * the host's rule, without asking it. Nothing without the host's entry. */
     void SetSuffix(const String& suffix);
     /* Keeps the file part and puts it below `dir`. With an empty file part the path
-     * becomes `dir` followed by '/', so that a later SetFile lands inside `dir`. */
+     * becomes `dir` followed by a separator, so that a later SetFile lands inside `dir`. */
     void SetDirectory(const Filename& dir);
     /* Keeps the directory part and puts `file` below it. */
     void SetFile(const Filename& file);

@@ -39,15 +39,13 @@ Bool PluginMessage(LONG id, void* data);
 void PluginEnd();
 
 /* The module's one export. */
-extern "C" __attribute__((visibility("default"))) int32_t c4d_main(int32_t request, void* p1,
-                                                                   void* p2, void* p3);
+extern "C" R13_EXPORT int32_t R13_CALL c4d_main(int32_t request, void* p1, void* p2, void* p3);
 
 namespace sdk_detail {
 /* The linker takes a member of a static library only when something refers to it, and
  * nothing in a module refers to its own entry point: this reference, present in every
  * source file that includes the SDK, keeps c4d_main in the module. */
-__attribute__((used)) static int32_t (*const keepEntryPoint)(int32_t, void*, void*,
-                                                             void*) = &c4d_main;
+__attribute__((used)) static R13MainFn const keepEntryPoint = &c4d_main;
 } // namespace sdk_detail
 
 #endif

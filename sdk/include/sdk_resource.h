@@ -23,8 +23,24 @@ public:
      * host delivered the resources; FALSE, after a console line of the host's that
      * names the file and the fault, when it did not, and the object then holds none. */
     Bool Init(const Filename& folder);
-    /* The string with this id; empty when the set has none or nothing is loaded. */
+    /* The string with this id; empty when the set has none or nothing is loaded.
+     * <windows.h> makes LoadString a macro (LoadStringW or LoadStringA): the name is
+     * declared with the macro set aside, and a module that includes <windows.h> first
+     * reaches it under either of the macro's names as well. */
+#pragma push_macro("LoadString")
+#undef LoadString
     String LoadString(LONG id) const;
+#if defined(_WIN32)
+    String LoadStringA(LONG id) const
+    {
+        return LoadString(id);
+    }
+    String LoadStringW(LONG id) const
+    {
+        return LoadString(id);
+    }
+#endif
+#pragma pop_macro("LoadString")
     /* Gives the loaded set back to the host; nothing when none is loaded. The
      * destructor does the same. */
     void Free();

@@ -8,8 +8,16 @@
 
 #include "r13_abi.h"
 
+#if defined(_WIN32)
+/* The very types <windows.h> declares under these names (long is 32 bits there), so a
+ * module may include both, in either order. */
+typedef long LONG;
+typedef unsigned long ULONG;
+#else
 typedef int32_t LONG;
 typedef uint32_t ULONG;
+#endif
+static_assert(sizeof(LONG) == 4 && sizeof(ULONG) == 4, "LONG and ULONG are 32 bits");
 typedef uint16_t UWORD;
 typedef int Bool;
 

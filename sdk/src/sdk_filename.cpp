@@ -15,7 +15,23 @@ using sdk_detail::WidenedAscii;
 
 namespace {
 
+/* The separator a join puts between two parts, and the test for one when a path is taken
+ * apart. On Windows a path may use either separator, mixed (r13_abi.h). */
+#if defined(_WIN32)
+const char SEPARATOR = '\\';
+bool IsSeparator(char c)
+{
+    return c == '\\' || c == '/';
+}
+const char* const SEPARATORS = "\\/";
+#else
 const char SEPARATOR = '/';
+bool IsSeparator(char c)
+{
+    return c == '/';
+}
+const char* const SEPARATORS = "/";
+#endif
 
 /* Whether every byte is ASCII, which the host's conversions between paths and text
  * (UTF-8 both ways) leave unchanged, code for code. */
@@ -66,10 +82,22 @@ String PathText(const char* bytes, size_t length)
     return text;
 }
 
-/* Position of the '/' that ends the directory part, or npos when there is none. */
+/* Position of the separator that ends the directory part, or npos when there is none. */
 size_t LastSeparator(const std::string& path)
 {
-    return path.rfind(SEPARATOR);
+    return path.find_last_of(SEPARATORS);
+}
+
+/* The length of the part of `path` that a directory keeps even where separators follow
+ * it: the root "/" on Linux; on Windows a drive's root ("C:\\"), so that the directory
+ * of "C:\\x" is "C:\\" and not "C:", which names the drive's current folder. */
+size_t RootLength(const std::string& path)
+{
+#if defined(_WIN32)
+    if (path.size() >= 3 && path[1] == ':' && IsSeparator(path[2]))
+        return 3;
+#endif
+    return !path.empty() && IsSeparator(path[0]) ? 1 : 0;
 }
 
 } // namespace
@@ -168,11 +196,11 @@ Filename Filename::GetDirectory() const
     size_t cut = LastSeparator(native);
     if (cut == std::string::npos)
         return Filename();
-    // Separators repeated before the file part belong to none of the two parts.
-    size_t end = native.find_last_not_of(SEPARATOR, cut);
-    if (end == std::string::npos)
-        return FromNative(std::string(1, SEPARATOR)); // the root
-    return FromNative(native.substr(0, end + 1));
+    // Separators repeated before the file part belong to none of the two parts, except
+    // the one that makes the root.
+    const size_t end = native.find_last_not_of(SEPARATORS, cut);
+    const size_t length = end == std::string::npos ? 0 : end + 1;
+    return FromNative(native.substr(0, std::max(length, std::min(RootLength(native), cut + 1))));
 }
 
 /* Lists show every folder by its last element, one row after another: the element is found
@@ -180,8 +208,9 @@ Filename Filename::GetDirectory() const
 String Filename::GetFileString() const
 {
     const char* bytes = native.data();
-    const void* cut = native.empty() ? nullptr : memrchr(bytes, SEPARATOR, native.size());
-    const size_t start = cut ? static_cast<size_t>(static_cast<const char*>(cut) - bytes) + 1 : 0;
+    size_t start = native.size();
+    while (start > 0 && !IsSeparator(bytes[start - 1]))
+        --start;
     return PathText(bytes + start, native.size() - start);
 }
 
@@ -259,7 +288,7 @@ int32_t Filename::SuffixStart() const
                                                                      : SUFFIX_FOREIGN;
             break;
         }
-        if (c == SEPARATOR) {
+        if (IsSeparator(c)) {
             known = SUFFIX_NONE; // the '.' of a folder does not count
             break;
         }
@@ -277,7 +306,7 @@ size_t Filename::SuffixDot() const
         const char c = native[end - 1];
         if (c == '.')
             return end - 1;
-        if (c == SEPARATOR)
+        if (IsSeparator(c))
             break;
     }
     return std::string::npos;
@@ -342,7 +371,7 @@ void Filename::SetDirectory(const Filename& dir)
     native = dir.native;
     suffixCleared = FALSE;
     ForgetSuffix();
-    if (!native.empty() && native.back() != SEPARATOR)
+    if (!native.empty() && !IsSeparator(native.back()))
         native.push_back(SEPARATOR);
 }
 
@@ -365,10 +394,10 @@ Filename operator+(const Filename& dir, const Filename& name)
 {
     if (dir.native.empty())
         return name;
-    size_t nameStart = name.native.find_first_not_of(SEPARATOR);
+    size_t nameStart = name.native.find_first_not_of(SEPARATORS);
     if (nameStart == std::string::npos)
         return dir; // nothing to join
-    size_t dirEnd = dir.native.find_last_not_of(SEPARATOR);
+    size_t dirEnd = dir.native.find_last_not_of(SEPARATORS);
     const size_t dirLength = dirEnd == std::string::npos ? 0 : dirEnd + 1;
     const size_t nameLength = name.native.size() - nameStart;
     // The whole path made in one step, its separator in place, and both parts copied in:

@@ -95,7 +95,7 @@ const std::string& sdk_detail::ModulePath()
     return modulePath;
 }
 
-extern "C" int32_t c4d_main(int32_t request, void* p1, void* p2, void* p3)
+extern "C" int32_t R13_CALL c4d_main(int32_t request, void* p1, void* p2, void* p3)
 {
     try {
         const int32_t answer = Dispatch(request, p1, p2, p3);

@@ -85,7 +85,7 @@ Bool HoldsVarnel(const String& text)
 
 /* Renames every file lying directly in `folder` that is of the kind the pass changes:
  * plug-in files when deactivating, deactivated files when activating. Files whose path
- * holds "Varnel" are the plug-in's own and are spared. "Varnel" holds no '/', so a path
+ * holds "Varnel" are the plug-in's own and are spared. "Varnel" holds no separator, so a path
  * holds it in its folder or in its name, never across the two: the folder is looked at
  * once, at its first file to rename, and each file by its name alone. A refused rename
  * (the new name exists, access is denied) leaves the file as it is; the rebuild shows the
