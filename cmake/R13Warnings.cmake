@@ -32,6 +32,8 @@ function(r13_compiled_targets dir out)
         endif()
     endforeach()
     get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    # Sources from outside the tree (GoogleTest's, built for Windows) keep their own warnings.
+    list(FILTER subdirs INCLUDE REGEX "^${CMAKE_SOURCE_DIR}/")
     foreach(subdir IN LISTS subdirs)
         r13_compiled_targets(${subdir} below)
         list(APPEND found ${below})
