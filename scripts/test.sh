@@ -1,7 +1,8 @@
 #!/bin/sh
 # Builds everything and runs every test: once as built for use, once more with
 # AddressSanitizer (leaks included) and UndefinedBehaviorSanitizer, where any report fails
-# the test that caused it; then every fuzz target briefly. Every build here makes each
+# the test that caused it; then the SDK and the plug-ins built for Windows x64 and x86,
+# under wine; then every fuzz target briefly. Every build here makes each
 # compiler warning an error (R13_WERROR); R13_CMAKE_ARGS adds options to the first two.
 set -eu
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -22,6 +23,9 @@ R13_BUILD_DIR=$sanitized R13_CMAKE_ARGS="-DR13_SANITIZE=ON -DR13_WERROR=ON ${R13
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     ctest --test-dir "$sanitized" --output-on-failure -j "$jobs"
+
+echo "Building for Windows x64 and x86 and running the Windows tests under wine"
+"$here/scripts/test-windows.sh"
 
 echo "Running every fuzz target for a short while, after its kept regression inputs"
 R13_WERROR=ON "$here/scripts/fuzz.sh" "${R13_FUZZ_SECONDS:-20}"

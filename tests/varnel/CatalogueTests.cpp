@@ -1,5 +1,6 @@
 // The catalogue: which folders the scan lists, in which list and in which order.
 
+#include "cases/VarnelCases.h"
 #include "varnel/VarnelFixture.h"
 
 #include <gtest/gtest.h>
@@ -32,39 +33,9 @@ TEST(VarnelScan, ListsAFolderAfterTheFoldersBelowItStartUpRootFirst)
     EXPECT_EQ(varnel.rows(IDC_INACTIVE_LIST), QStringList({"V"}));
 }
 
-// One folder holding one entry: the list it lands in, if any.
-struct KindCase {
-    const char* entry;
-    bool isFolder;
-    const char* list; // "active", "inactive" or "none"
-};
-
 TEST(VarnelScan, ClassifiesAFolderByTheKindOfItsFile)
 {
-    const KindCase cases[] = {
-        {"x.cof", false, "active"},
-        {"x.cob", false, "active"},
-        {"x.cdl", false, "active"},
-        {"x.cdl64", false, "active"},
-        {"x.pyp", false, "active"},
-        {"x.pype", false, "active"},
-        {"x.pypv", false, "active"},
-        {"x.dylib", false, "active"},
-        {"a.b.pyp", false, "active"},
-        {"X.CDL64", false, "active"},
-        {"x.cof_DEACT", false, "inactive"},
-        {"x.cdl64_DEACT", false, "inactive"},
-        {"x.pypv_DEACT", false, "inactive"},
-        {"x.dylib_DEACT", false, "inactive"},
-        {"x.txt", false, "none"},
-        {"x.cdl64_DEACT_DEACT", false, "none"},
-        {"x.cdl64.bak", false, "none"},
-        {"cof", false, "none"},
-        {"x.cdl64x", false, "none"},
-        {"x._DEACT", false, "none"},
-        {"x.cdl64", true, "none"},
-    };
-    for (const KindCase& c : cases) {
+    for (const cases::Kind& c : cases::kKinds) {
         SCOPED_TRACE(std::string(c.entry) + (c.isFolder ? " (a folder)" : ""));
         TestTree tree;
         const NativePath folder = joinPath(tree.userPlugins(), "F");

@@ -1,5 +1,6 @@
 // The commit: renaming the files of every listed folder after the list it stands in.
 
+#include "cases/VarnelCases.h"
 #include "varnel/VarnelFixture.h"
 
 #include <gtest/gtest.h>
@@ -69,6 +70,26 @@ TEST_F(VarnelCommit, RenamesEveryQualifyingFileLyingDirectlyInEachListedFolder)
     EXPECT_EQ(files(user("A")), Files({"a.b.pyp", "a.cdl64", "b.pyp", "c.COF", "old.cdl64",
                                        "readme.txt", "sub/s.cdl64"}));
     EXPECT_EQ(varnel.rows(IDC_INACTIVE_LIST), QStringList());
+}
+
+// The names a commit gives, as the same table states them for every platform.
+TEST(VarnelCommitNames, EachFileGetsTheNameItsMoveGivesIt)
+{
+    for (const cases::Rename& c : cases::kRenames) {
+        SCOPED_TRACE(c.before);
+        TestTree tree;
+        const NativePath folder = joinPath(tree.userPlugins(), "F");
+        writeFiles(folder, {c.before});
+        VarnelHarness varnel(tree);
+        varnel.start();
+        ASSERT_NE(varnel.open(), nullptr);
+        varnel.send(c.deactivate ? IDM_DEACTIVATE_ALL : IDM_ACTIVATE_ALL);
+        varnel.answer(true);
+        varnel.send(IDC_COMMIT);
+        EXPECT_EQ(TestTree::files(folder), Files({c.after}));
+        EXPECT_EQ(varnel.rows(c.deactivate ? IDC_INACTIVE_LIST : IDC_ACTIVE_LIST),
+                  QStringList({"F"}));
+    }
 }
 
 TEST_F(VarnelCommit, WithoutStagedMovesOnlyMixedFoldersChangeAndBecomeUniform)

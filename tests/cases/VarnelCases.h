@@ -1,0 +1,64 @@
+#pragma once
+// Cases whose outcome Varnel gives alike on every platform, stated once: the tests on
+// Linux run them through r13host's core, the tests on Windows through the Windows test
+// host. The standard library alone, so that both builds include this header.
+
+namespace r13::test::cases {
+
+// A folder holding one entry: the list the folder lands in ("active", "inactive" or "none").
+struct Kind {
+    const char* entry;
+    bool isFolder;
+    const char* list;
+};
+
+inline constexpr Kind kKinds[] = {
+    {"x.cof", false, "active"},
+    {"x.cob", false, "active"},
+    {"x.cdl", false, "active"},
+    {"x.cdl64", false, "active"},
+    {"x.pyp", false, "active"},
+    {"x.pype", false, "active"},
+    {"x.pypv", false, "active"},
+    {"x.dylib", false, "active"},
+    {"a.b.pyp", false, "active"},
+    {"X.CDL64", false, "active"},
+    {"Tool.Dylib", false, "active"},
+    {"x.cof_DEACT", false, "inactive"},
+    {"x.cdl64_DEACT", false, "inactive"},
+    {"x.pypv_DEACT", false, "inactive"},
+    {"x.dylib_DEACT", false, "inactive"},
+    {"tool.cdl64_deact", false, "inactive"},
+    {"TOOL.CDL_DEACT", false, "inactive"},
+    {"x.txt", false, "none"},
+    {"x.cdl64_DEACT_DEACT", false, "none"},
+    {"x.cdl64.bak", false, "none"},
+    {"cof", false, "none"},
+    {"x.cdl64x", false, "none"},
+    {"x._DEACT", false, "none"},
+    {"x.cdl64", true, "none"},
+};
+
+// A file alone in a folder of the user's root, the move the folder is given (all to the
+// other list), and the file's name after the commit.
+struct Rename {
+    const char* before;
+    bool deactivate;
+    const char* after;
+};
+
+inline constexpr Rename kRenames[] = {
+    {"tool.cdl64", true, "tool.cdl64_DEACT"},
+    {"TOOL.CDL64", true, "TOOL.CDL64_DEACT"}, // the suffix keeps its letter case
+    {"a.b.pyp", true, "a.b.pyp_DEACT"},       // the inner part stays
+    {"x.cof", true, "x.cof_DEACT"},
+    {"tool.cdl64_DEACT", false, "tool.cdl64"},
+    {"tool.pype_deact", false, "tool.pype"}, // the mark goes whatever its case
+    {"a.b.pyp_DEACT", false, "a.b.pyp"},
+    {"TOOL.DYLIB_Deact", false, "TOOL.DYLIB"},
+};
+
+// Varnel's console lines at a successful start, in order.
+inline constexpr const char* kStartLines[] = {"Varnel successfully loaded.", " "};
+
+} // namespace r13::test::cases
