@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -333,15 +334,25 @@ TEST_F(VarnelOnWindows, ADllOfTheOtherArchitectureIsNamedAsSuch)
 
 // A module that includes <windows.h> before the SDK builds and reaches its strings both
 // through GeLoadString and through the name <windows.h> makes of GeResource::LoadString.
+// Its file is named in capitals: Windows ignores letter case in a module's suffix.
 TEST_F(VarnelOnWindows, AModuleThatIncludesWindowsHReachesItsStrings)
 {
-    WindowsTree::copy(buildPath(R13_TEST_MODULE_DIR "/winprobe"),
-                      joinPath(tree.userPlugins(), "winprobe"));
+    const std::string folder = joinPath(tree.userPlugins(), "winprobe");
+    WindowsTree::copy(buildPath(R13_TEST_MODULE_DIR "/winprobe"), folder);
+    std::string upper = "WINPROBE." R13_MODULE_SUFFIX;
+    for (char& c : upper)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const std::string lower = joinPath(folder, "winprobe." R13_MODULE_SUFFIX);
+    ASSERT_TRUE(DeleteFileW(systemPath(lower).c_str()));
+    WindowsTree::copy(buildPath(R13_TEST_MODULE_DIR "/winprobe/winprobe." R13_MODULE_SUFFIX),
+                      joinPath(folder, upper));
     host.start();
     const Lines lines = host.pluginLines();
+    ASSERT_GE(lines.size(), 3u);
     EXPECT_EQ(Lines(lines.end() - 3, lines.end()),
               Lines({"winprobe: start 1", "winprobe: GeLoadString: Hello",
                      "winprobe: resource.LoadString: Prints a greeting line on the console."}));
+    EXPECT_EQ(host.console().back(), "wintesthost: loaded: " + joinPath(folder, upper));
 }
 
 // The staged tree as a Windows user installs it: the samples load, the Python one is
