@@ -3,7 +3,7 @@
 
 #include "TestHostState.h"
 
-#include "WindowsText.h"
+#include "WindowsPaths.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -49,14 +49,6 @@ TestHost::~TestHost()
     end();
     for (R13Dialog* dialog : state_->dialogs)
         delete dialog;
-    for (R13Lister* lister : state_->listers)
-        delete lister;
-    for (R13Resource* resource : state_->resources)
-        delete resource;
-    for (R13Container* container : state_->containers)
-        delete container;
-    for (R13Bitmap* bitmap : state_->bitmaps)
-        delete bitmap;
     host = nullptr;
 }
 
@@ -68,10 +60,10 @@ void TestHost::start()
 
 void TestHost::loadModulesBelow(const std::string& folder)
 {
-    std::vector<R13Lister::Entry> entries;
+    std::vector<FolderEntry> entries;
     if (!listFolder(folder, entries))
         return;
-    for (const R13Lister::Entry& entry : entries) {
+    for (const FolderEntry& entry : entries) {
         const std::string path = joinPath(folder, entry.name);
         if (entry.folder) {
             if (entry.name != "res")

@@ -3,7 +3,7 @@
 
 #include "TestHostState.h"
 
-#include "WindowsText.h"
+#include "WindowsPaths.h"
 
 #include <algorithm>
 #include <cstring>
@@ -14,20 +14,17 @@ namespace {
 
 R13Container* R13_CALL containerNew()
 {
-    R13Container* container = new R13Container;
-    host->containers.insert(container);
-    return container;
+    return host->containers.make();
 }
 
 void R13_CALL containerFree(R13Container* container)
 {
-    if (host->containers.erase(container))
-        delete container;
+    host->containers.free(container);
 }
 
 bool known(const R13Container* container)
 {
-    return host->containers.count(const_cast<R13Container*>(container)) != 0;
+    return host->containers.knows(container);
 }
 
 r13_bool R13_CALL containerCopy(R13Container* to, const R13Container* from)
@@ -178,7 +175,7 @@ r13_bool R13_CALL dialogClose(R13Dialog* dialog)
 r13_bool R13_CALL dialogLoadResource(R13Dialog* dialog, const R13Resource* resource, int32_t id,
                                      int32_t)
 {
-    if (!knownDialog(dialog) || !host->resources.count(const_cast<R13Resource*>(resource)))
+    if (!knownDialog(dialog) || !host->resources.knows(resource))
         return 0;
     for (const auto& [name, number] : resource->symbols) {
         if (number == id && exists(joinPath(resource->folder, "res\\dialogs\\" + name + ".ui")))
@@ -423,9 +420,7 @@ int32_t R13_CALL userAreaHeight(void* object)
 r13_bool R13_CALL userAreaDrawBitmap(void* object, const R13Bitmap* bitmap, int32_t, int32_t,
                                      int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t)
 {
-    return object && object == host->drawing && host->bitmaps.count(const_cast<R13Bitmap*>(bitmap))
-               ? 1
-               : 0;
+    return object && object == host->drawing && host->bitmaps.knows(bitmap) ? 1 : 0;
 }
 
 void R13_CALL userAreaRedraw(void*)

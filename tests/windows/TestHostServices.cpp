@@ -3,7 +3,7 @@
 
 #include "TestHostState.h"
 
-#include "WindowsText.h"
+#include "WindowsPaths.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -211,20 +211,17 @@ void R13_CALL startupWritePath(R13PathSink out)
 
 R13Lister* R13_CALL listerNew()
 {
-    R13Lister* lister = new R13Lister;
-    host->listers.insert(lister);
-    return lister;
+    return host->listers.make();
 }
 
 void R13_CALL listerFree(R13Lister* lister)
 {
-    if (host->listers.erase(lister))
-        delete lister;
+    host->listers.free(lister);
 }
 
 r13_bool R13_CALL listerInit(R13Lister* lister, const char* dir, int32_t length, int32_t)
 {
-    if (!host->listers.count(lister))
+    if (!host->listers.knows(lister))
         return 0;
     lister->entries.clear();
     lister->next = 0;
@@ -233,28 +230,28 @@ r13_bool R13_CALL listerInit(R13Lister* lister, const char* dir, int32_t length,
 
 r13_bool R13_CALL listerNext(R13Lister* lister)
 {
-    if (!host->listers.count(lister) || lister->next >= lister->entries.size())
+    if (!host->listers.knows(lister) || lister->next >= lister->entries.size())
         return 0;
     ++lister->next;
     return 1;
 }
 
-const R13Lister::Entry* current(R13Lister* lister)
+const FolderEntry* current(R13Lister* lister)
 {
-    if (!host->listers.count(lister) || lister->next == 0)
+    if (!host->listers.knows(lister) || lister->next == 0)
         return nullptr;
     return &lister->entries[lister->next - 1];
 }
 
 r13_bool R13_CALL listerIsDir(R13Lister* lister)
 {
-    const R13Lister::Entry* entry = current(lister);
+    const FolderEntry* entry = current(lister);
     return entry && entry->folder ? 1 : 0;
 }
 
 void R13_CALL listerName(R13Lister* lister, R13PathSink out)
 {
-    if (const R13Lister::Entry* entry = current(lister))
+    if (const FolderEntry* entry = current(lister))
         give(out, entry->name);
 }
 
@@ -321,19 +318,17 @@ R13Resource* R13_CALL resourceLoad(R13Module*, const char* folder, int32_t lengt
         print(std::string(kPrefix) + "resources: " + fault);
         return nullptr;
     }
-    host->resources.insert(resource.get());
-    return resource.release();
+    return host->resources.adopt(std::move(resource));
 }
 
 void R13_CALL resourceFree(R13Resource* resource)
 {
-    if (host->resources.erase(resource))
-        delete resource;
+    host->resources.free(resource);
 }
 
 r13_bool R13_CALL resourceString(const R13Resource* resource, int32_t id, R13TextSink out)
 {
-    if (!host->resources.count(const_cast<R13Resource*>(resource)))
+    if (!host->resources.knows(resource))
         return 0;
     const auto found = resource->strings.find(id);
     if (found == resource->strings.end())
@@ -373,20 +368,17 @@ r13_bool R13_CALL registerCommand(R13Module* module, const R13CommandRegistratio
 
 R13Bitmap* R13_CALL bitmapNew()
 {
-    R13Bitmap* bitmap = new R13Bitmap;
-    host->bitmaps.insert(bitmap);
-    return bitmap;
+    return host->bitmaps.make();
 }
 
 void R13_CALL bitmapFree(R13Bitmap* bitmap)
 {
-    if (host->bitmaps.erase(bitmap))
-        delete bitmap;
+    host->bitmaps.free(bitmap);
 }
 
 int32_t R13_CALL bitmapInit(R13Bitmap* bitmap, const char* path, int32_t length, int32_t)
 {
-    if (!host->bitmaps.count(bitmap))
+    if (!host->bitmaps.knows(bitmap))
         return R13_IMAGE_OUT_OF_MEMORY;
     R13Bitmap loaded;
     const int32_t answer = readTiffSize(bytes(path, length), loaded);
@@ -397,12 +389,12 @@ int32_t R13_CALL bitmapInit(R13Bitmap* bitmap, const char* path, int32_t length,
 
 int32_t R13_CALL bitmapWidth(const R13Bitmap* bitmap)
 {
-    return host->bitmaps.count(const_cast<R13Bitmap*>(bitmap)) ? bitmap->width : 0;
+    return host->bitmaps.knows(bitmap) ? bitmap->width : 0;
 }
 
 int32_t R13_CALL bitmapHeight(const R13Bitmap* bitmap)
 {
-    return host->bitmaps.count(const_cast<R13Bitmap*>(bitmap)) ? bitmap->height : 0;
+    return host->bitmaps.knows(bitmap) ? bitmap->height : 0;
 }
 
 r13_bool R13_CALL restartApplication(const uint16_t*, int32_t, const uint16_t**)
@@ -462,23 +454,13 @@ std::string whyNotLoaded(const std::string& path, DWORD error)
     return "cannot be loaded: " + path + " (error " + std::to_string(error) + ")";
 }
 
-bool listFolder(const std::string& folder, std::vector<R13Lister::Entry>& entries)
+bool listFolder(const std::string& folder, std::vector<FolderEntry>& entries)
 {
-    WIN32_FIND_DATAW found;
-    HANDLE find = FindFirstFileW(systemPath(joinPath(folder, "*")).c_str(), &found);
-    if (find == INVALID_HANDLE_VALUE)
+    if (!readFolder(folder, entries))
         return false;
-    do {
-        const std::u16string name(reinterpret_cast<const char16_t*>(found.cFileName));
-        if (name == u"." || name == u"..")
-            continue;
-        entries.push_back({toUtf8(name), (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0});
-    } while (FindNextFileW(find, &found));
-    FindClose(find);
-    std::sort(entries.begin(), entries.end(),
-              [](const R13Lister::Entry& a, const R13Lister::Entry& b) {
-                  return nameBefore(a.name, b.name);
-              });
+    std::sort(entries.begin(), entries.end(), [](const FolderEntry& a, const FolderEntry& b) {
+        return nameBefore(a.name, b.name);
+    });
     return true;
 }
 

@@ -5,6 +5,7 @@
 // files, memory, resources, console and registration, TestHostDialogs.cpp its dialogs.
 
 #include "TestHost.h"
+#include "WindowsPaths.h"
 
 #include <windows.h>
 
@@ -29,11 +30,7 @@ struct R13Module {
 };
 
 struct R13Lister {
-    struct Entry {
-        std::string name;
-        bool folder;
-    };
-    std::vector<Entry> entries;
+    std::vector<r13::test::FolderEntry> entries;
     size_t next = 0; // the index of the entry after the current one
 };
 
@@ -87,6 +84,36 @@ struct R13Dialog {
 
 namespace r13::test {
 
+// The live handles of one kind: made here, looked up on every use (a handle the host does
+// not know makes an entry fail harmlessly), freed once, and the rest freed with the host.
+template <class Handle>
+class Handles {
+public:
+    Handles() = default;
+    Handles(const Handles&) = delete;
+    Handles& operator=(const Handles&) = delete;
+    ~Handles()
+    {
+        for (Handle* handle : live_)
+            delete handle;
+    }
+    Handle* make() { return adopt(std::make_unique<Handle>()); }
+    Handle* adopt(std::unique_ptr<Handle> handle)
+    {
+        live_.insert(handle.get());
+        return handle.release();
+    }
+    void free(Handle* handle)
+    {
+        if (live_.erase(handle))
+            delete handle;
+    }
+    bool knows(const Handle* handle) const { return live_.count(const_cast<Handle*>(handle)) != 0; }
+
+private:
+    std::set<Handle*> live_;
+};
+
 constexpr int32_t kAreaWidth = 400;
 constexpr int32_t kAreaHeight = 60;
 // Every console line of the host's own begins so.
@@ -117,10 +144,10 @@ struct TestHost::State {
     std::vector<std::unique_ptr<R13Module>> modules;
     std::vector<Command> commands; // in registration order
     std::vector<R13Dialog*> dialogs;
-    std::set<R13Lister*> listers;
-    std::set<R13Resource*> resources;
-    std::set<R13Container*> containers;
-    std::set<R13Bitmap*> bitmaps;
+    Handles<R13Lister> listers;
+    Handles<R13Resource> resources;
+    Handles<R13Container> containers;
+    Handles<R13Bitmap> bitmaps;
     void* drawing = nullptr; // the user area whose draw callback runs
 };
 
@@ -144,7 +171,7 @@ void give(R13TextSink out, const std::u16string& text);
 // TestHostServices.cpp
 void fillServiceEntries(R13HostTable& table);
 // A folder's entries in name order; FALSE when it cannot be read.
-bool listFolder(const std::string& folder, std::vector<R13Lister::Entry>& entries);
+bool listFolder(const std::string& folder, std::vector<FolderEntry>& entries);
 bool exists(const std::string& path);
 // Whether the path's suffix is `suffix`, ASCII letters without regard to case.
 bool hasSuffix(const std::string& path, const char* suffix);

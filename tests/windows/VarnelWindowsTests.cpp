@@ -1,7 +1,7 @@
 // Varnel built for Windows, loaded and driven by the Windows test host on real files.
 
 #include "TestHost.h"
-#include "WindowsText.h"
+#include "WindowsPaths.h"
 #include "WindowsTree.h"
 
 #include "cases/VarnelCases.h"

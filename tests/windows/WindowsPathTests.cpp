@@ -1,7 +1,7 @@
 // Paths on Windows: the SDK's Filename with either separator, and the test host's
 // conversions between the table's UTF-8 and the system's UTF-16.
 
-#include "WindowsText.h"
+#include "WindowsPaths.h"
 
 #include "r13sdk.h"
 

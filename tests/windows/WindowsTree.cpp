@@ -1,6 +1,6 @@
 #include "WindowsTree.h"
 
-#include "WindowsText.h"
+#include "WindowsPaths.h"
 
 #include <windows.h>
 
@@ -15,20 +15,10 @@ namespace r13::test {
 
 namespace {
 
-std::vector<std::pair<std::string, bool>> entries(const std::string& folder)
+std::vector<FolderEntry> entries(const std::string& folder)
 {
-    std::vector<std::pair<std::string, bool>> found;
-    WIN32_FIND_DATAW data;
-    HANDLE find = FindFirstFileW(systemPath(joinPath(folder, "*")).c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE)
-        return found;
-    do {
-        const std::u16string name(reinterpret_cast<const char16_t*>(data.cFileName));
-        if (name != u"." && name != u"..")
-            found.emplace_back(toUtf8(name),
-                               (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0);
-    } while (FindNextFileW(find, &data));
-    FindClose(find);
+    std::vector<FolderEntry> found;
+    readFolder(folder, found);
     return found;
 }
 
@@ -42,8 +32,8 @@ void removeAll(const std::string& path)
     SetFileAttributesW(wide.c_str(),
                        FILE_ATTRIBUTE_NORMAL | (attributes & FILE_ATTRIBUTE_DIRECTORY));
     if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
-        for (const auto& [name, folder] : entries(path))
-            removeAll(joinPath(path, name));
+        for (const FolderEntry& entry : entries(path))
+            removeAll(joinPath(path, entry.name));
         RemoveDirectoryW(wide.c_str());
     } else {
         DeleteFileW(wide.c_str());
@@ -52,11 +42,11 @@ void removeAll(const std::string& path)
 
 void collect(const std::string& folder, const std::string& prefix, std::vector<std::string>& out)
 {
-    for (const auto& [name, isFolder] : entries(folder)) {
-        if (isFolder)
-            collect(joinPath(folder, name), prefix + name + "/", out);
+    for (const FolderEntry& entry : entries(folder)) {
+        if (entry.folder)
+            collect(joinPath(folder, entry.name), prefix + entry.name + "/", out);
         else
-            out.push_back(prefix + name);
+            out.push_back(prefix + entry.name);
     }
 }
 
@@ -139,8 +129,8 @@ void WindowsTree::copy(const std::string& from, const std::string& to)
     ASSERT_NE(attributes, INVALID_FILE_ATTRIBUTES) << "no " << from;
     if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
         makeFolder(to);
-        for (const auto& [name, folder] : entries(from))
-            copy(joinPath(from, name), joinPath(to, name));
+        for (const FolderEntry& entry : entries(from))
+            copy(joinPath(from, entry.name), joinPath(to, entry.name));
         return;
     }
     ASSERT_TRUE(CopyFileW(systemPath(from).c_str(), systemPath(to).c_str(), TRUE))

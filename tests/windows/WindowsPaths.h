@@ -1,5 +1,6 @@
 #pragma once
-// Text and paths as the Windows test host hands them across the table and to the system.
+// Text, paths and folders as the Windows test host hands them across the table and to the
+// system.
 //
 // The table speaks UTF-8 paths (r13_abi.h); the system speaks UTF-16 names, which may hold
 // an unpaired surrogate (NTFS takes any 16-bit units). Such a name is written as WTF-8: the
@@ -7,6 +8,7 @@
 // every name the system gives survives the trip into a module and back, unit for unit.
 
 #include <string>
+#include <vector>
 
 namespace r13::test {
 
@@ -22,5 +24,15 @@ std::wstring systemPath(const std::string& path);
 
 // The folder `path` joined with `name`, one backslash between.
 std::string joinPath(const std::string& folder, const std::string& name);
+
+// One entry of a folder: its name (UTF-8) and whether it is a folder (a link or junction to
+// one counts).
+struct FolderEntry {
+    std::string name;
+    bool folder;
+};
+// Appends a folder's entries, in the system's order, without "." and ".."; FALSE when the
+// folder cannot be read.
+bool readFolder(const std::string& folder, std::vector<FolderEntry>& entries);
 
 } // namespace r13::test

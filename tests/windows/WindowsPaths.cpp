@@ -1,4 +1,6 @@
-#include "WindowsText.h"
+#include "WindowsPaths.h"
+
+#include <windows.h>
 
 namespace r13::test {
 
@@ -120,6 +122,22 @@ std::string joinPath(const std::string& folder, const std::string& name)
     joined.push_back('\\');
     joined.append(name, start, std::string::npos);
     return joined;
+}
+
+bool readFolder(const std::string& folder, std::vector<FolderEntry>& entries)
+{
+    WIN32_FIND_DATAW found;
+    HANDLE find = FindFirstFileW(systemPath(joinPath(folder, "*")).c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE)
+        return false;
+    do {
+        const std::u16string name(reinterpret_cast<const char16_t*>(found.cFileName));
+        if (name != u"." && name != u"..")
+            entries.push_back(
+                {toUtf8(name), (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0});
+    } while (FindNextFileW(find, &found));
+    FindClose(find);
+    return true;
 }
 
 } // namespace r13::test
