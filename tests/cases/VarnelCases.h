@@ -58,6 +58,12 @@ inline constexpr Rename kRenames[] = {
     {"TOOL.DYLIB_Deact", false, "TOOL.DYLIB"},
 };
 
+// Sibling plug-in folders, as a listing yields them and so as the scan lists them: by name
+// with ASCII letters folded (then by the bytes, which no two of these names need, as a
+// file system that ignores letter case could not hold two names that differ only so).
+inline constexpr const char* kListingOrder[] = {"10",     "9",    "_x",    "Alpha",
+                                                "alpha2", "beta", "Gamma", "Varnel R13"};
+
 // Varnel's console lines at a successful start, in order.
 inline constexpr const char* kStartLines[] = {"Varnel successfully loaded.", " "};
 

@@ -54,6 +54,24 @@ TEST(VarnelScan, ClassifiesAFolderByTheKindOfItsFile)
     }
 }
 
+TEST(VarnelScan, ListsSiblingFoldersInTheListingsNameOrder)
+{
+    TestTree tree;
+    const QStringList expected = [] {
+        QStringList names;
+        for (const char* name : cases::kListingOrder)
+            names << QString::fromUtf8(name);
+        return names;
+    }();
+    // Made in another order than they are listed in.
+    for (auto it = std::rbegin(cases::kListingOrder); it != std::rend(cases::kListingOrder); ++it)
+        writeFiles(joinPath(tree.userPlugins(), *it), {"p.cdl64"});
+    VarnelHarness varnel(tree);
+    varnel.start();
+    ASSERT_NE(varnel.open(), nullptr);
+    EXPECT_EQ(varnel.rows(IDC_ACTIVE_LIST), expected);
+}
+
 TEST(VarnelScan, AMixedFolderGoesToTheListOfItsFirstQualifyingFile)
 {
     TestTree tree;

@@ -121,6 +121,16 @@ TEST_F(VarnelOnWindows, ListsFoldersAfterTheirSubFoldersAndSparesResAndVarnelExa
     EXPECT_EQ(host.rows(IDC_INACTIVE_LIST), Lines());
 }
 
+TEST_F(VarnelOnWindows, ListsSiblingFoldersInTheListingsNameOrder)
+{
+    // Made in another order than they are listed in.
+    for (auto it = std::rbegin(cases::kListingOrder); it != std::rend(cases::kListingOrder); ++it)
+        WindowsTree::write(user(std::string(*it) + "\\p.cdl64"));
+    open();
+    EXPECT_EQ(host.rows(IDC_ACTIVE_LIST),
+              Lines(std::begin(cases::kListingOrder), std::end(cases::kListingOrder)));
+}
+
 TEST(VarnelOnWindowsCommit, EachFileGetsTheNameItsMoveGivesIt)
 {
     for (const cases::Rename& c : cases::kRenames) {
