@@ -16,6 +16,8 @@ mkdir -p "$WINEPREFIX"
 # prefix is made (or brought up to date) first, with its output sent away: the services
 # wine starts then keep standard output and error open for as long as the server runs,
 # and ctest would wait on them.
+# One that runs already (a run that was stopped) is ended first.
+wineserver -k 2>/dev/null || true
 wineserver -p
 trap 'wineserver -k 2>/dev/null || true' EXIT
 wineboot --init >/dev/null 2>&1 </dev/null
