@@ -26,8 +26,10 @@
 // the size a TIFF file's header gives and decodes no pixels); the dialog description's
 // layout (it must exist as res/dialogs/<symbol>.ui; any gadget number may then be attached
 // as a list view or a user area); other languages than English; a guard against cycles of
-// junctions or links (the tests make none); restarting (it is counted, not carried out);
-// opening a file (it is recorded).
+// junctions or links (the tests make none); a modal dialog's wait (every dialog opens as a
+// non-modal one, and the call returns at once); restarting (it is counted, not carried
+// out); opening a file (it is recorded); the console's escaping of control characters
+// (lines are kept as printed).
 
 #include "r13_abi.h"
 
