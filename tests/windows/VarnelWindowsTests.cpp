@@ -22,7 +22,7 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-// Varnel installed in a fresh tree, the host started, the dialog opened.
+// Varnel installed in a fresh tree; open() starts the host and opens the dialog.
 class VarnelOnWindows : public ::testing::Test {
 protected:
     void open()
@@ -67,6 +67,7 @@ TEST_F(VarnelOnWindows, StartsWithItsTwoLinesRegistersItsCommandAndReturnsEveryB
     EXPECT_EQ(host.rows(IDC_INACTIVE_LIST), Lines({"F"}));
     host.send(IDC_CLOSE);
     EXPECT_FALSE(host.dialogOpen());
+    EXPECT_GT(host.liveAllocations(), 0) << "the command object and its dialog live on";
     host.end();
     EXPECT_EQ(host.liveAllocations(), 0);
 }
