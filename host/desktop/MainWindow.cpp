@@ -2,6 +2,7 @@
 
 #include "core/Host.h"
 #include "desktop/ConsoleModel.h"
+#include "desktop/MenuMnemonics.h"
 #include "desktop/PictureImage.h"
 
 #include <QApplication>
@@ -76,7 +77,7 @@ MainWindow::MainWindow(Host& host, QWidget* parent) : QMainWindow(parent), host_
     QAction* quit = file->addAction(tr("&Quit"), this, &QWidget::close);
     quit->setShortcut(QKeySequence::Quit);
 
-    pluginsMenu_ = menuBar()->addMenu(tr("&Plugins"));
+    pluginsMenu_ = menuBar()->addMenu(tr("&Plug-ins"));
     QMenu* help = menuBar()->addMenu(tr("&Help"));
     help->addAction(tr("&About r13host"), this, &MainWindow::showAbout);
 
@@ -117,10 +118,15 @@ void MainWindow::showCommands()
         pluginsMenu_->addAction(tr("(no plug-in registered a command)"))->setEnabled(false);
         return;
     }
-    for (const RegisteredCommand& command : commands) {
+    QStringList names;
+    for (const RegisteredCommand& command : commands)
+        names << command.name;
+    const QStringList texts = MenuMnemonics::marked(names);
+    for (size_t i = 0; i < commands.size(); ++i) {
+        const RegisteredCommand& command = commands[i];
         const int32_t id = command.id;
-        QAction* action =
-            pluginsMenu_->addAction(iconOf(command.icon), command.name, this, [this, id] {
+        QAction* action = pluginsMenu_->addAction(
+            iconOf(command.icon), texts[static_cast<qsizetype>(i)], this, [this, id] {
                 QString error;
                 if (!host_.invokeCommand(id, &error))
                     host_.console().print(QStringLiteral("r13host: %1").arg(error));

@@ -27,7 +27,8 @@ TEST(DesktopHostWindow, ThePluginsMenuListsEachCommandWithItsIconAndHelpAndRunsI
     QStringList entries;
     for (QAction* action : desktop.window().pluginsMenu()->actions())
         entries << action->text();
-    EXPECT_EQ(entries, QStringList({text["IDS_VRN_NAME"], "Hello"}));
+    // Each entry has its letter: the first of its name that no entry above it has taken.
+    EXPECT_EQ(entries, QStringList({"&" + text["IDS_VRN_NAME"], "&Hello"}));
 
     QAction* varnel = desktop.pluginsEntry(text["IDS_VRN_NAME"]);
     ASSERT_NE(varnel, nullptr);
