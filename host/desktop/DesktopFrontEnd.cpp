@@ -15,6 +15,8 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <sys/stat.h>
+
 namespace r13 {
 
 DesktopFrontEnd::DesktopFrontEnd(FileOpener opener)
@@ -22,9 +24,11 @@ DesktopFrontEnd::DesktopFrontEnd(FileOpener opener)
 {
     if (!opener_) {
         opener_ = [this](const NativePath& path, OpenFailed failedLater) {
+            // Off screen nothing is started, and nothing is said either.
             return DesktopOpener::open(
-                QFile::decodeName(QByteArray(path.data(), static_cast<int>(path.size()))),
-                lateAnswers_.get(), std::move(failedLater));
+                       QFile::decodeName(QByteArray(path.data(), static_cast<int>(path.size()))),
+                       lateAnswers_.get(),
+                       std::move(failedLater)) != DesktopOpener::Outcome::NoOpener;
         };
     }
 }
@@ -126,37 +130,65 @@ int32_t DesktopFrontEnd::showBox(const QString& text, int32_t buttons, int32_t)
 
 bool DesktopFrontEnd::openFile(const NativePath& path)
 {
-    const bool opened =
-        opener_(path, [this, path](const QString& complaint) { reportUnopened(path, complaint); });
+    // An opener handed a missing file says only that it failed, and the user would be sent to
+    // install a viewer that would find nothing either.
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) {
+        reportUnopened(path, Unopened::Missing);
+        return false;
+    }
+    const bool opened = opener_(path, [this, path](const QString& complaint) {
+        reportUnopened(path, Unopened::NoViewer, complaint);
+    });
     if (!opened)
-        reportUnopened(path, {});
+        reportUnopened(path, Unopened::NoOpener);
     return opened;
 }
 
-void DesktopFrontEnd::reportUnopened(const NativePath& path, const QString& complaint)
+void DesktopFrontEnd::reportUnopened(const NativePath& path, Unopened cause,
+                                     const QString& complaint)
 {
     if (!host_)
         return;
     const QString shown = pathToText(path);
-    host_->console().print(
-        complaint.isEmpty()
-            ? QStringLiteral("r13host: the desktop could not open %1").arg(shown)
-            : QStringLiteral("r13host: the desktop could not open %1: %2").arg(shown, complaint));
     const QFileInfo file(shown);
-    const QString what =
-        file.suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0
-            ? QCoreApplication::translate("DesktopFrontEnd",
-                                          "Install a PDF viewer and try again, or open the file "
-                                          "yourself from its folder:")
-            : QCoreApplication::translate("DesktopFrontEnd",
-                                          "Install a program that opens files of this kind and try "
-                                          "again, or open the file yourself from its folder:");
-    host_->boxes().showBox(QCoreApplication::translate(
-                               "DesktopFrontEnd", "Nothing on this computer could open \"%1\".")
-                                   .arg(file.fileName()) +
-                               QStringLiteral("\n\n") + what + QLatin1Char('\n') +
-                               file.absolutePath(),
-                           R13_BUTTONS_OK, R13_ICON_EXCLAMATION);
+    QString console, box;
+    switch (cause) {
+    case Unopened::Missing:
+        console = QStringLiteral("r13host: could not open %1: there is no such file").arg(shown);
+        box = QCoreApplication::translate("DesktopFrontEnd", "\"%1\" is not there. It was looked for at this place:")
+                  .arg(file.fileName()) +
+              QLatin1Char('\n') + shown;
+        break;
+    case Unopened::NoOpener:
+        console = QStringLiteral("r13host: the desktop could not open %1: no opener program "
+                                 "(xdg-open) is installed")
+                      .arg(shown);
+        box = QCoreApplication::translate("DesktopFrontEnd", "\"%1\" could not be opened: this computer has no program that hands files "
+                   "to the programs that open them (xdg-open).")
+                  .arg(file.fileName()) +
+              QStringLiteral("\n\n") +
+              QCoreApplication::translate("DesktopFrontEnd", "Install the package xdg-utils and try again, or open the file yourself from "
+                   "its folder:") +
+              QLatin1Char('\n') + file.absolutePath();
+        break;
+    case Unopened::NoViewer:
+        console = complaint.isEmpty()
+                      ? QStringLiteral("r13host: the desktop could not open %1").arg(shown)
+                      : QStringLiteral("r13host: the desktop could not open %1: %2")
+                            .arg(shown, complaint);
+        box = QCoreApplication::translate("DesktopFrontEnd", "Nothing on this computer could open \"%1\".").arg(file.fileName()) +
+              QStringLiteral("\n\n") +
+              (file.suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0
+                   ? QCoreApplication::translate("DesktopFrontEnd", "Install a PDF viewer and try again, or open the file yourself from "
+                          "its folder:")
+                   : QCoreApplication::translate("DesktopFrontEnd", "Install a program that opens files of this kind and try again, or "
+                          "open the file yourself from its folder:")) +
+              QLatin1Char('\n') + file.absolutePath();
+        break;
+    }
+    host_->console().print(console);
+    host_->boxes().showBox(box, R13_BUTTONS_OK, R13_ICON_EXCLAMATION);
 }
 
 void DesktopFrontEnd::redrawUserArea(DialogModel& dialog, int32_t gadget)

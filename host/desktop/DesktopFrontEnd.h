@@ -23,7 +23,7 @@ class DesktopFrontEnd : public FrontEnd {
 public:
     // Called when an opener that took a file fails to open it after all, with its complaint.
     using OpenFailed = std::function<void(const QString& complaint)>;
-    // Hands a file to the desktop; false when nothing could take it.
+    // Hands a file to the desktop; false when no opener program could take it.
     using FileOpener = std::function<bool(const NativePath& path, OpenFailed failedLater)>;
 
     // opener: the desktop's own by default; tests record instead.
@@ -58,8 +58,14 @@ public:
     bool screenshot(const QString& file, QString* error) override;
 
 private:
+    // Why a file was not opened: each cause has its own remedy.
+    enum class Unopened {
+        Missing,  // the file is not there: the path says where it was looked for
+        NoOpener, // no opener program: the package that brings one
+        NoViewer, // the opener found nothing that opens the file: a program for its kind
+    };
     // Tells the user, in a box naming the file and what to do, and on the console.
-    void reportUnopened(const NativePath& path, const QString& complaint);
+    void reportUnopened(const NativePath& path, Unopened cause, const QString& complaint = {});
 
     Host* host_ = nullptr;
     QWidget* hostWindow_ = nullptr;

@@ -31,6 +31,8 @@ DesktopHarness::DesktopHarness(TestTree& tree, const QString& language,
       })
 {
     const NativePath varnel = installVarnel(tree);
+    // The manual staged beside the module, as Help -> Manual finds it.
+    TestTree::write(joinPath(varnel, "Varnel.pdf"), "%PDF-1.4\n");
     if (prepare)
         prepare(varnel);
     HostOptions options = HostHarness::optionsFor(tree);
