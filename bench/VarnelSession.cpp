@@ -70,7 +70,7 @@ VarnelSession::VarnelSession(const std::string& tree, Kind kind) : kind_(kind)
         return;
     }
     auto frontEnd = std::make_unique<DesktopFrontEnd>(
-        [](const NativePath&, DesktopFrontEnd::OpenFailed) { return true; });
+        [](const NativePath&, DesktopFrontEnd::OpenFailed) { return DesktopOpener::Outcome::Started; });
     DesktopFrontEnd& desktop = *frontEnd;
     frontEnd_ = std::move(frontEnd);
     host_ = std::make_unique<Host>(options, *frontEnd_, makeQtImageDecoder());

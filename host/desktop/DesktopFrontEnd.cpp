@@ -24,11 +24,9 @@ DesktopFrontEnd::DesktopFrontEnd(FileOpener opener)
 {
     if (!opener_) {
         opener_ = [this](const NativePath& path, OpenFailed failedLater) {
-            // Off screen nothing is started, and nothing is said either.
             return DesktopOpener::open(
-                       QFile::decodeName(QByteArray(path.data(), static_cast<int>(path.size()))),
-                       lateAnswers_.get(),
-                       std::move(failedLater)) != DesktopOpener::Outcome::NoOpener;
+                QFile::decodeName(QByteArray(path.data(), static_cast<int>(path.size()))),
+                lateAnswers_.get(), std::move(failedLater));
         };
     }
 }
@@ -137,12 +135,14 @@ bool DesktopFrontEnd::openFile(const NativePath& path)
         reportUnopened(path, Unopened::Missing);
         return false;
     }
-    const bool opened = opener_(path, [this, path](const QString& complaint) {
+    const DesktopOpener::Outcome outcome = opener_(path, [this, path](const QString& complaint) {
         reportUnopened(path, Unopened::NoViewer, complaint);
     });
-    if (!opened)
+    if (outcome == DesktopOpener::Outcome::NoOpener)
         reportUnopened(path, Unopened::NoOpener);
-    return opened;
+    else if (outcome == DesktopOpener::Outcome::NoDesktop)
+        reportUnopened(path, Unopened::NoDesktop);
+    return outcome == DesktopOpener::Outcome::Started;
 }
 
 void DesktopFrontEnd::reportUnopened(const NativePath& path, Unopened cause,
@@ -184,6 +184,19 @@ void DesktopFrontEnd::reportUnopened(const NativePath& path, Unopened cause,
                           "its folder:")
                    : QCoreApplication::translate("DesktopFrontEnd", "Install a program that opens files of this kind and try again, or "
                           "open the file yourself from its folder:")) +
+              QLatin1Char('\n') + file.absolutePath();
+        break;
+    case Unopened::NoDesktop:
+        console =
+            QStringLiteral("r13host: the desktop could not open %1: there is no desktop (off "
+                           "screen)")
+                .arg(shown);
+        box = QCoreApplication::translate("DesktopFrontEnd",
+                                          "Nothing on this computer could open \"%1\".")
+                  .arg(file.fileName()) +
+              QStringLiteral("\n\n") +
+              QCoreApplication::translate("DesktopFrontEnd",
+                                          "Open the file yourself from its folder:") +
               QLatin1Char('\n') + file.absolutePath();
         break;
     }

@@ -4,6 +4,7 @@
 // opener, and user areas paint real pixels.
 
 #include "core/FrontEnd.h"
+#include "desktop/DesktopOpener.h"
 #include "desktop/DialogPlacement.h"
 
 #include <functional>
@@ -23,8 +24,9 @@ class DesktopFrontEnd : public FrontEnd {
 public:
     // Called when an opener that took a file fails to open it after all, with its complaint.
     using OpenFailed = std::function<void(const QString& complaint)>;
-    // Hands a file to the desktop; false when no opener program could take it.
-    using FileOpener = std::function<bool(const NativePath& path, OpenFailed failedLater)>;
+    // Hands a file to the desktop, and says whether an opener took it.
+    using FileOpener =
+        std::function<DesktopOpener::Outcome(const NativePath& path, OpenFailed failedLater)>;
 
     // opener: the desktop's own by default; tests record instead.
     explicit DesktopFrontEnd(FileOpener opener = {});
@@ -63,6 +65,7 @@ private:
         Missing,  // the file is not there: the path says where it was looked for
         NoOpener, // no opener program: the package that brings one
         NoViewer, // the opener found nothing that opens the file: a program for its kind
+        NoDesktop, // off screen: nothing to show it on, only its folder
     };
     // Tells the user, in a box naming the file and what to do, and on the console.
     void reportUnopened(const NativePath& path, Unopened cause, const QString& complaint = {});

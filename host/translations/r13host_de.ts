@@ -24,6 +24,10 @@
         <translation>„%1“ konnte nicht geöffnet werden: Auf diesem Rechner fehlt das Programm, das Dateien an die Programme übergibt, die sie öffnen (xdg-open).</translation>
     </message>
     <message>
+        <source>Open the file yourself from its folder:</source>
+        <translation>Öffnen Sie die Datei selbst aus ihrem Ordner:</translation>
+    </message>
+    <message>
         <source>Install the package xdg-utils and try again, or open the file yourself from its folder:</source>
         <translation>Installieren Sie das Paket xdg-utils und versuchen Sie es erneut, oder öffnen Sie die Datei selbst aus ihrem Ordner:</translation>
     </message>

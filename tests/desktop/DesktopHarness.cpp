@@ -27,7 +27,8 @@ DesktopHarness::DesktopHarness(TestTree& tree, const QString& language,
               QTimer::singleShot(0, qApp, [failedLater] {
                   failedLater(QStringLiteral("no viewer for this file"));
               });
-          return openerFails_ != OpenerFails::AtOnce;
+          return openerFails_ == OpenerFails::AtOnce ? DesktopOpener::Outcome::NoOpener
+                                                     : DesktopOpener::Outcome::Started;
       })
 {
     const NativePath varnel = installVarnel(tree);

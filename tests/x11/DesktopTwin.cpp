@@ -30,7 +30,7 @@ void settle()
 
 DesktopTwin::DesktopTwin(const NativePath& startup, const NativePath& user, const QString& language)
     : translations_(language), frontEnd_([](const NativePath&, DesktopFrontEnd::OpenFailed) {
-          return true;
+          return DesktopOpener::Outcome::Started;
       }) // a twin opens no file
 {
     HostOptions options;
