@@ -145,7 +145,13 @@ QString bodyOf(const QString& page, const QString& title)
     QStringList kept;
     for (const QString& line : page.split(QLatin1Char('\n'))) {
         const QString trimmed = line.trimmed();
-        if (trimmed != title && !pageNumber.match(trimmed).hasMatch())
+        if (trimmed == title || pageNumber.match(trimmed).hasMatch())
+            continue;
+        // A page's last line that ends in a hyphen runs into the footer's title, the hyphen
+        // dropped ("If a subVarnel User Manual"): the body's part is kept.
+        if (!title.isEmpty() && trimmed.endsWith(title))
+            kept << trimmed.left(trimmed.size() - title.size());
+        else
             kept << line;
     }
     return kept.join(QLatin1Char('\n'));
