@@ -9,6 +9,7 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <exception>
 #include <new>
@@ -182,7 +183,14 @@ void listerName(R13Lister* lister, R13PathSink out)
 r13_bool fileRename(const char* from, int32_t fromLength, const char* to, int32_t toLength)
 {
     const NativePath source = path(from, fromLength), target = path(to, toLength);
-    return !source.empty() && !target.empty() && renameNoReplace(source, target);
+    if (source.empty() || target.empty())
+        return false;
+    errno = 0;
+    if (renameNoReplace(source, target))
+        return true;
+    // The module may say nothing of it (Varnel's commit is silent), so the host does.
+    host().refusedRenames().refused(source, target, errno);
+    return false;
 }
 
 r13_bool executeFile(const char* bytes, int32_t length)
