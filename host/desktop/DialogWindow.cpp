@@ -19,6 +19,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace r13 {
 
 namespace {
@@ -142,6 +144,7 @@ void DialogWindow::connectGadgets()
             // says: names of folders often differ at their end, and both ends stay in sight.
             // The tooltip gives the whole name.
             view->setItemDelegate(new ElidingRowDelegate(view));
+            view->viewport()->installEventFilter(this);
             view->setTextElideMode(Qt::ElideMiddle);
             view->setWordWrap(false);
             view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -302,6 +305,36 @@ void DialogWindow::syncListView(int32_t gadget, ListGadget& list)
     }
     list.view->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
     syncing_ = false;
+}
+
+void DialogWindow::matchSideBySideLists()
+{
+    for (auto& [gadget, list] : lists_) {
+        const QRect place(list.view->mapTo(this, QPoint()), list.view->size());
+        int cut = 0;
+        for (auto& [otherGadget, other] : lists_) {
+            if (otherGadget == gadget)
+                continue;
+            const QRect otherPlace(other.view->mapTo(this, QPoint()), other.view->size());
+            if (otherPlace.top() != place.top() || otherPlace.height() != place.height())
+                continue;
+            const int width = std::min(list.view->viewport()->width(),
+                                       other.view->viewport()->width());
+            cut = cut == 0 ? width : std::min(cut, width);
+        }
+        auto* delegate = qobject_cast<ElidingRowDelegate*>(list.view->itemDelegate());
+        if (delegate && delegate->cutWidth() != cut) {
+            delegate->setCutWidth(cut);
+            list.view->viewport()->update();
+        }
+    }
+}
+
+bool DialogWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Resize || event->type() == QEvent::Move)
+        matchSideBySideLists();
+    return QWidget::eventFilter(watched, event);
 }
 
 void DialogWindow::selectionChangedByUser(int32_t gadget)

@@ -60,6 +60,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct ListGadget {
@@ -74,6 +75,9 @@ private:
     void syncMenus();
     void addMenuItems(QMenu* menu, const std::vector<MenuItem>& items);
     void syncListView(int32_t gadget, ListGadget& list);
+    // Lists side by side (the same top and height in the window) cut their rows at the width
+    // of the narrowest of them, so that a name reads alike in each.
+    void matchSideBySideLists();
     void selectionChangedByUser(int32_t gadget);
     void send(int32_t id);
 
