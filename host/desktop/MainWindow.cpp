@@ -2,6 +2,7 @@
 
 #include "core/Host.h"
 #include "desktop/ConsoleModel.h"
+#include "desktop/ElidingRowDelegate.h"
 #include "desktop/MenuMnemonics.h"
 #include "desktop/PictureImage.h"
 
@@ -53,18 +54,28 @@ MainWindow::MainWindow(Host& host, QWidget* parent) : QMainWindow(parent), host_
     console_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     // Rows share one size, so a line wider than the panel is cut: in its middle, where a
     // load-report line has its path, keeping the outcome and the detail in sight. Its
-    // tooltip and a copy give the whole line.
+    // tooltip and a copy give the whole line. A row is as wide as the panel, whatever its
+    // text, so the panel never scrolls sideways: a scroll bar there would cover the last line.
     console_->setTextElideMode(Qt::ElideMiddle);
+    console_->setWordWrap(false);
+    console_->setItemDelegate(new ElidingRowDelegate(console_));
+    console_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* copy = new QAction(tr("&Copy"), console_);
     copy->setShortcut(QKeySequence::Copy);
     copy->setShortcutContext(Qt::WidgetShortcut);
     connect(copy, &QAction::triggered, this, &MainWindow::copyConsoleSelection);
     console_->addAction(copy);
     console_->setContextMenuPolicy(Qt::ActionsContextMenu);
-    // New lines scroll into sight unless the user has scrolled up to read.
-    connect(console_->model(), &QAbstractItemModel::rowsAboutToBeInserted, this, [this] {
-        followConsole_ =
-            console_->verticalScrollBar()->value() == console_->verticalScrollBar()->maximum();
+    // The newest line stays in sight, as new lines come and as the panel's size changes,
+    // unless the user has scrolled up to read.
+    QScrollBar* scroll = console_->verticalScrollBar();
+    connect(console_->model(), &QAbstractItemModel::rowsAboutToBeInserted, this,
+            [this, scroll] { followConsole_ = scroll->value() == scroll->maximum(); });
+    connect(scroll, &QScrollBar::valueChanged, this,
+            [this, scroll](int value) { followConsole_ = value == scroll->maximum(); });
+    connect(scroll, &QScrollBar::rangeChanged, this, [this, scroll](int, int maximum) {
+        if (followConsole_ && scroll->value() != maximum)
+            console_->scrollToBottom();
     });
     connect(static_cast<ConsoleModel*>(console_->model()), &ConsoleModel::linesAdded, this, [this] {
         if (followConsole_)
