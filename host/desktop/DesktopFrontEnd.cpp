@@ -4,6 +4,7 @@
 #include "core/Host.h"
 #include "desktop/DesktopOpener.h"
 #include "desktop/DialogWindow.h"
+#include "desktop/HostStyle.h"
 #include "desktop/UserAreaWidget.h"
 
 #include <QApplication>
@@ -22,6 +23,7 @@ namespace r13 {
 DesktopFrontEnd::DesktopFrontEnd(FileOpener opener)
     : opener_(std::move(opener)), lateAnswers_(std::make_unique<QObject>())
 {
+    HostStyle::install();
     if (!opener_) {
         opener_ = [this](const NativePath& path, OpenFailed failedLater) {
             return DesktopOpener::open(
