@@ -107,10 +107,34 @@ int32_t DesktopFrontEnd::showBox(const QString& text, int32_t buttons, int32_t)
         over = hostWindow_;
     // A transient of the dialog that asked, which is a transient of the host's window: the
     // window manager keeps the box above both.
+    // A box is no window to minimise or maximise: it has a title and a close control (which
+    // answers No) and nothing else.
     QMessageBox box(question ? QMessageBox::Question : QMessageBox::Information,
                     over ? over->windowTitle() : QStringLiteral("r13host"), text,
-                    question ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, over);
-    box.setWindowModality(Qt::WindowModal);
+                    question ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, over,
+                    Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                        Qt::WindowCloseButtonHint);
+    // Window managers that read the flags' hints show no minimise or maximise button. One
+    // that offers minimise all the same (openbox does for every dialog) hides the dialog the
+    // box is over with it; the box, which waits for its answer, comes straight back, and the
+    // dialog with it.
+    if (over)
+        box.setWindowIcon(over->windowIcon());
+    box.winId();
+    if (QWindow* handle = box.windowHandle()) {
+        QObject::connect(handle, &QWindow::windowStateChanged, &box, [&box](Qt::WindowState state) {
+            if (state == Qt::WindowMinimized)
+                QTimer::singleShot(0, &box, [&box] {
+                    box.showNormal();
+                    box.raise();
+                    box.activateWindow();
+                });
+        });
+    }
+    // Modal for the whole host: the plug-in's call waits for the answer, so no other window
+    // may act meanwhile. (The dialog is the box's transient parent, but the host's window is
+    // not the dialog's: see DialogWindow.)
+    box.setWindowModality(Qt::ApplicationModal);
     box.setDefaultButton(question ? QMessageBox::No : QMessageBox::Ok);
     // A click on a window the box blocks may give that window the focus (the window manager
     // does not always pass it on to the modal box): the box takes it back, so the keys the user

@@ -4,10 +4,12 @@
 #include "desktop/DialogPlacement.h"
 #include "desktop/ElidingRowDelegate.h"
 #include "desktop/GadgetLoader.h"
+#include "desktop/PictureImage.h"
 #include "desktop/RowListModel.h"
 #include "desktop/UserAreaWidget.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QBuffer>
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -18,6 +20,7 @@
 #include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -86,6 +89,19 @@ DialogWindow::DialogWindow(Host& host, DialogModel& dialog, QWidget* hostWindow,
     connectGadgets();
     sync();
     placeOnScreen(hostWindow, remembered);
+    // The icon of the command the plug-in registered under the dialog's plug-in ID, as the
+    // window manager shows it; the host's own where there is none.
+    const RegisteredCommand* command = host.commands().find(dialog.pluginId);
+    const QIcon icon = command ? iconOf(command->icon) : QIcon();
+    setWindowIcon(icon.isNull() ? QApplication::windowIcon() : icon);
+    // A transient of the host's group, not of the host's window: Qt then names the group's
+    // leader as the window it is transient for, and the window manager keeps the dialog above
+    // every window of the host as before, but minimising the dialog no longer minimises the
+    // host's window with it (a manager minimises a transient's parent along with it, and
+    // without a task bar the host could not be brought back).
+    winId();
+    if (windowHandle())
+        windowHandle()->setTransientParent(nullptr);
     // Escape is the window's own close control: the dialog is asked first, as by its title
     // bar's button. An open menu or box takes its Escape before the window sees it.
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);

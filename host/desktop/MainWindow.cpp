@@ -3,6 +3,7 @@
 #include "core/Host.h"
 #include "desktop/ConsoleModel.h"
 #include "desktop/ElidingRowDelegate.h"
+#include "desktop/HostIcon.h"
 #include "desktop/MenuMnemonics.h"
 #include "desktop/PictureImage.h"
 
@@ -25,17 +26,6 @@
 
 namespace r13 {
 
-namespace {
-
-QIcon iconOf(const Picture& picture)
-{
-    const QImage image = imageOf(picture);
-    return image.isNull() ? QIcon()
-                          : QIcon(QPixmap::fromImage(image)); // fromImage copies the pixels
-}
-
-} // namespace
-
 QString MainWindow::commandCount(size_t count)
 {
     return count == 1 ? tr("1 command") : tr("%1 commands").arg(count);
@@ -44,6 +34,9 @@ QString MainWindow::commandCount(size_t count)
 MainWindow::MainWindow(Host& host, QWidget* parent) : QMainWindow(parent), host_(host)
 {
     setWindowTitle(QStringLiteral("r13host"));
+    // The host's own icon, on its window and on every window that has none of its own.
+    QApplication::setWindowIcon(HostIcon::icon());
+    setWindowIcon(HostIcon::icon());
 
     // A view over the console's own lines: a load report of 100,000 lines costs the panel no
     // copy and no text layout, only the rows in sight are drawn.

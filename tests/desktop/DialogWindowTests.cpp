@@ -249,7 +249,9 @@ TEST(DesktopDialog, TheBoxStaysInFrontOfTheDialogAndTheHostWindowWhenTheHostIsCl
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->windowType(), Qt::Dialog);
     ASSERT_NE(window->windowHandle(), nullptr);
-    EXPECT_EQ(window->windowHandle()->transientParent(), desktop.window().windowHandle());
+    // A transient of the host's group (Qt names the group's leader to the window manager),
+    // not of the host's window: minimising it leaves the host's window as it is.
+    EXPECT_EQ(window->windowHandle()->transientParent(), nullptr);
     // Still a window with its own controls to resize and close it.
     EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
     EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowCloseButtonHint));
