@@ -5,6 +5,7 @@
 #include "desktop/DesktopOpener.h"
 #include "desktop/DialogWindow.h"
 #include "desktop/HostStyle.h"
+#include "desktop/NormalFrame.h"
 #include "desktop/UserAreaWidget.h"
 
 #include <QApplication>
@@ -13,6 +14,7 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QScreen>
 #include <QTimer>
 #include <QWindow>
 
@@ -44,6 +46,31 @@ void DesktopFrontEnd::attach(Host& host)
                                                     QStringLiteral("/prefs/r13host.ini"));
 }
 
+void DesktopFrontEnd::setHostWindow(QWidget* window)
+{
+    // A window that was never shown has no place of its own to keep.
+    if (hostWindow_ && hostWindow_ != window && hostWindow_->windowHandle())
+        placement_.rememberHostWindow(DialogPlacement::of(*hostWindow_, hostFrame_->margins()),
+                                      hostWindow_->isMaximized());
+    hostWindow_ = window;
+    hostFrame_ = nullptr;
+    if (!window)
+        return;
+    hostFrame_ = new NormalFrame(window);
+    if (const std::optional<QRect> left = placement_.rememberedHostWindow()) {
+        QScreen* screen = QGuiApplication::screenAt(left->center());
+        if (!screen)
+            screen = QGuiApplication::primaryScreen();
+        // Its frame is not known before it is shown: the window alone is fitted.
+        const QRect fitted = DialogPlacement::fitted(
+            *left, QMargins(), screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768));
+        window->resize(fitted.size());
+        window->move(fitted.topLeft());
+    }
+    if (placement_.rememberedHostMaximized())
+        window->setWindowState(window->windowState() | Qt::WindowMaximized);
+}
+
 DialogWindow* DesktopFrontEnd::window(const DialogModel& dialog) const
 {
     const auto it = windows_.find(&dialog);
@@ -63,7 +90,11 @@ void DesktopFrontEnd::dialogOpened(DialogModel& dialog)
     auto* shown =
         new DialogWindow(*host_, dialog, hostWindow_, placement_.remembered(dialog.pluginId));
     windows_[&dialog] = shown;
-    shown->show();
+    // Left maximised, it opens maximised, over the normal place it keeps beneath.
+    if (placement_.rememberedMaximized(dialog.pluginId))
+        shown->showMaximized();
+    else
+        shown->show();
     shown->raise();
     shown->activateWindow();
 }
@@ -86,7 +117,7 @@ void DesktopFrontEnd::dialogClosed(DialogModel& dialog)
     windows_.erase(it);
     // Also when the host ends or restarts with the dialog open: it opens there next time.
     if (shown->isVisible())
-        placement_.remember(dialog.pluginId, shown->placement());
+        placement_.remember(dialog.pluginId, shown->placement(), shown->isMaximized());
     shown->detach();
 }
 

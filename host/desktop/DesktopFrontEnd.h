@@ -19,6 +19,7 @@ namespace r13 {
 
 class Host;
 class DialogWindow;
+class NormalFrame;
 
 class DesktopFrontEnd : public FrontEnd {
 public:
@@ -36,8 +37,10 @@ public:
     // writable start-up folder.
     void attach(Host& host);
     const DialogPlacement& placement() const { return placement_; }
-    // The window dialogs and boxes appear over when no dialog is open.
-    void setHostWindow(QWidget* window) { hostWindow_ = window; }
+    // The window dialogs and boxes appear over when no dialog is open. Before it is first
+    // shown it is given the place and size it was left at (kept in the settings file); the
+    // window it replaces, or null at the end, has its place kept.
+    void setHostWindow(QWidget* window);
 
     DialogWindow* window(const DialogModel& dialog) const;
     // The window of the open dialog opened most recently, or null.
@@ -72,6 +75,7 @@ private:
 
     Host* host_ = nullptr;
     QWidget* hostWindow_ = nullptr;
+    NormalFrame* hostFrame_ = nullptr; // owned by the host's window
     FileOpener opener_;
     // The context of the opener's late answers: they end with the front-end.
     std::unique_ptr<QObject> lateAnswers_;

@@ -4,6 +4,7 @@
 #include "desktop/DialogPlacement.h"
 #include "desktop/ElidingRowDelegate.h"
 #include "desktop/GadgetLoader.h"
+#include "desktop/NormalFrame.h"
 #include "desktop/PictureImage.h"
 #include "desktop/RowListModel.h"
 #include "desktop/UserAreaWidget.h"
@@ -78,7 +79,8 @@ QRect availableAreaFor(const QRect& placement, const QWidget* hostWindow)
 
 DialogWindow::DialogWindow(Host& host, DialogModel& dialog, QWidget* hostWindow,
                            std::optional<QRect> remembered)
-    : QWidget(hostWindow, dialogWindowFlags), host_(host), dialog_(&dialog)
+    : QWidget(hostWindow, dialogWindowFlags), host_(host), dialog_(&dialog),
+      normalFrame_(new NormalFrame(this)), hostWindow_(hostWindow)
 {
     if (dialog.type != R13_DIALOG_NON_MODAL)
         setWindowModality(Qt::ApplicationModal);
@@ -212,11 +214,13 @@ void DialogWindow::placeOnScreen(QWidget* hostWindow, const std::optional<QRect>
 
 QRect DialogWindow::placement() const
 {
-    if (!isMaximized() && !isFullScreen())
-        return QRect(pos(), size());
-    const QMargins frame = frameOf(*this, nullptr);
-    const QRect normal = normalGeometry();
-    return QRect(normal.topLeft() - QPoint(frame.left(), frame.top()), normal.size());
+    // Never normal since it opened (it opened maximised): the host's window has the frame
+    // the same manager draws.
+    std::optional<QMargins> frame = normalFrame_->margins();
+    if (!frame && hostWindow_ && hostWindow_->isVisible() &&
+        hostWindow_->windowState() == Qt::WindowNoState)
+        frame = frameOf(*hostWindow_, nullptr);
+    return DialogPlacement::of(*this, frame);
 }
 
 void DialogWindow::syncSoon()

@@ -27,6 +27,7 @@ namespace r13 {
 class Host;
 class DialogModel;
 class RowListModel;
+class NormalFrame;
 class UserAreaWidget;
 struct Picture;
 
@@ -93,6 +94,8 @@ private:
     std::map<int32_t, QWidget*> gadgets_;
     bool syncing_ = false; // selection changes made by sync() are not the user's
     bool syncPending_ = false;
+    NormalFrame* normalFrame_ = nullptr;
+    QWidget* hostWindow_ = nullptr;
 };
 
 } // namespace r13
