@@ -4,6 +4,7 @@
 #include "core/DirectoryLister.h"
 #include "core/FileOps.h"
 #include "core/Host.h"
+#include "core/PictureTwin.h"
 #include "core/ResourceSet.h"
 
 #include <QStringDecoder>
@@ -740,8 +741,10 @@ int32_t bitmapInit(R13Bitmap* bitmap, const char* bytes, int32_t length, int32_t
         return R13_IMAGE_WRONG_TYPE;
     Picture picture;
     const int32_t result = host().imageDecoder()(file, frame, picture);
-    if (result == R13_IMAGE_OK)
+    if (result == R13_IMAGE_OK) {
+        PictureTwin::attach(host().imageDecoder(), file, frame, picture);
         bitmap->picture = std::move(picture);
+    }
     return result;
 }
 

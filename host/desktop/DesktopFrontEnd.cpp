@@ -2,6 +2,7 @@
 
 #include "core/FileOps.h"
 #include "core/Host.h"
+#include "desktop/BoxIcon.h"
 #include "desktop/DesktopOpener.h"
 #include "desktop/DialogWindow.h"
 #include "desktop/HostStyle.h"
@@ -12,9 +13,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QScreen>
+#include <QStyle>
 #include <QTimer>
 #include <QWindow>
 
@@ -152,6 +155,17 @@ int32_t DesktopFrontEnd::showBox(const QString& text, int32_t buttons, int32_t)
     if (over)
         box.setWindowIcon(over->windowIcon());
     box.winId();
+    // The icon drawn at the pixel ratio of the box's screen, at the size the style gives a
+    // box's icon: the style's own is a bitmap of 32 pixels, stretched and blurred on a screen
+    // of twice the pixels (BoxIcon).
+    // Put into the box's own icon label, so that the box keeps its kind of icon
+    // (QMessageBox::icon) for assistive tools.
+    if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label"))) {
+        const int size = box.style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, &box);
+        label->setPixmap(BoxIcon::pixmap(question ? BoxIcon::Kind::Question
+                                                  : BoxIcon::Kind::Information,
+                                         size, box.devicePixelRatioF(), box.palette()));
+    }
     if (QWindow* handle = box.windowHandle()) {
         QObject::connect(handle, &QWindow::windowStateChanged, &box, [&box](Qt::WindowState state) {
             if (state == Qt::WindowMinimized)

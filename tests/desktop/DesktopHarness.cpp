@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QTest>
 #include <QTimer>
+#include <QLabel>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -155,6 +156,8 @@ void DesktopHarness::answerNextBox(QMessageBox::StandardButton button,
         seen->shown = true;
         seen->text = box->text();
         seen->icon = box->icon();
+        if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label")))
+            seen->iconPixmap = label->pixmap();
         seen->overDialog = dialogWindow && box->parentWidget() == dialogWindow;
         seen->busyCursor = QGuiApplication::overrideCursor() != nullptr;
         for (QAbstractButton* shown : box->buttons())
