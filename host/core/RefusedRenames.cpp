@@ -18,13 +18,14 @@ QString reasonOf(int error)
     if (error == 0)
         return QStringLiteral("no reason given");
     const char* description = ::strerrordesc_np(error);
-    return description ? QString::fromUtf8(description)
-                       : QStringLiteral("error %1").arg(error);
+    return description ? QString::fromUtf8(description) : QStringLiteral("error %1").arg(error);
 }
 
 } // namespace
 
-RefusedRenames::RefusedRenames(Console& console) : console_(console) {}
+RefusedRenames::RefusedRenames(Console& console) : console_(console)
+{
+}
 
 void RefusedRenames::refused(const NativePath& from, const NativePath& to, int error)
 {
@@ -41,9 +42,9 @@ void RefusedRenames::refused(const NativePath& from, const NativePath& to, int e
 void RefusedRenames::callEnded()
 {
     if (thisCall_ > kShownPerCall) {
-        console_.print(QStringLiteral("r13host: \u2026 and %1 more renames refused")
-                           .arg(QLocale::c().toString(
-                               static_cast<qulonglong>(thisCall_ - kShownPerCall))));
+        console_.print(
+            QStringLiteral("r13host: \u2026 and %1 more renames refused")
+                .arg(QLocale::c().toString(static_cast<qulonglong>(thisCall_ - kShownPerCall))));
     }
     thisCall_ = 0;
 }

@@ -162,9 +162,9 @@ int32_t DesktopFrontEnd::showBox(const QString& text, int32_t buttons, int32_t)
     // (QMessageBox::icon) for assistive tools.
     if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label"))) {
         const int size = box.style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, &box);
-        label->setPixmap(BoxIcon::pixmap(question ? BoxIcon::Kind::Question
-                                                  : BoxIcon::Kind::Information,
-                                         size, box.devicePixelRatioF(), box.palette()));
+        label->setPixmap(
+            BoxIcon::pixmap(question ? BoxIcon::Kind::Question : BoxIcon::Kind::Information, size,
+                            box.devicePixelRatioF(), box.palette()));
     }
     if (QWindow* handle = box.windowHandle()) {
         QObject::connect(handle, &QWindow::windowStateChanged, &box, [&box](Qt::WindowState state) {
@@ -227,7 +227,8 @@ void DesktopFrontEnd::reportUnopened(const NativePath& path, Unopened cause,
     switch (cause) {
     case Unopened::Missing:
         console = QStringLiteral("r13host: could not open %1: there is no such file").arg(shown);
-        box = QCoreApplication::translate("DesktopFrontEnd", "\"%1\" is not there. It was looked for at this place:")
+        box = QCoreApplication::translate("DesktopFrontEnd",
+                                          "\"%1\" is not there. It was looked for at this place:")
                   .arg(file.fileName()) +
               QLatin1Char('\n') + shown;
         break;
@@ -235,12 +236,16 @@ void DesktopFrontEnd::reportUnopened(const NativePath& path, Unopened cause,
         console = QStringLiteral("r13host: the desktop could not open %1: no opener program "
                                  "(xdg-open) is installed")
                       .arg(shown);
-        box = QCoreApplication::translate("DesktopFrontEnd", "\"%1\" could not be opened: this computer has no program that hands files "
-                   "to the programs that open them (xdg-open).")
+        box = QCoreApplication::translate(
+                  "DesktopFrontEnd",
+                  "\"%1\" could not be opened: this computer has no program that hands files "
+                  "to the programs that open them (xdg-open).")
                   .arg(file.fileName()) +
               QStringLiteral("\n\n") +
-              QCoreApplication::translate("DesktopFrontEnd", "Install the package xdg-utils and try again, or open the file yourself from "
-                   "its folder:") +
+              QCoreApplication::translate(
+                  "DesktopFrontEnd",
+                  "Install the package xdg-utils and try again, or open the file yourself from "
+                  "its folder:") +
               QLatin1Char('\n') + file.absolutePath();
         break;
     case Unopened::NoViewer:
@@ -248,20 +253,25 @@ void DesktopFrontEnd::reportUnopened(const NativePath& path, Unopened cause,
                       ? QStringLiteral("r13host: the desktop could not open %1").arg(shown)
                       : QStringLiteral("r13host: the desktop could not open %1: %2")
                             .arg(shown, complaint);
-        box = QCoreApplication::translate("DesktopFrontEnd", "Nothing on this computer could open \"%1\".").arg(file.fileName()) +
+        box = QCoreApplication::translate("DesktopFrontEnd",
+                                          "Nothing on this computer could open \"%1\".")
+                  .arg(file.fileName()) +
               QStringLiteral("\n\n") +
               (file.suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0
-                   ? QCoreApplication::translate("DesktopFrontEnd", "Install a PDF viewer and try again, or open the file yourself from "
-                          "its folder:")
-                   : QCoreApplication::translate("DesktopFrontEnd", "Install a program that opens files of this kind and try again, or "
-                          "open the file yourself from its folder:")) +
+                   ? QCoreApplication::translate(
+                         "DesktopFrontEnd",
+                         "Install a PDF viewer and try again, or open the file yourself from "
+                         "its folder:")
+                   : QCoreApplication::translate(
+                         "DesktopFrontEnd",
+                         "Install a program that opens files of this kind and try again, or "
+                         "open the file yourself from its folder:")) +
               QLatin1Char('\n') + file.absolutePath();
         break;
     case Unopened::NoDesktop:
-        console =
-            QStringLiteral("r13host: the desktop could not open %1: there is no desktop (off "
-                           "screen)")
-                .arg(shown);
+        console = QStringLiteral("r13host: the desktop could not open %1: there is no desktop (off "
+                                 "screen)")
+                      .arg(shown);
         box = QCoreApplication::translate("DesktopFrontEnd",
                                           "Nothing on this computer could open \"%1\".")
                   .arg(file.fileName()) +

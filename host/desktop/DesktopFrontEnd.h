@@ -65,9 +65,9 @@ public:
 private:
     // Why a file was not opened: each cause has its own remedy.
     enum class Unopened {
-        Missing,  // the file is not there: the path says where it was looked for
-        NoOpener, // no opener program: the package that brings one
-        NoViewer, // the opener found nothing that opens the file: a program for its kind
+        Missing,   // the file is not there: the path says where it was looked for
+        NoOpener,  // no opener program: the package that brings one
+        NoViewer,  // the opener found nothing that opens the file: a program for its kind
         NoDesktop, // off screen: nothing to show it on, only its folder
     };
     // Tells the user, in a box naming the file and what to do, and on the console.

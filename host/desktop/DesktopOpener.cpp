@@ -20,7 +20,7 @@ DesktopOpener::Outcome DesktopOpener::open(const QString& file, QObject* context
         // Qt's own way to the desktop (a portal, a desktop's own tool); it says only whether it
         // could hand the file on.
         return QDesktopServices::openUrl(QUrl::fromLocalFile(file)) ? Outcome::Started
-                                                                     : Outcome::NoOpener;
+                                                                    : Outcome::NoOpener;
     }
     // The path is one argument that no shell reads.
     auto* process = new QProcess;

@@ -99,9 +99,9 @@ QRect DialogPlacement::of(const QWidget& window, const std::optional<QMargins>& 
     if (!window.isMaximized() && !window.isFullScreen())
         return QRect(window.pos(), window.size());
     const QRect normal = window.normalGeometry();
-    const QPoint corner =
-        normalFrame ? QPoint(normalFrame->left(), normalFrame->top())
-                    : window.geometry().topLeft() - window.frameGeometry().topLeft();
+    const QPoint corner = normalFrame
+                              ? QPoint(normalFrame->left(), normalFrame->top())
+                              : window.geometry().topLeft() - window.frameGeometry().topLeft();
     return QRect(normal.topLeft() - corner, normal.size());
 }
 

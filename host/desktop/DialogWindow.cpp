@@ -338,8 +338,8 @@ void DialogWindow::matchSideBySideLists()
             const QRect otherPlace(other.view->mapTo(this, QPoint()), other.view->size());
             if (otherPlace.top() != place.top() || otherPlace.height() != place.height())
                 continue;
-            const int width = std::min(list.view->viewport()->width(),
-                                       other.view->viewport()->width());
+            const int width =
+                std::min(list.view->viewport()->width(), other.view->viewport()->width());
             cut = cut == 0 ? width : std::min(cut, width);
         }
         auto* delegate = qobject_cast<ElidingRowDelegate*>(list.view->itemDelegate());

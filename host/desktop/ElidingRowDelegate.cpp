@@ -28,8 +28,8 @@ void ElidingRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     const QRect text = style->subElementRect(QStyle::SE_ItemViewItemText, &narrower, shown.widget);
     // The style keeps a margin inside the text's rectangle, as it does when it cuts.
     const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, shown.widget) + 1;
-    shown.text = shown.fontMetrics.elidedText(shown.text, shown.textElideMode,
-                                              text.width() - 2 * margin);
+    shown.text =
+        shown.fontMetrics.elidedText(shown.text, shown.textElideMode, text.width() - 2 * margin);
     style->drawControl(QStyle::CE_ItemViewItem, &shown, painter, shown.widget);
 }
 

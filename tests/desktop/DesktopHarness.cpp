@@ -7,12 +7,12 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
 #include <QTimer>
-#include <QLabel>
 #include <QWindow>
 
 #include <gtest/gtest.h>

@@ -163,13 +163,26 @@ TEST(DesktopDialog, AManualNothingOpensIsExplainedByItsCause)
         bool handedToOpener;
     };
     const Case cases[] = {
-        {"no opener program", DesktopHarness::OpenerFails::AtOnce, false,
-         "Install the package xdg-utils", {"PDF viewer", "is not there"},
-         ": no opener program (xdg-open) is installed", true},
-        {"nothing opens a PDF", DesktopHarness::OpenerFails::Later, false, "Install a PDF viewer",
-         {"xdg-utils", "is not there"}, ": no viewer for this file", true},
-        {"no manual", DesktopHarness::OpenerFails::Never, true,
-         "\"Varnel.pdf\" is not there", {"xdg-utils", "PDF viewer"}, ": there is no such file",
+        {"no opener program",
+         DesktopHarness::OpenerFails::AtOnce,
+         false,
+         "Install the package xdg-utils",
+         {"PDF viewer", "is not there"},
+         ": no opener program (xdg-open) is installed",
+         true},
+        {"nothing opens a PDF",
+         DesktopHarness::OpenerFails::Later,
+         false,
+         "Install a PDF viewer",
+         {"xdg-utils", "is not there"},
+         ": no viewer for this file",
+         true},
+        {"no manual",
+         DesktopHarness::OpenerFails::Never,
+         true,
+         "\"Varnel.pdf\" is not there",
+         {"xdg-utils", "PDF viewer"},
+         ": there is no such file",
          false},
     };
     for (const Case& c : cases) {

@@ -69,7 +69,8 @@ TEST(DesktopKeyboard, AltAloneShowsTheMenuBarHasTheKeyboard)
     DesktopHarness desktop(tree);
     DialogWindow* dialog = desktop.openVarnel();
     ASSERT_NE(dialog, nullptr);
-    for (QWidget* window : {static_cast<QWidget*>(dialog), static_cast<QWidget*>(&desktop.window())}) {
+    for (QWidget* window :
+         {static_cast<QWidget*>(dialog), static_cast<QWidget*>(&desktop.window())}) {
         SCOPED_TRACE(window->windowTitle().toStdString());
         QMenuBar* bar = window->findChild<QMenuBar*>();
         ASSERT_NE(bar, nullptr);

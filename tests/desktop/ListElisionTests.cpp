@@ -107,9 +107,9 @@ TEST(DesktopLists, OneNameReadsAlikeInBothListsAtEveryWidth)
             rect.setWidth(common);
             return drawn.copy(rect.adjusted(0, 2, -3, -2));
         };
-        EXPECT_EQ(row(active), row(inactive)) << "the lists are " << active.viewport()->width()
-                                              << " and " << inactive.viewport()->width()
-                                              << " px wide";
+        EXPECT_EQ(row(active), row(inactive))
+            << "the lists are " << active.viewport()->width() << " and "
+            << inactive.viewport()->width() << " px wide";
     }
     EXPECT_GT(unequalWidths, 0) << "no width gave the lists widths apart: nothing was shown";
 }

@@ -30,8 +30,7 @@ double differing(const QImage& a, const QImage& b)
     for (int y = 0; y < a.height(); ++y) {
         for (int x = 0; x < a.width(); ++x) {
             const QColor p = a.pixelColor(x, y), q = b.pixelColor(x, y);
-            if (qAbs(p.red() - q.red()) + qAbs(p.green() - q.green()) +
-                    qAbs(p.blue() - q.blue()) >
+            if (qAbs(p.red() - q.red()) + qAbs(p.green() - q.green()) + qAbs(p.blue() - q.blue()) >
                 24)
                 ++count;
         }

@@ -21,8 +21,8 @@
 
 #include <map>
 #include <optional>
-#include <vector>
 #include <utility>
+#include <vector>
 
 namespace r13::test {
 namespace {
@@ -162,8 +162,8 @@ TEST(HostTranslations, TheHostFindsItsOwnAndQtsTextsForGermanAndNoneForEnglish)
 TEST(HostTranslations, GermanTextsQuoteOneWayInTheHostAndInVarnel)
 {
     std::vector<std::pair<std::string, QString>> texts;
-    for (const auto& [key, message] : readTs(QStringLiteral(R13_SOURCE_DIR
-                                                            "/host/translations/r13host_de.ts")))
+    for (const auto& [key, message] :
+         readTs(QStringLiteral(R13_SOURCE_DIR "/host/translations/r13host_de.ts")))
         texts.emplace_back("r13host_de.ts: " + key.second.toStdString(), message.translation);
     const QMap<QString, QString> strings = varnelStrings("de");
     for (auto it = strings.begin(); it != strings.end(); ++it)

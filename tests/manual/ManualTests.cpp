@@ -798,8 +798,8 @@ TEST(VarnelManualBuilder, KeepsShortTablesWholeAndRepeatsALongTablesHeading)
                 "top; more words, and more, and still more words to make it four lines long "
                 "at least, which it is now. |\n";
     for (int row = 0; row < 90; ++row)
-        markdown += "| long " + QByteArray::number(row) + " | meaning " +
-                    QByteArray::number(row) + " |\n";
+        markdown +=
+            "| long " + QByteArray::number(row) + " | meaning " + QByteArray::number(row) + " |\n";
     const QString input = dir.filePath(QStringLiteral("tables.md"));
     const QString output = dir.filePath(QStringLiteral("tables.pdf"));
     ASSERT_TRUE(writeText(input, markdown));

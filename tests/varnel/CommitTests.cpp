@@ -168,11 +168,12 @@ TEST_F(VarnelCommit, AnExistingNewNameIsNeverOverwrittenAndTheCommitGoesOn)
     EXPECT_EQ(pluginLines(printed), QStringList());
     const QString both = pathToText(user("Both")), off = pathToText(user("Off"));
     // Deactivation runs first.
-    EXPECT_EQ(printed.join('\n').toStdString(),
-              QStringList({"r13host: rename refused: " + off + "/z.cof (to z.cof_DEACT: File exists)",
-                           "r13host: rename refused: " + both + "/x.cdl_DEACT (to x.cdl: File exists)"})
-                  .join('\n')
-                  .toStdString());
+    EXPECT_EQ(
+        printed.join('\n').toStdString(),
+        QStringList({"r13host: rename refused: " + off + "/z.cof (to z.cof_DEACT: File exists)",
+                     "r13host: rename refused: " + both + "/x.cdl_DEACT (to x.cdl: File exists)"})
+            .join('\n')
+            .toStdString());
     // Rebuilt from disk: Off's first qualifying file is a plug-in file again.
     EXPECT_EQ(varnel.rows(IDC_ACTIVE_LIST), QStringList({"Both", "Off"}));
     EXPECT_EQ(varnel.rows(IDC_INACTIVE_LIST), QStringList({"Later"}));
@@ -209,8 +210,8 @@ TEST(VarnelCommitRefusals, ALongRunOfRefusedRenamesEndsInOneSummaryLinePerCommit
             ASSERT_EQ(printed.size(), shown + (round.summed ? 1 : 0))
                 << printed.join('\n').toStdString();
             for (int i = 0; i < shown; ++i) {
-                const QString folder = pathToText(
-                    joinPath(fresh.userPlugins(), "P" + std::to_string(10000 + i)));
+                const QString folder =
+                    pathToText(joinPath(fresh.userPlugins(), "P" + std::to_string(10000 + i)));
                 EXPECT_EQ(printed[i], "r13host: rename refused: " + folder +
                                           "/t.cdl64 (to t.cdl64_DEACT: File exists)");
             }

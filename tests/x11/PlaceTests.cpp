@@ -37,9 +37,9 @@ protected:
     {
         const QRect shown = session().geometry(window);
         const QPoint title(shown.center().x(), shown.top() - 8);
-        session().run("xdotool", {"mousemove", QString::number(title.x()),
-                                  QString::number(title.y()), "click", "--repeat", "2",
-                                  "--delay", "80", "1"});
+        session().run("xdotool",
+                      {"mousemove", QString::number(title.x()), QString::number(title.y()), "click",
+                       "--repeat", "2", "--delay", "80", "1"});
         ASSERT_TRUE(session().windowManagerCaughtUp());
     }
 };
