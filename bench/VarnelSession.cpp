@@ -69,8 +69,10 @@ VarnelSession::VarnelSession(const std::string& tree, Kind kind) : kind_(kind)
         host_->start();
         return;
     }
-    auto frontEnd = std::make_unique<DesktopFrontEnd>(
-        [](const NativePath&, DesktopFrontEnd::OpenFailed) { return true; });
+    auto frontEnd =
+        std::make_unique<DesktopFrontEnd>([](const NativePath&, DesktopFrontEnd::OpenFailed) {
+            return DesktopOpener::Outcome::Started;
+        });
     DesktopFrontEnd& desktop = *frontEnd;
     frontEnd_ = std::move(frontEnd);
     host_ = std::make_unique<Host>(options, *frontEnd_, makeQtImageDecoder());

@@ -8,7 +8,7 @@ namespace r13 {
 Host::Host(HostOptions options, FrontEnd& frontEnd, ImageDecoder decoder)
     : options_(std::move(options)), frontEnd_(frontEnd), decoder_(std::move(decoder)),
       table_(makeHostTable()), console_(options_.echoConsole ? stdout : nullptr), loader_(*this),
-      busy_(frontEnd), boxes_(frontEnd, busy_), dialogs_(*this, frontEnd)
+      refusedRenames_(console_), busy_(frontEnd), boxes_(frontEnd, busy_), dialogs_(*this, frontEnd)
 {
     current_ = this;
 }

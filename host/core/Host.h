@@ -16,6 +16,7 @@
 #include "core/ImageDecoder.h"
 #include "core/MessageBoxes.h"
 #include "core/ModuleLoader.h"
+#include "core/RefusedRenames.h"
 
 #include <r13_abi.h>
 
@@ -41,6 +42,8 @@ public:
     const ImageDecoder& imageDecoder() const { return decoder_; }
     ModuleLoader& modules() { return loader_; }
     CommandRegistry& commands() { return commands_; }
+    // Renames refused for the modules, told on the console; counted per call into a module.
+    RefusedRenames& refusedRenames() { return refusedRenames_; }
     BusyClock& busy() { return busy_; }
     MessageBoxes& boxes() { return boxes_; }
     DialogRegistry& dialogs() { return dialogs_; }
@@ -65,13 +68,15 @@ public:
     }
     bool restartRequested() const { return restartRequested_; }
 
-    // Calls into a module, naming it for the crash report while the call runs.
+    // Calls into a module, naming it for the crash report while the call runs. When the
+    // outermost call returns, the renames refused during it are summed up.
     template <class Call>
     auto callInto(ModuleRecord* module, Call&& call) -> decltype(call())
     {
         ModuleRecord* previous = callingModule_;
         enterModule(module);
         busy_.beginCall();
+        ++callDepth_;
         struct Restore {
             Host* host;
             ModuleRecord* previous;
@@ -79,6 +84,8 @@ public:
             {
                 host->busy_.endCall();
                 host->enterModule(previous);
+                if (--host->callDepth_ == 0)
+                    host->refusedRenames_.callEnded();
             }
         } restore{this, previous};
         return call();
@@ -97,6 +104,7 @@ private:
     Allocator allocator_;
     ModuleLoader loader_;
     CommandRegistry commands_;
+    RefusedRenames refusedRenames_;
     BusyClock busy_;
     MessageBoxes boxes_;
     DialogRegistry dialogs_;
@@ -107,6 +115,7 @@ private:
     bool started_ = false;
     bool shutDown_ = false;
     ModuleRecord* callingModule_ = nullptr;
+    int callDepth_ = 0; // calls into modules under way, nested ones included
 };
 
 } // namespace r13

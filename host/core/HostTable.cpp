@@ -4,11 +4,13 @@
 #include "core/DirectoryLister.h"
 #include "core/FileOps.h"
 #include "core/Host.h"
+#include "core/PictureTwin.h"
 #include "core/ResourceSet.h"
 
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <exception>
 #include <new>
@@ -182,7 +184,14 @@ void listerName(R13Lister* lister, R13PathSink out)
 r13_bool fileRename(const char* from, int32_t fromLength, const char* to, int32_t toLength)
 {
     const NativePath source = path(from, fromLength), target = path(to, toLength);
-    return !source.empty() && !target.empty() && renameNoReplace(source, target);
+    if (source.empty() || target.empty())
+        return false;
+    errno = 0;
+    if (renameNoReplace(source, target))
+        return true;
+    // The module may say nothing of it (Varnel's commit is silent), so the host does.
+    host().refusedRenames().refused(source, target, errno);
+    return false;
 }
 
 r13_bool executeFile(const char* bytes, int32_t length)
@@ -732,8 +741,10 @@ int32_t bitmapInit(R13Bitmap* bitmap, const char* bytes, int32_t length, int32_t
         return R13_IMAGE_WRONG_TYPE;
     Picture picture;
     const int32_t result = host().imageDecoder()(file, frame, picture);
-    if (result == R13_IMAGE_OK)
+    if (result == R13_IMAGE_OK) {
+        PictureTwin::attach(host().imageDecoder(), file, frame, picture);
         bitmap->picture = std::move(picture);
+    }
     return result;
 }
 

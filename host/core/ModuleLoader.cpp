@@ -11,6 +11,8 @@
 #include <chrono>
 #include <climits>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -185,9 +187,15 @@ void ModuleLoader::load(ModuleRecord& record)
     record.library = ::dlopen(loadPath.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!record.library) {
         const char* error = ::dlerror();
+        // The loader's message starts with the path it was given: the report names the
+        // module once, before its details.
+        std::string_view message = error ? error : "dlopen failed";
+        const std::string named = loadPath + ": ";
+        if (message.substr(0, named.size()) == named)
+            message.remove_prefix(named.size());
         closeLibrary(record);
         finish(ModuleRecord::Outcome::NotNative,
-               QString::fromLocal8Bit(error ? error : "dlopen failed"));
+               QString::fromLocal8Bit(message.data(), static_cast<qsizetype>(message.size())));
         return;
     }
     record.main = reinterpret_cast<R13MainFn>(::dlsym(record.library, R13_MAIN_SYMBOL));

@@ -2,24 +2,33 @@
 
 #include "core/FileOps.h"
 #include "core/Host.h"
+#include "desktop/BoxIcon.h"
 #include "desktop/DesktopOpener.h"
 #include "desktop/DialogWindow.h"
+#include "desktop/HostStyle.h"
+#include "desktop/NormalFrame.h"
 #include "desktop/UserAreaWidget.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QScreen>
+#include <QStyle>
 #include <QTimer>
 #include <QWindow>
+
+#include <sys/stat.h>
 
 namespace r13 {
 
 DesktopFrontEnd::DesktopFrontEnd(FileOpener opener)
     : opener_(std::move(opener)), lateAnswers_(std::make_unique<QObject>())
 {
+    HostStyle::install();
     if (!opener_) {
         opener_ = [this](const NativePath& path, OpenFailed failedLater) {
             return DesktopOpener::open(
@@ -38,6 +47,31 @@ void DesktopFrontEnd::attach(Host& host)
     placement_ = DialogPlacement(user.empty() ? QString()
                                               : QFile::decodeName(QByteArray::fromStdString(user)) +
                                                     QStringLiteral("/prefs/r13host.ini"));
+}
+
+void DesktopFrontEnd::setHostWindow(QWidget* window)
+{
+    // A window that was never shown has no place of its own to keep.
+    if (hostWindow_ && hostWindow_ != window && hostWindow_->windowHandle())
+        placement_.rememberHostWindow(DialogPlacement::of(*hostWindow_, hostFrame_->margins()),
+                                      hostWindow_->isMaximized());
+    hostWindow_ = window;
+    hostFrame_ = nullptr;
+    if (!window)
+        return;
+    hostFrame_ = new NormalFrame(window);
+    if (const std::optional<QRect> left = placement_.rememberedHostWindow()) {
+        QScreen* screen = QGuiApplication::screenAt(left->center());
+        if (!screen)
+            screen = QGuiApplication::primaryScreen();
+        // Its frame is not known before it is shown: the window alone is fitted.
+        const QRect fitted = DialogPlacement::fitted(
+            *left, QMargins(), screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768));
+        window->resize(fitted.size());
+        window->move(fitted.topLeft());
+    }
+    if (placement_.rememberedHostMaximized())
+        window->setWindowState(window->windowState() | Qt::WindowMaximized);
 }
 
 DialogWindow* DesktopFrontEnd::window(const DialogModel& dialog) const
@@ -59,7 +93,11 @@ void DesktopFrontEnd::dialogOpened(DialogModel& dialog)
     auto* shown =
         new DialogWindow(*host_, dialog, hostWindow_, placement_.remembered(dialog.pluginId));
     windows_[&dialog] = shown;
-    shown->show();
+    // Left maximised, it opens maximised, over the normal place it keeps beneath.
+    if (placement_.rememberedMaximized(dialog.pluginId))
+        shown->showMaximized();
+    else
+        shown->show();
     shown->raise();
     shown->activateWindow();
 }
@@ -82,7 +120,7 @@ void DesktopFrontEnd::dialogClosed(DialogModel& dialog)
     windows_.erase(it);
     // Also when the host ends or restarts with the dialog open: it opens there next time.
     if (shown->isVisible())
-        placement_.remember(dialog.pluginId, shown->placement());
+        placement_.remember(dialog.pluginId, shown->placement(), shown->isMaximized());
     shown->detach();
 }
 
@@ -103,10 +141,45 @@ int32_t DesktopFrontEnd::showBox(const QString& text, int32_t buttons, int32_t)
         over = hostWindow_;
     // A transient of the dialog that asked, which is a transient of the host's window: the
     // window manager keeps the box above both.
+    // A box is no window to minimise or maximise: it has a title and a close control (which
+    // answers No) and nothing else.
     QMessageBox box(question ? QMessageBox::Question : QMessageBox::Information,
                     over ? over->windowTitle() : QStringLiteral("r13host"), text,
-                    question ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, over);
-    box.setWindowModality(Qt::WindowModal);
+                    question ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, over,
+                    Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                        Qt::WindowCloseButtonHint);
+    // Window managers that read the flags' hints show no minimise or maximise button. One
+    // that offers minimise all the same (openbox does for every dialog) hides the dialog the
+    // box is over with it; the box, which waits for its answer, comes straight back, and the
+    // dialog with it.
+    if (over)
+        box.setWindowIcon(over->windowIcon());
+    box.winId();
+    // The icon drawn at the pixel ratio of the box's screen, at the size the style gives a
+    // box's icon: the style's own is a bitmap of 32 pixels, stretched and blurred on a screen
+    // of twice the pixels (BoxIcon).
+    // Put into the box's own icon label, so that the box keeps its kind of icon
+    // (QMessageBox::icon) for assistive tools.
+    if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label"))) {
+        const int size = box.style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, &box);
+        label->setPixmap(
+            BoxIcon::pixmap(question ? BoxIcon::Kind::Question : BoxIcon::Kind::Information, size,
+                            box.devicePixelRatioF(), box.palette()));
+    }
+    if (QWindow* handle = box.windowHandle()) {
+        QObject::connect(handle, &QWindow::windowStateChanged, &box, [&box](Qt::WindowState state) {
+            if (state == Qt::WindowMinimized)
+                QTimer::singleShot(0, &box, [&box] {
+                    box.showNormal();
+                    box.raise();
+                    box.activateWindow();
+                });
+        });
+    }
+    // Modal for the whole host: the plug-in's call waits for the answer, so no other window
+    // may act meanwhile. (The dialog is the box's transient parent, but the host's window is
+    // not the dialog's: see DialogWindow.)
+    box.setWindowModality(Qt::ApplicationModal);
     box.setDefaultButton(question ? QMessageBox::No : QMessageBox::Ok);
     // A click on a window the box blocks may give that window the focus (the window manager
     // does not always pass it on to the modal box): the box takes it back, so the keys the user
@@ -126,37 +199,90 @@ int32_t DesktopFrontEnd::showBox(const QString& text, int32_t buttons, int32_t)
 
 bool DesktopFrontEnd::openFile(const NativePath& path)
 {
-    const bool opened =
-        opener_(path, [this, path](const QString& complaint) { reportUnopened(path, complaint); });
-    if (!opened)
-        reportUnopened(path, {});
-    return opened;
+    // An opener handed a missing file says only that it failed, and the user would be sent to
+    // install a viewer that would find nothing either.
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) {
+        reportUnopened(path, Unopened::Missing);
+        return false;
+    }
+    const DesktopOpener::Outcome outcome = opener_(path, [this, path](const QString& complaint) {
+        reportUnopened(path, Unopened::NoViewer, complaint);
+    });
+    if (outcome == DesktopOpener::Outcome::NoOpener)
+        reportUnopened(path, Unopened::NoOpener);
+    else if (outcome == DesktopOpener::Outcome::NoDesktop)
+        reportUnopened(path, Unopened::NoDesktop);
+    return outcome == DesktopOpener::Outcome::Started;
 }
 
-void DesktopFrontEnd::reportUnopened(const NativePath& path, const QString& complaint)
+void DesktopFrontEnd::reportUnopened(const NativePath& path, Unopened cause,
+                                     const QString& complaint)
 {
     if (!host_)
         return;
     const QString shown = pathToText(path);
-    host_->console().print(
-        complaint.isEmpty()
-            ? QStringLiteral("r13host: the desktop could not open %1").arg(shown)
-            : QStringLiteral("r13host: the desktop could not open %1: %2").arg(shown, complaint));
     const QFileInfo file(shown);
-    const QString what =
-        file.suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0
-            ? QCoreApplication::translate("DesktopFrontEnd",
-                                          "Install a PDF viewer and try again, or open the file "
-                                          "yourself from its folder:")
-            : QCoreApplication::translate("DesktopFrontEnd",
-                                          "Install a program that opens files of this kind and try "
-                                          "again, or open the file yourself from its folder:");
-    host_->boxes().showBox(QCoreApplication::translate(
-                               "DesktopFrontEnd", "Nothing on this computer could open \"%1\".")
-                                   .arg(file.fileName()) +
-                               QStringLiteral("\n\n") + what + QLatin1Char('\n') +
-                               file.absolutePath(),
-                           R13_BUTTONS_OK, R13_ICON_EXCLAMATION);
+    QString console, box;
+    switch (cause) {
+    case Unopened::Missing:
+        console = QStringLiteral("r13host: could not open %1: there is no such file").arg(shown);
+        box = QCoreApplication::translate("DesktopFrontEnd",
+                                          "\"%1\" is not there. It was looked for at this place:")
+                  .arg(file.fileName()) +
+              QLatin1Char('\n') + shown;
+        break;
+    case Unopened::NoOpener:
+        console = QStringLiteral("r13host: the desktop could not open %1: no opener program "
+                                 "(xdg-open) is installed")
+                      .arg(shown);
+        box = QCoreApplication::translate(
+                  "DesktopFrontEnd",
+                  "\"%1\" could not be opened: this computer has no program that hands files "
+                  "to the programs that open them (xdg-open).")
+                  .arg(file.fileName()) +
+              QStringLiteral("\n\n") +
+              QCoreApplication::translate(
+                  "DesktopFrontEnd",
+                  "Install the package xdg-utils and try again, or open the file yourself from "
+                  "its folder:") +
+              QLatin1Char('\n') + file.absolutePath();
+        break;
+    case Unopened::NoViewer:
+        console = complaint.isEmpty()
+                      ? QStringLiteral("r13host: the desktop could not open %1").arg(shown)
+                      : QStringLiteral("r13host: the desktop could not open %1: %2")
+                            .arg(shown, complaint);
+        box = QCoreApplication::translate("DesktopFrontEnd",
+                                          "Nothing on this computer could open \"%1\".")
+                  .arg(file.fileName()) +
+              QStringLiteral("\n\n") +
+              (file.suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0
+                   ? QCoreApplication::translate(
+                         "DesktopFrontEnd",
+                         "Install a PDF viewer and try again, or open the file yourself from "
+                         "its folder:")
+                   : QCoreApplication::translate(
+                         "DesktopFrontEnd",
+                         "Install a program that opens files of this kind and try again, or "
+                         "open the file yourself from its folder:")) +
+              QLatin1Char('\n') + file.absolutePath();
+        break;
+    case Unopened::NoDesktop:
+        console = QStringLiteral("r13host: the desktop could not open %1: there is no desktop (off "
+                                 "screen)")
+                      .arg(shown);
+        box = QCoreApplication::translate("DesktopFrontEnd",
+                                          "Nothing on this computer could open \"%1\".")
+                  .arg(file.fileName()) +
+              QStringLiteral("\n\n") +
+              QCoreApplication::translate("DesktopFrontEnd",
+                                          "Open the file yourself from its folder:") +
+              QLatin1Char('\n') + file.absolutePath();
+        break;
+    }
+    host_->console().print(console);
+    host_->boxes().showBox(box, R13_BUTTONS_OK, R13_ICON_EXCLAMATION);
 }
 
 void DesktopFrontEnd::redrawUserArea(DialogModel& dialog, int32_t gadget)

@@ -4,6 +4,7 @@
 // opener, and user areas paint real pixels.
 
 #include "core/FrontEnd.h"
+#include "desktop/DesktopOpener.h"
 #include "desktop/DialogPlacement.h"
 
 #include <functional>
@@ -18,13 +19,15 @@ namespace r13 {
 
 class Host;
 class DialogWindow;
+class NormalFrame;
 
 class DesktopFrontEnd : public FrontEnd {
 public:
     // Called when an opener that took a file fails to open it after all, with its complaint.
     using OpenFailed = std::function<void(const QString& complaint)>;
-    // Hands a file to the desktop; false when nothing could take it.
-    using FileOpener = std::function<bool(const NativePath& path, OpenFailed failedLater)>;
+    // Hands a file to the desktop, and says whether an opener took it.
+    using FileOpener =
+        std::function<DesktopOpener::Outcome(const NativePath& path, OpenFailed failedLater)>;
 
     // opener: the desktop's own by default; tests record instead.
     explicit DesktopFrontEnd(FileOpener opener = {});
@@ -34,8 +37,10 @@ public:
     // writable start-up folder.
     void attach(Host& host);
     const DialogPlacement& placement() const { return placement_; }
-    // The window dialogs and boxes appear over when no dialog is open.
-    void setHostWindow(QWidget* window) { hostWindow_ = window; }
+    // The window dialogs and boxes appear over when no dialog is open. Before it is first
+    // shown it is given the place and size it was left at (kept in the settings file); the
+    // window it replaces, or null at the end, has its place kept.
+    void setHostWindow(QWidget* window);
 
     DialogWindow* window(const DialogModel& dialog) const;
     // The window of the open dialog opened most recently, or null.
@@ -58,11 +63,19 @@ public:
     bool screenshot(const QString& file, QString* error) override;
 
 private:
+    // Why a file was not opened: each cause has its own remedy.
+    enum class Unopened {
+        Missing,   // the file is not there: the path says where it was looked for
+        NoOpener,  // no opener program: the package that brings one
+        NoViewer,  // the opener found nothing that opens the file: a program for its kind
+        NoDesktop, // off screen: nothing to show it on, only its folder
+    };
     // Tells the user, in a box naming the file and what to do, and on the console.
-    void reportUnopened(const NativePath& path, const QString& complaint);
+    void reportUnopened(const NativePath& path, Unopened cause, const QString& complaint = {});
 
     Host* host_ = nullptr;
     QWidget* hostWindow_ = nullptr;
+    NormalFrame* hostFrame_ = nullptr; // owned by the host's window
     FileOpener opener_;
     // The context of the opener's late answers: they end with the front-end.
     std::unique_ptr<QObject> lateAnswers_;

@@ -9,17 +9,18 @@
 
 namespace r13 {
 
-bool DesktopOpener::open(const QString& file, QObject* context, Failed failed)
+DesktopOpener::Outcome DesktopOpener::open(const QString& file, QObject* context, Failed failed)
 {
     // Off screen there is no desktop a file could be shown on.
     const QString platform = QGuiApplication::platformName();
     if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
-        return false;
+        return Outcome::NoDesktop;
     const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
     if (opener.isEmpty()) {
         // Qt's own way to the desktop (a portal, a desktop's own tool); it says only whether it
         // could hand the file on.
-        return QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(file)) ? Outcome::Started
+                                                                    : Outcome::NoOpener;
     }
     // The path is one argument that no shell reads.
     auto* process = new QProcess;
@@ -36,9 +37,9 @@ bool DesktopOpener::open(const QString& file, QObject* context, Failed failed)
     process->start();
     if (!process->waitForStarted()) {
         delete process;
-        return false;
+        return Outcome::NoOpener;
     }
-    return true;
+    return Outcome::Started;
 }
 
 } // namespace r13

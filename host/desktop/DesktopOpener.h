@@ -17,11 +17,16 @@ public:
     // Called, from the event loop, when the opener has failed after all.
     using Failed = std::function<void(const QString& complaint)>;
 
-    // False when nothing could be started to open the file (no desktop, no opener); true when
-    // the opener runs, and `failed` is called if it fails, unless `context` is gone by then.
-    // An opener still running when the host ends is left to finish: it may be waiting for the
+    enum class Outcome {
+        Started,   // the opener runs; `failed` is called if it fails after all
+        NoDesktop, // off screen: there is no desktop to show the file on
+        NoOpener,  // no opener program is installed, and Qt's own way found none either
+    };
+
+    // `failed` is called if the started opener fails, unless `context` is gone by then. An
+    // opener still running when the host ends is left to finish: it may be waiting for the
     // viewer it started, which the user is reading.
-    static bool open(const QString& file, QObject* context, Failed failed);
+    static Outcome open(const QString& file, QObject* context, Failed failed);
 };
 
 } // namespace r13

@@ -8,6 +8,8 @@
 #include <QRect>
 #include <QString>
 
+class QWidget;
+
 #include <cstdint>
 #include <optional>
 
@@ -20,9 +22,22 @@ public:
 
     const QString& settingsFile() const { return settingsFile_; }
 
-    // A placement is the frame's top-left corner (QWidget::pos) and the window's own size.
+    // A placement is the frame's top-left corner (QWidget::pos) and the window's own size;
+    // for a window left maximised, those of its normal state, and the window opens
+    // maximised again.
     std::optional<QRect> remembered(int32_t pluginId) const;
-    void remember(int32_t pluginId, const QRect& placement);
+    bool rememberedMaximized(int32_t pluginId) const;
+    void remember(int32_t pluginId, const QRect& placement, bool maximized = false);
+
+    // The host's own window, kept the same way across starts.
+    std::optional<QRect> rememberedHostWindow() const;
+    bool rememberedHostMaximized() const;
+    void rememberHostWindow(const QRect& placement, bool maximized);
+
+    // Where a shown window is, as placements keep it: the frame's corner and the window's
+    // size, those of its normal state while it is maximised or full screen, with the frame
+    // it has in that state (NormalFrame) where known.
+    static QRect of(const QWidget& window, const std::optional<QMargins>& normalFrame = {});
 
     // The placement moved, and shrunk if it must, so that the window with its frame lies
     // within `available`.

@@ -4,10 +4,13 @@
 #include "desktop/DialogPlacement.h"
 #include "desktop/ElidingRowDelegate.h"
 #include "desktop/GadgetLoader.h"
+#include "desktop/NormalFrame.h"
+#include "desktop/PictureImage.h"
 #include "desktop/RowListModel.h"
 #include "desktop/UserAreaWidget.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QBuffer>
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -18,6 +21,9 @@
 #include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
+
+#include <algorithm>
 
 namespace r13 {
 
@@ -73,7 +79,8 @@ QRect availableAreaFor(const QRect& placement, const QWidget* hostWindow)
 
 DialogWindow::DialogWindow(Host& host, DialogModel& dialog, QWidget* hostWindow,
                            std::optional<QRect> remembered)
-    : QWidget(hostWindow, dialogWindowFlags), host_(host), dialog_(&dialog)
+    : QWidget(hostWindow, dialogWindowFlags), host_(host), dialog_(&dialog),
+      normalFrame_(new NormalFrame(this)), hostWindow_(hostWindow)
 {
     if (dialog.type != R13_DIALOG_NON_MODAL)
         setWindowModality(Qt::ApplicationModal);
@@ -84,6 +91,19 @@ DialogWindow::DialogWindow(Host& host, DialogModel& dialog, QWidget* hostWindow,
     connectGadgets();
     sync();
     placeOnScreen(hostWindow, remembered);
+    // The icon of the command the plug-in registered under the dialog's plug-in ID, as the
+    // window manager shows it; the host's own where there is none.
+    const RegisteredCommand* command = host.commands().find(dialog.pluginId);
+    const QIcon icon = command ? iconOf(command->icon) : QIcon();
+    setWindowIcon(icon.isNull() ? QApplication::windowIcon() : icon);
+    // A transient of the host's group, not of the host's window: Qt then names the group's
+    // leader as the window it is transient for, and the window manager keeps the dialog above
+    // every window of the host as before, but minimising the dialog no longer minimises the
+    // host's window with it (a manager minimises a transient's parent along with it, and
+    // without a task bar the host could not be brought back).
+    winId();
+    if (windowHandle())
+        windowHandle()->setTransientParent(nullptr);
     // Escape is the window's own close control: the dialog is asked first, as by its title
     // bar's button. An open menu or box takes its Escape before the window sees it.
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
@@ -142,6 +162,7 @@ void DialogWindow::connectGadgets()
             // says: names of folders often differ at their end, and both ends stay in sight.
             // The tooltip gives the whole name.
             view->setItemDelegate(new ElidingRowDelegate(view));
+            view->viewport()->installEventFilter(this);
             view->setTextElideMode(Qt::ElideMiddle);
             view->setWordWrap(false);
             view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -193,11 +214,13 @@ void DialogWindow::placeOnScreen(QWidget* hostWindow, const std::optional<QRect>
 
 QRect DialogWindow::placement() const
 {
-    if (!isMaximized() && !isFullScreen())
-        return QRect(pos(), size());
-    const QMargins frame = frameOf(*this, nullptr);
-    const QRect normal = normalGeometry();
-    return QRect(normal.topLeft() - QPoint(frame.left(), frame.top()), normal.size());
+    // Never normal since it opened (it opened maximised): the host's window has the frame
+    // the same manager draws.
+    std::optional<QMargins> frame = normalFrame_->margins();
+    if (!frame && hostWindow_ && hostWindow_->isVisible() &&
+        hostWindow_->windowState() == Qt::WindowNoState)
+        frame = frameOf(*hostWindow_, nullptr);
+    return DialogPlacement::of(*this, frame);
 }
 
 void DialogWindow::syncSoon()
@@ -302,6 +325,36 @@ void DialogWindow::syncListView(int32_t gadget, ListGadget& list)
     }
     list.view->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
     syncing_ = false;
+}
+
+void DialogWindow::matchSideBySideLists()
+{
+    for (auto& [gadget, list] : lists_) {
+        const QRect place(list.view->mapTo(this, QPoint()), list.view->size());
+        int cut = 0;
+        for (auto& [otherGadget, other] : lists_) {
+            if (otherGadget == gadget)
+                continue;
+            const QRect otherPlace(other.view->mapTo(this, QPoint()), other.view->size());
+            if (otherPlace.top() != place.top() || otherPlace.height() != place.height())
+                continue;
+            const int width =
+                std::min(list.view->viewport()->width(), other.view->viewport()->width());
+            cut = cut == 0 ? width : std::min(cut, width);
+        }
+        auto* delegate = qobject_cast<ElidingRowDelegate*>(list.view->itemDelegate());
+        if (delegate && delegate->cutWidth() != cut) {
+            delegate->setCutWidth(cut);
+            list.view->viewport()->update();
+        }
+    }
+}
+
+bool DialogWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Resize || event->type() == QEvent::Move)
+        matchSideBySideLists();
+    return QWidget::eventFilter(watched, event);
 }
 
 void DialogWindow::selectionChangedByUser(int32_t gadget)

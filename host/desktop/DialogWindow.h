@@ -27,6 +27,7 @@ namespace r13 {
 class Host;
 class DialogModel;
 class RowListModel;
+class NormalFrame;
 class UserAreaWidget;
 struct Picture;
 
@@ -60,6 +61,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct ListGadget {
@@ -74,6 +76,9 @@ private:
     void syncMenus();
     void addMenuItems(QMenu* menu, const std::vector<MenuItem>& items);
     void syncListView(int32_t gadget, ListGadget& list);
+    // Lists side by side (the same top and height in the window) cut their rows at the width
+    // of the narrowest of them, so that a name reads alike in each.
+    void matchSideBySideLists();
     void selectionChangedByUser(int32_t gadget);
     void send(int32_t id);
 
@@ -89,6 +94,8 @@ private:
     std::map<int32_t, QWidget*> gadgets_;
     bool syncing_ = false; // selection changes made by sync() are not the user's
     bool syncPending_ = false;
+    NormalFrame* normalFrame_ = nullptr;
+    QWidget* hostWindow_ = nullptr;
 };
 
 } // namespace r13

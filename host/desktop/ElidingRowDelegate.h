@@ -1,7 +1,9 @@
 #pragma once
 // Draws a list view's rows at the view's own width: a name wider than the list is cut by the
 // view's elide mode rather than laid out at its full width, which would clip it at the right
-// edge and scroll the list sideways.
+// edge and scroll the list sideways. Lists that stand side by side may be one pixel apart in
+// width (a layout gives an odd pixel to one of them); they cut at a common width, so that one
+// name reads the same in both.
 
 #include <QStyledItemDelegate>
 
@@ -14,6 +16,16 @@ public:
 
     // The row's height; no width of its own, so the view gives each row its width.
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+
+    // Rows are cut as if the view's rows were this wide where they are wider; 0: the view's
+    // own width.
+    void setCutWidth(int width) { cutWidth_ = width; }
+    int cutWidth() const { return cutWidth_; }
+
+private:
+    int cutWidth_ = 0;
 };
 
 } // namespace r13

@@ -2,6 +2,9 @@
 
 #include "core/Host.h"
 #include "desktop/ConsoleModel.h"
+#include "desktop/ElidingRowDelegate.h"
+#include "desktop/HostIcon.h"
+#include "desktop/MenuMnemonics.h"
 #include "desktop/PictureImage.h"
 
 #include <QApplication>
@@ -23,17 +26,6 @@
 
 namespace r13 {
 
-namespace {
-
-QIcon iconOf(const Picture& picture)
-{
-    const QImage image = imageOf(picture);
-    return image.isNull() ? QIcon()
-                          : QIcon(QPixmap::fromImage(image)); // fromImage copies the pixels
-}
-
-} // namespace
-
 QString MainWindow::commandCount(size_t count)
 {
     return count == 1 ? tr("1 command") : tr("%1 commands").arg(count);
@@ -42,6 +34,9 @@ QString MainWindow::commandCount(size_t count)
 MainWindow::MainWindow(Host& host, QWidget* parent) : QMainWindow(parent), host_(host)
 {
     setWindowTitle(QStringLiteral("r13host"));
+    // The host's own icon, on its window and on every window that has none of its own.
+    QApplication::setWindowIcon(HostIcon::icon());
+    setWindowIcon(HostIcon::icon());
 
     // A view over the console's own lines: a load report of 100,000 lines costs the panel no
     // copy and no text layout, only the rows in sight are drawn.
@@ -52,18 +47,28 @@ MainWindow::MainWindow(Host& host, QWidget* parent) : QMainWindow(parent), host_
     console_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     // Rows share one size, so a line wider than the panel is cut: in its middle, where a
     // load-report line has its path, keeping the outcome and the detail in sight. Its
-    // tooltip and a copy give the whole line.
+    // tooltip and a copy give the whole line. A row is as wide as the panel, whatever its
+    // text, so the panel never scrolls sideways: a scroll bar there would cover the last line.
     console_->setTextElideMode(Qt::ElideMiddle);
+    console_->setWordWrap(false);
+    console_->setItemDelegate(new ElidingRowDelegate(console_));
+    console_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* copy = new QAction(tr("&Copy"), console_);
     copy->setShortcut(QKeySequence::Copy);
     copy->setShortcutContext(Qt::WidgetShortcut);
     connect(copy, &QAction::triggered, this, &MainWindow::copyConsoleSelection);
     console_->addAction(copy);
     console_->setContextMenuPolicy(Qt::ActionsContextMenu);
-    // New lines scroll into sight unless the user has scrolled up to read.
-    connect(console_->model(), &QAbstractItemModel::rowsAboutToBeInserted, this, [this] {
-        followConsole_ =
-            console_->verticalScrollBar()->value() == console_->verticalScrollBar()->maximum();
+    // The newest line stays in sight, as new lines come and as the panel's size changes,
+    // unless the user has scrolled up to read.
+    QScrollBar* scroll = console_->verticalScrollBar();
+    connect(console_->model(), &QAbstractItemModel::rowsAboutToBeInserted, this,
+            [this, scroll] { followConsole_ = scroll->value() == scroll->maximum(); });
+    connect(scroll, &QScrollBar::valueChanged, this,
+            [this, scroll](int value) { followConsole_ = value == scroll->maximum(); });
+    connect(scroll, &QScrollBar::rangeChanged, this, [this, scroll](int, int maximum) {
+        if (followConsole_ && scroll->value() != maximum)
+            console_->scrollToBottom();
     });
     connect(static_cast<ConsoleModel*>(console_->model()), &ConsoleModel::linesAdded, this, [this] {
         if (followConsole_)
@@ -76,7 +81,7 @@ MainWindow::MainWindow(Host& host, QWidget* parent) : QMainWindow(parent), host_
     QAction* quit = file->addAction(tr("&Quit"), this, &QWidget::close);
     quit->setShortcut(QKeySequence::Quit);
 
-    pluginsMenu_ = menuBar()->addMenu(tr("&Plugins"));
+    pluginsMenu_ = menuBar()->addMenu(tr("&Plug-ins"));
     QMenu* help = menuBar()->addMenu(tr("&Help"));
     help->addAction(tr("&About r13host"), this, &MainWindow::showAbout);
 
@@ -117,10 +122,15 @@ void MainWindow::showCommands()
         pluginsMenu_->addAction(tr("(no plug-in registered a command)"))->setEnabled(false);
         return;
     }
-    for (const RegisteredCommand& command : commands) {
+    QStringList names;
+    for (const RegisteredCommand& command : commands)
+        names << command.name;
+    const QStringList texts = MenuMnemonics::marked(names);
+    for (size_t i = 0; i < commands.size(); ++i) {
+        const RegisteredCommand& command = commands[i];
         const int32_t id = command.id;
-        QAction* action =
-            pluginsMenu_->addAction(iconOf(command.icon), command.name, this, [this, id] {
+        QAction* action = pluginsMenu_->addAction(
+            iconOf(command.icon), texts[static_cast<qsizetype>(i)], this, [this, id] {
                 QString error;
                 if (!host_.invokeCommand(id, &error))
                     host_.console().print(QStringLiteral("r13host: %1").arg(error));

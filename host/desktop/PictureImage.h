@@ -4,7 +4,9 @@
 
 #include "core/Picture.h"
 
+#include <QIcon>
 #include <QImage>
+#include <QPixmap>
 
 namespace r13 {
 
@@ -14,6 +16,13 @@ inline QImage imageOf(const Picture& picture)
         return {};
     return QImage(reinterpret_cast<const uchar*>(picture.argb.data()), picture.width,
                   picture.height, picture.width * 4, QImage::Format_ARGB32);
+}
+
+// The picture as an icon, its pixels copied; a null icon for an empty picture.
+inline QIcon iconOf(const Picture& picture)
+{
+    const QImage image = imageOf(picture);
+    return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image));
 }
 
 } // namespace r13

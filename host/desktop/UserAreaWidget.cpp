@@ -24,6 +24,18 @@ bool UserAreaWidget::drawBitmap(const Picture& picture, const QRect& destination
     const QImage image = imageOf(picture);
     if (!painter_ || image.isNull())
         return false;
+    // On a screen of twice the pixels (or more), the picture's twin at twice its size is
+    // drawn in its place, from the same part of it: sharp where the picture would be
+    // stretched.
+    if (picture.twice && devicePixelRatioF() > 1.0) {
+        const QImage twice = imageOf(*picture.twice);
+        if (!twice.isNull()) {
+            const QRectF finer(source.x() * 2.0, source.y() * 2.0, source.width() * 2.0,
+                               source.height() * 2.0);
+            painter_->drawImage(QRectF(destination), twice, finer);
+            return true;
+        }
+    }
     painter_->drawImage(destination, image, source);
     return true;
 }

@@ -15,6 +15,22 @@
         <source>Nothing on this computer could open &quot;%1&quot;.</source>
         <translation>Kein Programm auf diesem Rechner konnte „%1“ öffnen.</translation>
     </message>
+    <message>
+        <source>&quot;%1&quot; is not there. It was looked for at this place:</source>
+        <translation>„%1“ ist nicht vorhanden. Gesucht wurde es an dieser Stelle:</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; could not be opened: this computer has no program that hands files to the programs that open them (xdg-open).</source>
+        <translation>„%1“ konnte nicht geöffnet werden: Auf diesem Rechner fehlt das Programm, das Dateien an die Programme übergibt, die sie öffnen (xdg-open).</translation>
+    </message>
+    <message>
+        <source>Open the file yourself from its folder:</source>
+        <translation>Öffnen Sie die Datei selbst aus ihrem Ordner:</translation>
+    </message>
+    <message>
+        <source>Install the package xdg-utils and try again, or open the file yourself from its folder:</source>
+        <translation>Installieren Sie das Paket xdg-utils und versuchen Sie es erneut, oder öffnen Sie die Datei selbst aus ihrem Ordner:</translation>
+    </message>
 </context>
 <context>
     <name>r13::MainWindow</name>
@@ -39,7 +55,7 @@
         <translation>&amp;Beenden</translation>
     </message>
     <message>
-        <source>&amp;Plugins</source>
+        <source>&amp;Plug-ins</source>
         <translation>&amp;Plug-ins</translation>
     </message>
     <message>

@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
@@ -27,10 +28,13 @@ DesktopHarness::DesktopHarness(TestTree& tree, const QString& language,
               QTimer::singleShot(0, qApp, [failedLater] {
                   failedLater(QStringLiteral("no viewer for this file"));
               });
-          return openerFails_ != OpenerFails::AtOnce;
+          return openerFails_ == OpenerFails::AtOnce ? DesktopOpener::Outcome::NoOpener
+                                                     : DesktopOpener::Outcome::Started;
       })
 {
     const NativePath varnel = installVarnel(tree);
+    // The manual staged beside the module, as Help -> Manual finds it.
+    TestTree::write(joinPath(varnel, "Varnel.pdf"), "%PDF-1.4\n");
     if (prepare)
         prepare(varnel);
     HostOptions options = HostHarness::optionsFor(tree);
@@ -152,6 +156,8 @@ void DesktopHarness::answerNextBox(QMessageBox::StandardButton button,
         seen->shown = true;
         seen->text = box->text();
         seen->icon = box->icon();
+        if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label")))
+            seen->iconPixmap = label->pixmap();
         seen->overDialog = dialogWindow && box->parentWidget() == dialogWindow;
         seen->busyCursor = QGuiApplication::overrideCursor() != nullptr;
         for (QAbstractButton* shown : box->buttons())

@@ -11,6 +11,7 @@
 #include "support/TestTree.h"
 
 #include <QMessageBox>
+#include <QPixmap>
 #include <QString>
 
 #include <functional>
@@ -65,6 +66,7 @@ public:
         bool shown = false;
         QString text;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QPixmap iconPixmap;                 // the icon as drawn, at its pixel ratio
         bool overDialog = false;            // its parent is the open dialog's window
         bool busyCursor = false;            // the wait cursor was shown while the box waited
         QStringList buttons;                // the texts of its buttons, in the box's order

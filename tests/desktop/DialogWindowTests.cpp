@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 namespace r13::test {
 namespace {
 
@@ -145,21 +147,54 @@ TEST(DesktopDialog, MenuEntriesSendTheirCommands)
               joinPath(joinPath(tree.startupPlugins(), "Varnel"), "Varnel.pdf"));
 }
 
-// Help -> Manual where nothing opens PDF files, whether the desktop's opener says so at once
-// or only after it ran: a box over the dialog names the file, what to do and the folder to
-// open it from by hand, and the console has the line.
-TEST(DesktopDialog, AManualNothingOpensIsExplainedInABoxAndOnTheConsole)
+// Help -> Manual that opens nothing, for each of its three causes: no opener program, an
+// opener that found nothing to open a PDF with (it says so only after it ran), and no
+// manual at all. A box over the dialog says what to do about that cause alone, and the
+// console has the line.
+TEST(DesktopDialog, AManualNothingOpensIsExplainedByItsCause)
 {
-    const std::pair<const char*, DesktopHarness::OpenerFails> cases[] = {
-        {"at once", DesktopHarness::OpenerFails::AtOnce},
-        {"later", DesktopHarness::OpenerFails::Later},
+    struct Case {
+        const char* name;
+        DesktopHarness::OpenerFails fails;
+        bool removeManual;
+        const char* remedy;      // what the box says to do
+        const char* notSaid[2];  // the other causes' remedies
+        const char* consoleTail; // after the manual's path
+        bool handedToOpener;
     };
-    for (const auto& [name, fails] : cases) {
-        SCOPED_TRACE(name);
+    const Case cases[] = {
+        {"no opener program",
+         DesktopHarness::OpenerFails::AtOnce,
+         false,
+         "Install the package xdg-utils",
+         {"PDF viewer", "is not there"},
+         ": no opener program (xdg-open) is installed",
+         true},
+        {"nothing opens a PDF",
+         DesktopHarness::OpenerFails::Later,
+         false,
+         "Install a PDF viewer",
+         {"xdg-utils", "is not there"},
+         ": no viewer for this file",
+         true},
+        {"no manual",
+         DesktopHarness::OpenerFails::Never,
+         true,
+         "\"Varnel.pdf\" is not there",
+         {"xdg-utils", "PDF viewer"},
+         ": there is no such file",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         TestTree tree;
-        DesktopHarness desktop(tree);
+        DesktopHarness desktop(tree, QStringLiteral("en"), [&](const NativePath& varnel) {
+            if (c.removeManual) {
+                ASSERT_EQ(::unlink(joinPath(varnel, "Varnel.pdf").c_str()), 0);
+            }
+        });
         ASSERT_NE(desktop.openVarnel(), nullptr);
-        desktop.setOpenerFails(fails);
+        desktop.setOpenerFails(c.fails);
         desktop.answerNextBox(QMessageBox::Ok);
         desktop.menuEntry(varnelStrings().value("IDS_MENU_MANUAL"))->trigger();
         DesktopHarness::settle();
@@ -167,15 +202,20 @@ TEST(DesktopDialog, AManualNothingOpensIsExplainedInABoxAndOnTheConsole)
         const auto& box = desktop.seenBox();
         ASSERT_TRUE(box.shown);
         const QString folder = QString::fromStdString(joinPath(tree.startupPlugins(), "Varnel"));
+        const QString manual = folder + "/Varnel.pdf";
         EXPECT_TRUE(box.text.contains("\"Varnel.pdf\"")) << box.text.toStdString();
-        EXPECT_TRUE(box.text.contains("PDF viewer")) << box.text.toStdString();
-        EXPECT_TRUE(box.text.endsWith("\n" + folder)) << box.text.toStdString();
+        EXPECT_TRUE(box.text.contains(c.remedy)) << box.text.toStdString();
+        for (const char* other : c.notSaid)
+            EXPECT_EQ(box.text.indexOf(other), -1) << other << " in: " << box.text.toStdString();
+        // Where to find it: the folder to open it from by hand, or the place it is missing at.
+        EXPECT_TRUE(box.text.endsWith("\n" + (c.removeManual ? manual : folder)))
+            << box.text.toStdString();
         EXPECT_TRUE(box.overDialog);
+        EXPECT_EQ(desktop.opened().size(), c.handedToOpener ? 1u : 0u);
 
-        const QString line = "r13host: the desktop could not open " + folder + "/Varnel.pdf";
         const QStringList console = desktop.host().console().lines();
-        const bool printed = std::any_of(console.begin(), console.end(), [&](const QString& shown) {
-            return shown.startsWith(line);
+        const bool printed = std::any_of(console.begin(), console.end(), [&](const QString& line) {
+            return line.startsWith("r13host: ") && line.endsWith(manual + c.consoleTail);
         });
         EXPECT_TRUE(printed) << console.join('\n').toStdString();
         EXPECT_NE(desktop.top(), nullptr) << "the dialog stays open";
@@ -222,7 +262,9 @@ TEST(DesktopDialog, TheBoxStaysInFrontOfTheDialogAndTheHostWindowWhenTheHostIsCl
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->windowType(), Qt::Dialog);
     ASSERT_NE(window->windowHandle(), nullptr);
-    EXPECT_EQ(window->windowHandle()->transientParent(), desktop.window().windowHandle());
+    // A transient of the host's group (Qt names the group's leader to the window manager),
+    // not of the host's window: minimising it leaves the host's window as it is.
+    EXPECT_EQ(window->windowHandle()->transientParent(), nullptr);
     // Still a window with its own controls to resize and close it.
     EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
     EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowCloseButtonHint));

@@ -11,6 +11,8 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include <QScrollBar>
+
 #include <gtest/gtest.h>
 
 namespace r13::test {
@@ -27,7 +29,8 @@ TEST(DesktopHostWindow, ThePluginsMenuListsEachCommandWithItsIconAndHelpAndRunsI
     QStringList entries;
     for (QAction* action : desktop.window().pluginsMenu()->actions())
         entries << action->text();
-    EXPECT_EQ(entries, QStringList({text["IDS_VRN_NAME"], "Hello"}));
+    // Each entry has its letter: the first of its name that no entry above it has taken.
+    EXPECT_EQ(entries, QStringList({"&" + text["IDS_VRN_NAME"], "&Hello"}));
 
     QAction* varnel = desktop.pluginsEntry(text["IDS_VRN_NAME"]);
     ASSERT_NE(varnel, nullptr);
@@ -78,6 +81,50 @@ TEST(DesktopHostWindow, TheConsoleKeepsUpWithManyLinesAndCopiesTheSelectedOnes)
     ASSERT_EQ(view->actions().size(), 1);
     view->actions().front()->trigger();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "line 7\nline 4999");
+}
+
+// The console at any size of the window: lines far wider than the panel are cut at its width,
+// never scrolled sideways (a scroll bar there covered the last line), and the newest line
+// stays in sight as the window narrows or shortens, unless the user scrolled up to read.
+TEST(DesktopHostWindow, TheConsoleFitsItsWidthAndKeepsTheNewestLineInSightAtAnySize)
+{
+    TestTree tree;
+    DesktopHarness desktop(tree);
+    MainWindow& window = desktop.window();
+    QListView* view = window.console();
+    const QString wide = QString(300, QLatin1Char('x'));
+    for (int i = 0; i < 200; ++i)
+        desktop.host().console().print(QStringLiteral("line %1 ").arg(i) + wide);
+    desktop.settle();
+    const auto newestInSight = [&] {
+        const QModelIndex last = view->model()->index(view->model()->rowCount() - 1, 0);
+        return view->viewport()->rect().contains(view->visualRect(last));
+    };
+    const QSize sizes[] = {{720, 420}, {400, 420}, {300, 250}, {700, 300}, {260, 200}};
+    for (const QSize& size : sizes) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
+        window.resize(size);
+        desktop.settle();
+        EXPECT_FALSE(view->horizontalScrollBar()->isVisible());
+        EXPECT_EQ(view->horizontalScrollBar()->maximum(), 0);
+        const QModelIndex first = view->model()->index(0, 0);
+        EXPECT_LE(view->visualRect(first).width(), view->viewport()->width());
+        EXPECT_TRUE(newestInSight());
+    }
+
+    // Scrolled up, the panel stays where the user is, through new lines and a new size.
+    view->verticalScrollBar()->setValue(0);
+    desktop.host().console().print("a line printed while the user reads");
+    window.resize(500, 350);
+    desktop.settle();
+    EXPECT_EQ(view->verticalScrollBar()->value(), 0);
+    EXPECT_FALSE(newestInSight());
+    // Back at the bottom, it follows again.
+    view->scrollToBottom();
+    desktop.host().console().print("the newest line");
+    window.resize(450, 260);
+    desktop.settle();
+    EXPECT_TRUE(newestInSight());
 }
 
 TEST(DesktopHostWindow, HelpAboutNamesTheHostAndItsCommands)

@@ -5,6 +5,7 @@
 #include "varnel/VarnelFixture.h"
 
 #include <QAbstractButton>
+#include <QImage>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
@@ -58,6 +59,39 @@ TEST(DesktopKeyboard, AltAloneReachesTheMenuBarAndTheArrowsOpenItsMenus)
     DesktopHarness::settle();
     EXPECT_TRUE(menus[1]->menu()->isVisible()) << "Down did not open the menu";
     menus[1]->menu()->close();
+}
+
+// Alt alone shows where the keyboard went: the menu bar's first title is drawn as chosen,
+// in the dialog's bar and in the host's own, and plain again once Escape leaves the bar.
+TEST(DesktopKeyboard, AltAloneShowsTheMenuBarHasTheKeyboard)
+{
+    TestTree tree;
+    DesktopHarness desktop(tree);
+    DialogWindow* dialog = desktop.openVarnel();
+    ASSERT_NE(dialog, nullptr);
+    for (QWidget* window :
+         {static_cast<QWidget*>(dialog), static_cast<QWidget*>(&desktop.window())}) {
+        SCOPED_TRACE(window->windowTitle().toStdString());
+        QMenuBar* bar = window->findChild<QMenuBar*>();
+        ASSERT_NE(bar, nullptr);
+        QAction* first = bar->actions().value(0);
+        ASSERT_NE(first, nullptr);
+        window->activateWindow();
+        QWidget* focused = window->focusWidget() ? window->focusWidget() : window;
+        focused->setFocus();
+        DesktopHarness::settle();
+        const auto title = [&] { return bar->grab(bar->actionGeometry(first)).toImage(); };
+        const QImage plain = title();
+
+        QTest::keyClick(focused, Qt::Key_Alt);
+        DesktopHarness::settle();
+        ASSERT_EQ(bar->activeAction(), first) << "Alt did not reach the menu bar";
+        EXPECT_NE(title(), plain) << "the title looks as it did before Alt";
+
+        QTest::keyClick(bar, Qt::Key_Escape);
+        DesktopHarness::settle();
+        EXPECT_EQ(title(), plain) << "the title stayed marked after Escape";
+    }
 }
 
 } // namespace

@@ -156,30 +156,43 @@ TEST(DesktopLanguage, TheGermanDialogAndHostWindowShowNoEnglishText)
     EXPECT_EQ(german.host.at("menu bar > 2 > 0"), QString::fromUtf8("Ü&ber r13host"));
 }
 
-// The mnemonics of one window: the letter after each "&" of its menu titles and buttons,
-// which must not be shared, in both languages.
-TEST(DesktopLanguage, MenuTitlesAndButtonsOfAWindowNeverShareAMnemonic)
+// The mnemonics of one window, in both languages and as the string tables and dialog texts
+// are shipped: the letters after the "&" of its menu titles and buttons, which Alt and the
+// letter reach, are never shared; nor are the letters of the entries of one menu, where the
+// letter alone chooses (a shared one only moves on to the next entry, and Return then
+// chooses whichever is shown). Every title, button and entry has its letter.
+TEST(DesktopLanguage, NoTwoPlacesOneKeyReachesShareAMnemonic)
 {
     for (const char* language : {"en", "de"}) {
         SCOPED_TRACE(language);
         const LanguageView view = viewIn(QString::fromLatin1(language));
         for (const auto* shown : {&view.dialog, &view.host}) {
-            std::map<QChar, QString> taken;
+            // Where one key press chooses, keyed by the place's parent: the window itself
+            // for its menu titles and buttons, "menu bar > N" for the entries of menu N.
+            std::map<QString, std::map<QChar, QString>> taken;
             for (const auto& [where, text] : *shown) {
-                const bool menuTitle = where.startsWith("menu bar > ") && where.count('>') == 1;
-                const bool button = where.startsWith("IDC_") && where.endsWith(".text");
-                if (!menuTitle && !button)
+                if (where.endsWith(QLatin1String("status tip")))
                     continue;
+                const bool inMenuBar = where.startsWith("menu bar > ");
+                const bool button = where.startsWith("IDC_") && where.endsWith(".text");
+                if (!inMenuBar && !button)
+                    continue;
+                const QString parent = inMenuBar && where.count('>') > 1
+                                           ? where.left(where.lastIndexOf(QLatin1String(" > ")))
+                                           : QStringLiteral("window");
                 const qsizetype at = text.indexOf('&');
                 ASSERT_TRUE(at >= 0 && at + 1 < text.size())
-                    << where.toStdString() << " has no mnemonic";
+                    << where.toStdString() << " (" << text.toStdString() << ") has no mnemonic";
                 const QChar letter = text[at + 1].toLower();
-                EXPECT_EQ(taken.count(letter), 0u)
-                    << where.toStdString() << " and " << taken[letter].toStdString() << " share "
-                    << QString(letter).toStdString();
-                taken[letter] = where;
+                std::map<QChar, QString>& letters = taken[parent];
+                EXPECT_EQ(letters.count(letter), 0u)
+                    << where.toStdString() << " (" << text.toStdString() << ") and "
+                    << letters[letter].toStdString() << " share " << QString(letter).toStdString();
+                letters[letter] = where + " (" + text + ")";
             }
-            EXPECT_GE(taken.size(), 3u);
+            // The window's titles and buttons and each of its menus were seen.
+            EXPECT_GE(taken.size(), 4u);
+            EXPECT_GE(taken["window"].size(), 3u);
         }
     }
 }

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace r13::test {
 namespace {
 
@@ -67,6 +69,49 @@ TEST(DesktopLists, BothListsCutLongNamesInTheirMiddleAndShowThemWholeAsTooltips)
                       prefix + longStem + (row == 0 ? "Alpha" : "Omega"));
         }
     }
+}
+
+// One name in both lists, at every width of the dialog around the one where the layout gives
+// the odd pixel to one list (660 px: 264 and 263): both lists cut it alike, so their rows
+// show the same text, pixel for pixel, over the narrower row's width.
+TEST(DesktopLists, OneNameReadsAlikeInBothListsAtEveryWidth)
+{
+    TestTree tree;
+    const std::string name = (longStem + "Omega").toStdString();
+    TestTree::write(joinPath(joinPath(tree.startupPlugins(), name), "tool.cdl64"));
+    TestTree::write(joinPath(joinPath(tree.userPlugins(), name), "tool.cdl64_DEACT"));
+    DesktopHarness desktop(tree);
+    DialogWindow* window = desktop.openVarnel();
+    ASSERT_NE(window, nullptr);
+    QListView& active = *window->listView(IDC_ACTIVE_LIST);
+    QListView& inactive = *window->listView(IDC_INACTIVE_LIST);
+    ASSERT_EQ(desktop.shownRows(IDC_ACTIVE_LIST), QStringList({QString::fromStdString(name)}));
+    ASSERT_EQ(desktop.shownRows(IDC_INACTIVE_LIST), QStringList({QString::fromStdString(name)}));
+    int unequalWidths = 0;
+    for (int width = 650; width <= 671; ++width) {
+        SCOPED_TRACE(width);
+        window->resize(width, window->height());
+        DesktopHarness::settle();
+        ASSERT_EQ(window->width(), width);
+        for (QListView* view : {&active, &inactive}) {
+            view->clearFocus();
+            view->selectionModel()->clear();
+        }
+        DesktopHarness::settle();
+        const int common = std::min(active.viewport()->width(), inactive.viewport()->width());
+        if (active.viewport()->width() != inactive.viewport()->width())
+            ++unequalWidths;
+        const auto row = [&](QListView& view) {
+            const QImage drawn = view.viewport()->grab().toImage();
+            QRect rect = view.visualRect(view.model()->index(0, 0));
+            rect.setWidth(common);
+            return drawn.copy(rect.adjusted(0, 2, -3, -2));
+        };
+        EXPECT_EQ(row(active), row(inactive))
+            << "the lists are " << active.viewport()->width() << " and "
+            << inactive.viewport()->width() << " px wide";
+    }
+    EXPECT_GT(unequalWidths, 0) << "no width gave the lists widths apart: nothing was shown";
 }
 
 } // namespace

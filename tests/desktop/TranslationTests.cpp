@@ -5,6 +5,9 @@
 // with Qt's own translations.
 
 #include "desktop/DesktopTranslations.h"
+#include "varnel/VarnelFixture.h"
+
+#include "core/DialogTexts.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -17,7 +20,9 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <utility>
+#include <vector>
 
 namespace r13::test {
 namespace {
@@ -92,7 +97,10 @@ TEST(HostTranslations, EveryTextOfTheSourcesIsTranslatedInEveryLanguage)
             SCOPED_TRACE(key.second.toStdString());
             EXPECT_TRUE(message.type.isEmpty()) << "marked " << message.type.toStdString();
             EXPECT_FALSE(message.translation.isEmpty());
-            EXPECT_NE(message.translation, key.second) << "left in English";
+            // A word German has taken over is the one text that may read the same.
+            if (key.second != QLatin1String("&Plug-ins")) {
+                EXPECT_NE(message.translation, key.second) << "left in English";
+            }
             EXPECT_EQ(placeholders(message.translation), placeholders(key.second));
             EXPECT_EQ(mnemonics(message.translation), mnemonics(key.second));
         }
@@ -147,6 +155,36 @@ TEST(HostTranslations, TheHostFindsItsOwnAndQtsTextsForGermanAndNoneForEnglish)
     EXPECT_TRUE(unknown.note().startsWith(
         "r13host: Qt's own texts (Yes, No, OK) stay English: no qtbase_xx.qm in "))
         << unknown.note().toStdString();
+}
+
+// German quotes one way everywhere a German reader meets them, in the host's boxes and in
+// Varnel's: „so“, never the typewriter's "so", and every opening mark closed.
+TEST(HostTranslations, GermanTextsQuoteOneWayInTheHostAndInVarnel)
+{
+    std::vector<std::pair<std::string, QString>> texts;
+    for (const auto& [key, message] :
+         readTs(QStringLiteral(R13_SOURCE_DIR "/host/translations/r13host_de.ts")))
+        texts.emplace_back("r13host_de.ts: " + key.second.toStdString(), message.translation);
+    const QMap<QString, QString> strings = varnelStrings("de");
+    for (auto it = strings.begin(); it != strings.end(); ++it)
+        texts.emplace_back("strings_de: " + it.key().toStdString(), it.value());
+    const NativePath dialogFile = joinPath(varnelResources(), "strings_de/dialogs/DLG_VRN.txt");
+    QString error;
+    const std::optional<DialogTexts> dialog =
+        DialogTexts::parse(QByteArray::fromStdString(TestTree::read(dialogFile)),
+                           QString::fromStdString(dialogFile), &error);
+    ASSERT_TRUE(dialog) << error.toStdString();
+    for (const DialogTexts::Entry& entry : dialog->entries())
+        texts.emplace_back("DLG_VRN de: " + entry.text.toStdString(), entry.text);
+    ASSERT_GT(texts.size(), 30u);
+    int quoted = 0;
+    for (const auto& [where, text] : texts) {
+        EXPECT_FALSE(text.contains(QLatin1Char('"'))) << where << ": " << text.toStdString();
+        EXPECT_EQ(text.count(QChar(0x201E)), text.count(QChar(0x201C)))
+            << where << ": " << text.toStdString();
+        quoted += text.count(QChar(0x201E));
+    }
+    EXPECT_GE(quoted, 3) << "the German texts quote nothing: nothing was checked";
 }
 
 } // namespace

@@ -95,10 +95,11 @@ quit
     EXPECT_TRUE(run.out.contains("  list view 11004 IDC_PROBE_RIGHT: 3 rows"))
         << run.out.toStdString();
     EXPECT_TRUE(run.out.contains("    2: id 2 \"beta\"")) << run.out.toStdString();
-    // Headless, the file is only recorded; off screen there is no desktop opener to take it.
+    // Headless, the file is only recorded; the desktop first finds that the probe's notes are
+    // not there, which no opener would mend.
     EXPECT_TRUE(run.out.contains(GetParam() == FrontEndKind::Headless
                                      ? "notes.pdf (recorded, not opened: headless)"
-                                     : "r13host: the desktop could not open "))
+                                     : "notes.pdf: there is no such file"))
         << run.out.toStdString();
     if (GetParam() == FrontEndKind::Headless)
         EXPECT_EQ(run.count("probe: drawn 400x60"), 2) << "one draw per opening, none nested";

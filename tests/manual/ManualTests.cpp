@@ -145,7 +145,13 @@ QString bodyOf(const QString& page, const QString& title)
     QStringList kept;
     for (const QString& line : page.split(QLatin1Char('\n'))) {
         const QString trimmed = line.trimmed();
-        if (trimmed != title && !pageNumber.match(trimmed).hasMatch())
+        if (trimmed == title || pageNumber.match(trimmed).hasMatch())
+            continue;
+        // A page's last line that ends in a hyphen runs into the footer's title, the hyphen
+        // dropped ("If a subVarnel User Manual"): the body's part is kept.
+        if (!title.isEmpty() && trimmed.endsWith(title))
+            kept << trimmed.left(trimmed.size() - title.size());
+        else
             kept << line;
     }
     return kept.join(QLatin1Char('\n'));
@@ -761,6 +767,87 @@ TEST(VarnelManualBuilder, PrintsEachParagraphOnceAcrossPageBreaks)
     EXPECT_GE(expectEachParagraphOnce(source, output), 5);
     expectContents(source, output);
     EXPECT_EQ(pdfPictures(output).size(), size_t(source.pictures.size()));
+}
+
+// Tables across pages: a table short enough for one page is kept on one (with the heading
+// that introduces it), a long one shows its heading row again at the top of each page it
+// runs onto, and a cell's text starts at its row's top, level with its neighbour's first line.
+TEST(VarnelManualBuilder, KeepsShortTablesWholeAndRepeatsALongTablesHeading)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QByteArray markdown = "# Table Check\n\nWhat this checks.\n";
+    const auto filler = [](int section, int lines) {
+        QByteArray text = "Filler of section " + QByteArray::number(section) + ".";
+        for (int i = 0; i < lines; ++i)
+            text += " A sentence long enough to fill most of one line of an A4 page, and more.";
+        return text + "\n\n";
+    };
+    constexpr int kShortTables = 12;
+    for (int t = 0; t < kShortTables; ++t) {
+        markdown += filler(t, 3 + (t * 5) % 11) + "## Section " + QByteArray::number(t) + "\n\n";
+        markdown += "| Short key " + QByteArray::number(t) + " | Value |\n|---|---|\n";
+        for (int row = 0; row < 7; ++row)
+            markdown += "| short " + QByteArray::number(t) + "-" + QByteArray::number(row) +
+                        " | a value |\n";
+        markdown += "\n";
+    }
+    markdown += "## The long table\n\n| Long key | Its meaning |\n|---|---|\n";
+    markdown += "| Top label | First words of a cell that runs over several lines, so that its "
+                "label would stand in the middle of the row if cells were not aligned to their "
+                "top; more words, and more, and still more words to make it four lines long "
+                "at least, which it is now. |\n";
+    for (int row = 0; row < 90; ++row)
+        markdown +=
+            "| long " + QByteArray::number(row) + " | meaning " + QByteArray::number(row) + " |\n";
+    const QString input = dir.filePath(QStringLiteral("tables.md"));
+    const QString output = dir.filePath(QStringLiteral("tables.pdf"));
+    ASSERT_TRUE(writeText(input, markdown));
+    const BuilderRun run = runBuilder({input, output});
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+
+    const QStringList pages = pdfPages(output, true);
+    ASSERT_GT(pages.size(), 4);
+    const auto pagesWith = [&](const QString& text) {
+        std::vector<int> found;
+        for (int page = 0; page < pages.size(); ++page) {
+            if (pages[page].contains(text))
+                found.push_back(page);
+        }
+        return found;
+    };
+    for (int t = 0; t < kShortTables; ++t) {
+        SCOPED_TRACE(t);
+        const std::vector<int> first = pagesWith(QStringLiteral("short %1-0 ").arg(t));
+        const std::vector<int> last = pagesWith(QStringLiteral("short %1-6 ").arg(t));
+        const std::vector<int> heading = pagesWith(QStringLiteral("Section %1\n").arg(t));
+        ASSERT_EQ(first.size(), 1u);
+        ASSERT_EQ(last.size(), 1u);
+        EXPECT_EQ(first, last) << "a short table runs across pages " << first[0] << " and "
+                               << last[0];
+        EXPECT_EQ(heading, first) << "the table's heading stands on another page";
+    }
+    std::vector<int> longPages = pagesWith(QStringLiteral("long 89 "));
+    ASSERT_EQ(longPages.size(), 1u);
+    const std::vector<int> startPages = pagesWith(QStringLiteral("Top label"));
+    ASSERT_EQ(startPages.size(), 1u);
+    ASSERT_GT(longPages[0], startPages[0]) << "the long table fits one page: nothing to check";
+    for (int page = startPages[0]; page <= longPages[0]; ++page) {
+        SCOPED_TRACE(page);
+        const QString& text = pages[page];
+        const qsizetype headingAt = text.indexOf(QLatin1String("Long key"));
+        EXPECT_GE(headingAt, 0) << "no heading row on a page of the long table";
+        const qsizetype rowAt = text.indexOf(QRegularExpression(QStringLiteral("long \\d+ ")));
+        if (rowAt >= 0) {
+            EXPECT_LT(headingAt, rowAt) << "the heading row is not at the page's top";
+        }
+    }
+    // In the laid-out text a line of the page holds the label and its neighbour's first words.
+    const QString& start = pages[startPages[0]];
+    const qsizetype label = start.indexOf(QLatin1String("Top label"));
+    const QString line = start.mid(start.lastIndexOf('\n', label) + 1,
+                                   start.indexOf('\n', label) - start.lastIndexOf('\n', label));
+    EXPECT_TRUE(line.contains(QLatin1String("First words"))) << line.toStdString();
 }
 
 // Every way the builder can fail: a clear line naming the file, a non-zero status, and no

@@ -3,7 +3,13 @@
 #include "cases/VarnelCases.h"
 #include "varnel/VarnelFixture.h"
 
+#include "core/FileOps.h"
+
+#include <QLocale>
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace r13::test {
 namespace {
@@ -178,10 +184,65 @@ TEST_F(VarnelCommit, AnExistingNewNameIsNeverOverwrittenAndTheCommitGoesOn)
     EXPECT_EQ(TestTree::read(user("Off/z.cof")), "z");
     EXPECT_EQ(TestTree::read(user("Off/z.cof_DEACT")), "old z");
     EXPECT_EQ(files(user("Later")), Files({"l.pyp_DEACT"}));
-    EXPECT_EQ(varnel.lines().size(), linesBefore) << "a refused rename is skipped without a word";
+    // Varnel skips a refused rename without a word; the host, which refused it, says so.
+    const QStringList printed = varnel.lines().mid(linesBefore);
+    EXPECT_EQ(pluginLines(printed), QStringList());
+    const QString both = pathToText(user("Both")), off = pathToText(user("Off"));
+    // Deactivation runs first.
+    EXPECT_EQ(
+        printed.join('\n').toStdString(),
+        QStringList({"r13host: rename refused: " + off + "/z.cof (to z.cof_DEACT: File exists)",
+                     "r13host: rename refused: " + both + "/x.cdl_DEACT (to x.cdl: File exists)"})
+            .join('\n')
+            .toStdString());
     // Rebuilt from disk: Off's first qualifying file is a plug-in file again.
     EXPECT_EQ(varnel.rows(IDC_ACTIVE_LIST), QStringList({"Both", "Off"}));
     EXPECT_EQ(varnel.rows(IDC_INACTIVE_LIST), QStringList({"Later"}));
+}
+
+// Thousands of refusals in one commit cost the console a screenful: the first ones get their
+// line, the rest one summary when the commit's call ends; the next commit counts anew.
+TEST(VarnelCommitRefusals, ALongRunOfRefusedRenamesEndsInOneSummaryLinePerCommit)
+{
+    struct Round {
+        int folders;
+        int summed; // refusals beyond the first lines, or 0 for no summary
+    };
+    for (const Round round : {Round{25, 5}, Round{20, 0}, Round{1021, 1001}}) {
+        SCOPED_TRACE(round.folders);
+        TestTree fresh;
+        VarnelHarness harness(fresh);
+        for (int i = 0; i < round.folders; ++i) {
+            const NativePath folder =
+                joinPath(fresh.userPlugins(), "P" + std::to_string(10000 + i));
+            writeFiles(folder, {"t.cdl64", "t.cdl64_DEACT"});
+        }
+        harness.start();
+        ASSERT_NE(harness.open(), nullptr);
+        for (int commit = 0; commit < 2; ++commit) {
+            SCOPED_TRACE(commit);
+            // Every folder deactivated: each t.cdl64 meets its t.cdl64_DEACT.
+            harness.send(IDM_DEACTIVATE_ALL);
+            const int before = harness.lines().size();
+            harness.answer(true);
+            harness.send(IDC_COMMIT);
+            const QStringList printed = harness.lines().mid(before);
+            const int shown = std::min(round.folders, 20);
+            ASSERT_EQ(printed.size(), shown + (round.summed ? 1 : 0))
+                << printed.join('\n').toStdString();
+            for (int i = 0; i < shown; ++i) {
+                const QString folder =
+                    pathToText(joinPath(fresh.userPlugins(), "P" + std::to_string(10000 + i)));
+                EXPECT_EQ(printed[i], "r13host: rename refused: " + folder +
+                                          "/t.cdl64 (to t.cdl64_DEACT: File exists)");
+            }
+            if (round.summed) {
+                EXPECT_EQ(printed.last(), QString::fromUtf8("r13host: \u2026 and ") +
+                                              QLocale::c().toString(round.summed) +
+                                              " more renames refused");
+            }
+        }
+    }
 }
 
 TEST_F(VarnelCommit, AFolderInBothListsEndsActive)

@@ -30,7 +30,7 @@ void settle()
 
 DesktopTwin::DesktopTwin(const NativePath& startup, const NativePath& user, const QString& language)
     : translations_(language), frontEnd_([](const NativePath&, DesktopFrontEnd::OpenFailed) {
-          return true;
+          return DesktopOpener::Outcome::Started;
       }) // a twin opens no file
 {
     HostOptions options;
@@ -63,7 +63,8 @@ int DesktopTwin::pluginsEntryIndex(const QString& text) const
 {
     const QList<QAction*> entries = window_->pluginsMenu()->actions();
     for (int index = 0; index < entries.size(); ++index) {
-        if (entries[index]->text() == text)
+        // The entry's mnemonic does not count: "&Varnel" is the entry "Varnel".
+        if (entries[index]->text().remove(QLatin1Char('&')) == QString(text).remove('&'))
             return index;
     }
     return -1;

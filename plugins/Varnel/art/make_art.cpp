@@ -1,13 +1,18 @@
 /*
  * make_art.cpp - draws Varnel's pictures: the dialog banner res/banner.tif (480 x 80) and
- * the command icon res/vrn2.tif (32 x 32).
+ * the command icon res/vrn2.tif (32 x 32), and the banner at twice the size,
+ * banner@2x.tif (960 x 160), which a host shows on a screen of twice the pixel density.
  *
- * Not part of the build: the pictures are resource files kept beside the sources. Run it
- * again only to change them (it needs no display, and DejaVu Sans for the lettering):
+ * The two pictures kept beside the sources are drawn again only to change them (it needs no
+ * display, and DejaVu Sans for the lettering):
  *
- *   g++ -std=c++17 -fPIC make_art.cpp $(pkg-config --cflags --libs Qt6Gui) -o make_art
- *   QT_QPA_PLATFORM=offscreen ./make_art ../res
+ *   QT_QPA_PLATFORM=offscreen make_art ../res
+ *
+ * The build draws banner@2x.tif into the staged res folder (target Varnel_art):
+ *
+ *   QT_QPA_PLATFORM=offscreen make_art --twice STAGED_RES
  */
+#include <QByteArray>
 #include <QColor>
 #include <QFont>
 #include <QFontMetricsF>
@@ -46,13 +51,16 @@ void DrawSwitch(QPainter& painter, qreal x, qreal y, qreal w, qreal h, bool on)
  * left and right edges are plain NIGHT from top to bottom: the dialog shows the picture at
  * its own size in the middle of a row of that colour, so the picture and the row meet
  * without a seam at any width. */
-QImage Banner()
+QImage Banner(int scale)
 {
     const int width = 480;
     const int height = 80;
-    QImage image(width, height, QImage::Format_RGB32);
+    QImage image(width * scale, height * scale, QImage::Format_RGB32);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    // Drawn at the picture's own size, in finer pixels: the same picture, sharper.
+    painter.scale(scale, scale);
     QLinearGradient glow(0, 0, width, 0);
     glow.setColorAt(0, NIGHT);
     glow.setColorAt(0.2, NIGHT);
@@ -107,12 +115,15 @@ bool Save(const QImage& image, const QString& path)
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: make_art RES_FOLDER\n");
+    const bool twice = argc == 3 && QByteArray(argv[1]) == "--twice";
+    if (argc != 2 && !twice) {
+        std::fprintf(stderr, "usage: make_art [--twice] RES_FOLDER\n");
         return 2;
     }
-    const QString folder = QString::fromLocal8Bit(argv[1]);
-    const bool saved = Save(Banner(), folder + QStringLiteral("/banner.tif")) &&
+    const QString folder = QString::fromLocal8Bit(argv[argc - 1]);
+    if (twice)
+        return Save(Banner(2), folder + QStringLiteral("/banner@2x.tif")) ? 0 : 1;
+    const bool saved = Save(Banner(1), folder + QStringLiteral("/banner.tif")) &&
                        Save(Icon(), folder + QStringLiteral("/vrn2.tif"));
     return saved ? 0 : 1;
 }

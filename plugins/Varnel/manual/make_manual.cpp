@@ -184,7 +184,20 @@ void styleForPrint(QTextDocument& document)
         format.setTopMargin(4);
         format.setBottomMargin(8);
         format.setWidth(QTextLength(QTextLength::PercentageLength, 100));
+        // A table that runs onto another page shows its heading row again at that page's top.
+        if (table->rows() > 1)
+            format.setHeaderRowCount(1);
         table->setFormat(format);
+        // Every cell's text starts at its row's top, whatever its neighbours hold: a label
+        // beside a cell of several lines stays level with that cell's first line.
+        for (int row = 0; row < table->rows(); ++row) {
+            for (int column = 0; column < table->columns(); ++column) {
+                QTextTableCell cell = table->cellAt(row, column);
+                QTextTableCellFormat cellFormat = cell.format().toTableCellFormat();
+                cellFormat.setVerticalAlignment(QTextCharFormat::AlignTop);
+                cell.setFormat(cellFormat);
+            }
+        }
     }
 }
 
@@ -286,9 +299,29 @@ int keepRowsTogether(QTextDocument& document, qreal pageHeight)
             }
             return page;
         };
-        // A heading row left alone at the bottom of a page: the table starts on the next.
-        if (table->rows() > 1 && rowPage(0) < rowPage(1) &&
+        // A heading row left alone at the bottom of a page, or a table short enough for one
+        // page that runs onto the next: the table starts on the next page.
+        const qreal height = document.documentLayout()->frameBoundingRect(table).height();
+        const bool broken = rowPage(0) < rowPage(table->rows() - 1);
+        if (table->rows() > 1 && (rowPage(0) < rowPage(1) || (broken && height < pageHeight)) &&
             table->format().pageBreakPolicy() != QTextFormat::PageBreak_AlwaysBefore) {
+            // The heading that introduces the table, and a paragraph between them, go to
+            // the next page with it rather than stay alone at the bottom of this one.
+            QTextBlock lead = document.findBlock(table->firstPosition() - 1);
+            for (int step = 0; step < 2 && lead.isValid(); ++step) {
+                if (lead.blockFormat().headingLevel() > 0)
+                    break;
+                lead = lead.previous();
+            }
+            if (lead.isValid() && lead.blockFormat().headingLevel() > 0) {
+                QTextBlockFormat format = lead.blockFormat();
+                if (format.pageBreakPolicy() != QTextFormat::PageBreak_AlwaysBefore) {
+                    format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+                    QTextCursor(lead).setBlockFormat(format);
+                    ++moved;
+                }
+                continue;
+            }
             QTextTableFormat format = table->format();
             format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
             table->setFormat(format);
