@@ -1,5 +1,6 @@
 #include "core/ScriptRunner.h"
 
+#include "core/Console.h"
 #include "core/ScriptActions.h"
 
 namespace r13 {
@@ -7,7 +8,10 @@ namespace r13 {
 const char* const kScriptResumeVariable = "R13HOST_SCRIPT_RESUME";
 
 ScriptRunner::ScriptRunner(Host& host, Script script, std::function<void(const QString&)> out)
-    : host_(host), script_(std::move(script)), out_(std::move(out))
+    : host_(host), script_(std::move(script)),
+      // What a script prints names folders and quotes the modules' texts, as the console's
+      // lines do, so it follows the console's rule: no text breaks its line or forges another.
+      out_([out = std::move(out)](const QString& line) { out(oneLine(line)); })
 {
 }
 

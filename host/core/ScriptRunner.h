@@ -23,7 +23,8 @@ public:
         Quit     // a quit action
     };
 
-    // out receives what "dump" prints.
+    // out receives what "dump" prints, one line at a time, escaped as the console's lines
+    // are (oneLine).
     ScriptRunner(Host& host, Script script, std::function<void(const QString&)> out);
 
     // Starts at this position of the script's lines (after a restart).
