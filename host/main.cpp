@@ -5,6 +5,7 @@
 #include "core/HostOptions.h"
 #include "core/QtNoiseFilter.h"
 #include "core/Script.h"
+#include "core/StartFolders.h"
 #include "desktop/DesktopRun.h"
 #include "headless/HeadlessRun.h"
 #include "imaging/QtImageDecoder.h"
@@ -52,7 +53,7 @@ int main(int argc, char** argv)
         return 0;
     }
     if (!parsed.options) {
-        r13::writeLine(stderr, parsed.error);
+        r13::writeLine(stderr, r13::oneLine(parsed.error));
         return 2;
     }
     const r13::HostOptions& options = *parsed.options;
@@ -74,14 +75,24 @@ int main(int argc, char** argv)
         application = std::make_unique<QApplication>(argc, argv);
 
     std::optional<r13::Script> script;
-    if (!options.scriptFile.isEmpty()) {
+    if (!options.scriptFile.empty()) {
         QString error;
         script = r13::Script::load(options.scriptFile, &error);
         if (!script) {
-            r13::writeLine(stderr, QStringLiteral("r13host: %1").arg(error));
+            r13::writeLine(stderr, r13::oneLine(QStringLiteral("r13host: %1").arg(error)));
             return 2;
         }
     }
+
+    // After the script, whose mistakes are told first; before loading, which would meet no
+    // plug-ins in a start-up folder that is not there and say nothing.
+    const r13::StartFolders folders = r13::prepareStartFolders(options);
+    if (!folders.error.isEmpty()) {
+        r13::writeLine(stderr, r13::oneLine(folders.error));
+        return 2;
+    }
+    if (!folders.note.isEmpty())
+        r13::writeLine(stdout, r13::oneLine(folders.note));
 
     r13::installCrashGuard();
     if (options.headless)

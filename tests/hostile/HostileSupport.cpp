@@ -170,6 +170,37 @@ ChildEnd runInChild(const std::function<int()>& work, unsigned guardSeconds,
     return end;
 }
 
+BinaryRun runHostBinary(const std::vector<NativePath>& arguments, const NativePath& folder,
+                        const std::function<void()>& beforeStart)
+{
+    const NativePath outFile = joinPath(folder, "host.out");
+    const NativePath errFile = joinPath(folder, "host.err");
+    const NativePath host = hostExecutable();
+    BinaryRun run;
+    run.end = runInChild(
+        [&] {
+            const int out = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (out < 0 || err < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0)
+                return 120;
+            ::close(out);
+            ::close(err);
+            ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+            std::vector<char*> argv{const_cast<char*>(host.c_str())};
+            for (const NativePath& argument : arguments)
+                argv.push_back(const_cast<char*>(argument.c_str()));
+            argv.push_back(nullptr);
+            if (beforeStart)
+                beforeStart();
+            ::execv(host.c_str(), argv.data());
+            return 121;
+        },
+        120);
+    run.out = TestTree::exists(outFile) ? TestTree::read(outFile) : std::string();
+    run.err = TestTree::exists(errFile) ? TestTree::read(errFile) : std::string();
+    return run;
+}
+
 // ------------------------------------------------------------------------- deep trees
 
 namespace {
