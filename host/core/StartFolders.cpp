@@ -37,15 +37,16 @@ StartFolders prepareStartFolders(const HostOptions& options)
     const QString startup = pathToText(options.startupFolder);
     struct stat info;
     if (!statPath(options.startupFolder, &info)) {
-        result.error = errno == ENOENT
-                           ? QStringLiteral("r13host: the start-up folder %1 does not exist")
-                                 .arg(startup)
-                           : QStringLiteral("r13host: the start-up folder %1 cannot be reached (%2)")
-                                 .arg(startup, reason());
+        result.error =
+            errno == ENOENT
+                ? QStringLiteral("r13host: the start-up folder %1 does not exist").arg(startup)
+                : QStringLiteral("r13host: the start-up folder %1 cannot be reached (%2)")
+                      .arg(startup, reason());
         return result;
     }
     if (!S_ISDIR(info.st_mode)) {
-        result.error = QStringLiteral("r13host: the start-up folder %1 is not a folder").arg(startup);
+        result.error =
+            QStringLiteral("r13host: the start-up folder %1 is not a folder").arg(startup);
         return result;
     }
 
@@ -56,8 +57,8 @@ StartFolders prepareStartFolders(const HostOptions& options)
         return result;
     }
     if (errno != ENOENT) {
-        result.error =
-            QStringLiteral("r13host: the user folder %1 cannot be reached (%2)").arg(user, reason());
+        result.error = QStringLiteral("r13host: the user folder %1 cannot be reached (%2)")
+                           .arg(user, reason());
         return result;
     }
     // The trailing '/' of "DIR/" would only make an empty last element.

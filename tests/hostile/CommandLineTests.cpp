@@ -25,8 +25,8 @@ struct CommandLineCase {
     const char* name;
     std::function<void(const TestTree&, Folders&)> arrange;
     int exitStatus;
-    const char* said;  // in standard error for status 2, else in standard output
-    bool userMade;     // the user folder exists after the run
+    const char* said; // in standard error for status 2, else in standard output
+    bool userMade;    // the user folder exists after the run
 };
 
 void PrintTo(const CommandLineCase& c, std::ostream* out)
@@ -78,11 +78,10 @@ INSTANTIATE_TEST_SUITE_P(
                                 TestTree::write(joinPath(tree.base(), "\xff.txt"), kPassingScript);
                         },
                         0, "r13host: 0 modules loaded", true},
-        CommandLineCase{"aMissingStartupFolder",
-                        [](const TestTree& tree, Folders& f) {
-                            f.startup = joinPath(tree.base(), "nowhere");
-                        },
-                        2, "/nowhere does not exist", true},
+        CommandLineCase{
+            "aMissingStartupFolder",
+            [](const TestTree& tree, Folders& f) { f.startup = joinPath(tree.base(), "nowhere"); },
+            2, "/nowhere does not exist", true},
         CommandLineCase{"aStartupFolderThatIsAFile",
                         [](const TestTree& tree, Folders& f) {
                             f.startup = TestTree::write(joinPath(tree.base(), "a-file"));
@@ -103,8 +102,8 @@ INSTANTIATE_TEST_SUITE_P(
                         0, "r13host: made the user folder ", true},
         CommandLineCase{"aUserFolderThatCannotBeMade",
                         [](const TestTree& tree, Folders& f) {
-                            f.user = joinPath(TestTree::write(joinPath(tree.base(), "a-file")),
-                                              "user");
+                            f.user =
+                                joinPath(TestTree::write(joinPath(tree.base(), "a-file")), "user");
                         },
                         2, "/a-file/user cannot be reached (Not a directory)", false}),
     [](const auto& instance) { return std::string(instance.param.name); });
