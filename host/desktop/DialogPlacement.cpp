@@ -1,6 +1,6 @@
 #include "desktop/DialogPlacement.h"
 
-#include <QSettings>
+#include <QStringList>
 
 #include <algorithm>
 
@@ -8,35 +8,60 @@ namespace r13 {
 
 namespace {
 
-QString keyOf(int32_t pluginId)
+const QString kGroup = QStringLiteral("dialogs");
+
+// A rectangle as QSettings writes one in an INI file: "@Rect(left top width height)".
+QString rectText(const QRect& rect)
 {
-    return QStringLiteral("dialogs/%1").arg(pluginId);
+    return QStringLiteral("@Rect(%1 %2 %3 %4)")
+        .arg(rect.x())
+        .arg(rect.y())
+        .arg(rect.width())
+        .arg(rect.height());
+}
+
+std::optional<QRect> rectOf(const QString& text)
+{
+    if (!text.startsWith(QLatin1String("@Rect(")) || !text.endsWith(QLatin1Char(')')))
+        return std::nullopt;
+    const QStringList numbers = text.mid(6, text.size() - 7).split(QLatin1Char(' '));
+    if (numbers.size() != 4)
+        return std::nullopt;
+    int values[4];
+    for (int i = 0; i < 4; ++i) {
+        bool ok = false;
+        values[i] = numbers[i].toInt(&ok);
+        if (!ok)
+            return std::nullopt;
+    }
+    return QRect(values[0], values[1], values[2], values[3]);
 }
 
 } // namespace
 
-DialogPlacement::DialogPlacement(QString settingsFile) : settingsFile_(std::move(settingsFile))
+DialogPlacement::DialogPlacement(NativePath settingsFile, PreferencesFile::Note note)
+    : file_(settingsFile.empty()
+                ? PreferencesFile()
+                : PreferencesFile(std::move(settingsFile),
+                                  QStringLiteral("remembered places of dialogs"), std::move(note)))
 {
 }
 
 std::optional<QRect> DialogPlacement::remembered(int32_t pluginId) const
 {
-    if (settingsFile_.isEmpty())
-        return std::nullopt;
-    const QSettings settings(settingsFile_, QSettings::IniFormat);
-    const QRect placement = settings.value(keyOf(pluginId)).toRect();
+    const std::optional<QString> text = file_.value(kGroup, QString::number(pluginId));
+    const std::optional<QRect> placement = text ? rectOf(*text) : std::nullopt;
     // A value edited by hand into something that is not a size is no placement.
-    if (placement.width() <= 0 || placement.height() <= 0)
+    if (!placement || placement->width() <= 0 || placement->height() <= 0)
         return std::nullopt;
     return placement;
 }
 
 void DialogPlacement::remember(int32_t pluginId, const QRect& placement)
 {
-    if (settingsFile_.isEmpty() || placement.width() <= 0 || placement.height() <= 0)
+    if (file_.path().empty() || placement.width() <= 0 || placement.height() <= 0)
         return;
-    QSettings settings(settingsFile_, QSettings::IniFormat);
-    settings.setValue(keyOf(pluginId), placement);
+    file_.setValue(kGroup, QString::number(pluginId), rectText(placement));
 }
 
 QRect DialogPlacement::fitted(const QRect& placement, const QMargins& frame, const QRect& available)

@@ -46,7 +46,7 @@ TEST_P(CommandLine, IsToldInOneLineOrRunsAsGiven)
                                       folders.user};
     if (!folders.script.empty())
         arguments.insert(arguments.end(), {"--script", folders.script});
-    const BinaryRun run = runHostBinary(arguments, tree.base());
+    const BinaryRun run = runHostBinary(arguments);
 
     ASSERT_TRUE(run.end.exited) << run.end.describe();
     EXPECT_EQ(run.end.status, c.exitStatus) << run.out << run.err;
