@@ -58,7 +58,7 @@ private:
     QString purpose_; // what the file keeps, as the console names it
     Note note_;
     std::vector<Entry> entries_;
-    bool refused_ = false;    // not a file to read or write, for the whole run
+    bool refused_ = false;     // not a file to read or write, for the whole run
     bool toldFailure_ = false; // a failed save was said once
 };
 

@@ -25,7 +25,8 @@ namespace {
 
 // A settings file that keeps another dialog's place and an entry of another group; Varnel's
 // place is added by a save.
-const std::string kKept = "[dialogs]\n1057400=@Rect(10 20 300 200)\n\n[other]\nkey=kept as it was\n";
+const std::string kKept =
+    "[dialogs]\n1057400=@Rect(10 20 300 200)\n\n[other]\nkey=kept as it was\n";
 
 // Whether `text` is kKept with Varnel's place added, whole.
 bool isKeptWithVarnelsPlace(const std::string& text)
@@ -40,8 +41,8 @@ bool isKeptWithVarnelsPlace(const std::string& text)
 BinaryRun openAndCloseVarnel(const TestTree& tree, const NativePath& user,
                              const std::function<void()>& beforeStart = {})
 {
-    const NativePath script = TestTree::write(joinPath(tree.base(), "close.r13script"),
-                                              "command 1027318\nclose\n");
+    const NativePath script =
+        TestTree::write(joinPath(tree.base(), "close.r13script"), "command 1027318\nclose\n");
     return runHostBinary({"--startup", tree.startup(), "--user", user, "--script", script},
                          beforeStart);
 }
@@ -145,9 +146,9 @@ TEST_P(PreferencesSave, ReplacesTheFileWholeOrLeavesItAndSaysSoOnce)
     EXPECT_EQ(TestTree::files(joinPath(user, "prefs")), std::vector<NativePath>{"r13host.ini"})
         << "no temporary file left";
     const std::string now = TestTree::read(settings);
-    const std::vector<std::string> said =
-        linesStartingWith(run.out, "r13host: the remembered places of dialogs could not be saved, " +
-                                       settings + " is left as it was (" + c.cause + ")");
+    const std::vector<std::string> said = linesStartingWith(
+        run.out, "r13host: the remembered places of dialogs could not be saved, " + settings +
+                     " is left as it was (" + c.cause + ")");
     if (c.freePages > 0 && now != kKept) {
         EXPECT_TRUE(isKeptWithVarnelsPlace(now)) << "replaced, but not whole: " << now;
         EXPECT_TRUE(said.empty()) << run.out;
@@ -174,8 +175,8 @@ TEST(PreferencesSave, ReplacesTheFileWholeKeepingItsOtherEntries)
     const BinaryRun run = openAndCloseVarnel(tree, tree.user());
     ASSERT_TRUE(run.end.exited && run.end.status == 0) << run.end.describe() << run.out << run.err;
     const std::string saved = TestTree::read(settings);
-    for (const char* kept : {"[dialogs]\n1057400=@Rect(10 20 300 200)\n1027318=@Rect(",
-                             "\n\n[other]\nkey=kept\n"})
+    for (const char* kept :
+         {"[dialogs]\n1057400=@Rect(10 20 300 200)\n1027318=@Rect(", "\n\n[other]\nkey=kept\n"})
         EXPECT_NE(saved.find(kept), std::string::npos) << saved;
     EXPECT_TRUE(linesStartingWith(run.out, "r13host: the remembered").empty()) << run.out;
 }
@@ -215,9 +216,9 @@ TEST_P(PreferencesInPlace, IsLeftAloneAndTheHostSaysItStartsWithoutThem)
     const BinaryRun run = openAndCloseVarnel(tree, tree.user());
     ASSERT_TRUE(run.end.exited) << run.end.describe() << run.out << run.err;
     EXPECT_EQ(run.end.status, 0) << run.out << run.err;
-    const std::vector<std::string> said =
-        linesStartingWith(run.out, "r13host: starting without the remembered places of dialogs: " +
-                                       settings + " " + c.why);
+    const std::vector<std::string> said = linesStartingWith(
+        run.out,
+        "r13host: starting without the remembered places of dialogs: " + settings + " " + c.why);
     EXPECT_EQ(said.size(), 1u) << run.out;
     EXPECT_TRUE(linesStartingWith(run.out, "r13host: the remembered").empty()) << run.out;
     c.unchanged(tree, settings);
@@ -232,10 +233,11 @@ INSTANTIATE_TEST_SUITE_P(
     Kinds, PreferencesInPlace,
     ::testing::Values(
         // Opening it for reading would wait for a writer for ever.
-        NotAFile{"aNamedPipe",
-                 [](const TestTree&, const NativePath& s) { ASSERT_EQ(::mkfifo(s.c_str(), 0644), 0); },
-                 "is a named pipe",
-                 [](const TestTree&, const NativePath& s) { EXPECT_EQ(kindAt(s), S_IFIFO); }},
+        NotAFile{
+            "aNamedPipe",
+            [](const TestTree&, const NativePath& s) { ASSERT_EQ(::mkfifo(s.c_str(), 0644), 0); },
+            "is a named pipe",
+            [](const TestTree&, const NativePath& s) { EXPECT_EQ(kindAt(s), S_IFIFO); }},
         NotAFile{"aLinkToANamedPipe",
                  [](const TestTree& tree, const NativePath& s) {
                      ASSERT_EQ(::mkfifo(outside(tree, "pipe").c_str(), 0644), 0);
@@ -257,8 +259,7 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_EQ(kindAt(s), S_IFLNK);
                      EXPECT_EQ(TestTree::read(outside(tree, "elsewhere.ini")), kKept);
                  }},
-        NotAFile{"aFolder",
-                 [](const TestTree&, const NativePath& s) { TestTree::makeFolder(s); },
+        NotAFile{"aFolder", [](const TestTree&, const NativePath& s) { TestTree::makeFolder(s); },
                  "is a folder",
                  [](const TestTree&, const NativePath& s) { EXPECT_EQ(kindAt(s), S_IFDIR); }},
         // Read whole, it cost seconds and gigabytes.
