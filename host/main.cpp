@@ -3,6 +3,7 @@
 #include "core/Console.h"
 #include "core/CrashGuard.h"
 #include "core/HostOptions.h"
+#include "core/ProcessEnd.h"
 #include "core/QtNoiseFilter.h"
 #include "core/Script.h"
 #include "core/StartFolders.h"
@@ -46,6 +47,7 @@ bool desktopAvailable()
 
 int main(int argc, char** argv)
 {
+    r13::ProcessEnd::install();
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     const r13::ParsedOptions parsed = r13::parseHostOptions(arguments, executablePath(argv[0]));
     if (parsed.helpRequested) {
@@ -95,7 +97,9 @@ int main(int argc, char** argv)
         r13::writeLine(stdout, r13::oneLine(folders.note));
 
     r13::installCrashGuard();
-    if (options.headless)
-        return r13::runHeadless(options, std::move(script), r13::makeQtImageDecoder(), argv);
-    return r13::runDesktop(options, std::move(script), r13::makeQtImageDecoder(), argv);
+    const int exitStatus =
+        options.headless
+            ? r13::runHeadless(options, std::move(script), r13::makeQtImageDecoder(), argv)
+            : r13::runDesktop(options, std::move(script), r13::makeQtImageDecoder(), argv);
+    return r13::ProcessEnd::finish(exitStatus);
 }

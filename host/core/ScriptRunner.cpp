@@ -1,6 +1,7 @@
 #include "core/ScriptRunner.h"
 
 #include "core/Console.h"
+#include "core/ProcessEnd.h"
 #include "core/ScriptActions.h"
 
 namespace r13 {
@@ -17,6 +18,8 @@ ScriptRunner::ScriptRunner(Host& host, Script script, std::function<void(const Q
 
 ScriptRunner::Status ScriptRunner::step()
 {
+    if (ProcessEnd::requested())
+        return Status::Ended;
     if (next_ >= static_cast<int>(script_.lines.size()))
         return Status::Passed;
     const ScriptLine& line = script_.lines[static_cast<size_t>(next_)];
@@ -32,6 +35,8 @@ ScriptRunner::Status ScriptRunner::step()
         failure_ = QStringLiteral("%1:%2: %3").arg(script_.fileName).arg(line.number).arg(fault);
         return Status::Failed;
     }
+    if (ProcessEnd::requested())
+        return Status::Ended;
     if (host_.restartRequested())
         return Status::Restart;
     if (quit_)

@@ -20,7 +20,8 @@ public:
         Passed,  // every line ran and held
         Failed,  // an expectation or an action failed: see failure()
         Restart, // the host must restart and go on at nextLine()
-        Quit     // a quit action
+        Quit,    // a quit action
+        Ended    // the process was asked to end (ProcessEnd): no further line runs
     };
 
     // out receives what "dump" prints, one line at a time, escaped as the console's lines
