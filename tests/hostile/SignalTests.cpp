@@ -41,8 +41,8 @@ TEST_P(Signals, EndTheHostInOrderWithTheSignalsStatus)
     const NativePath script =
         TestTree::write(joinPath(tree.base(), "s.r13script"),
                         "command 1027318\ncommand 1057310\nexpect console \"never printed\"\n");
-    std::vector<NativePath> arguments{"--startup", tree.startup(), "--user", tree.user(),
-                                      "--script", script};
+    std::vector<NativePath> arguments{"--startup", tree.startup(), "--user",
+                                      tree.user(), "--script",     script};
     if (c.headless)
         arguments.insert(arguments.begin(), "--headless");
     const BinaryRun run =
@@ -50,8 +50,7 @@ TEST_P(Signals, EndTheHostInOrderWithTheSignalsStatus)
 
     EXPECT_FALSE(run.end.exited) << run.end.describe() << run.out << run.err;
     EXPECT_EQ(run.end.signal, c.signal) << run.end.describe() << run.out << run.err;
-    EXPECT_NE(run.out.find(std::string("r13host: ending on SIG") + c.signalName),
-              std::string::npos)
+    EXPECT_NE(run.out.find(std::string("r13host: ending on SIG") + c.signalName), std::string::npos)
         << run.out;
     EXPECT_EQ(run.out.find("script failed"), std::string::npos) << "no line ran after it";
     EXPECT_NE(run.out.find("signaller: ended"), std::string::npos) << "the modules ended";
@@ -72,12 +71,12 @@ TEST(ClosedOutput, EndsTheHostWithALineOnStandardErrorNotBySigpipe)
 {
     TestTree tree;
     installVarnel(tree);
-    const NativePath script = TestTree::write(joinPath(tree.base(), "s.r13script"),
-                                              "command 1027318\ndump\nclose\n");
+    const NativePath script =
+        TestTree::write(joinPath(tree.base(), "s.r13script"), "command 1027318\ndump\nclose\n");
     for (const bool headless : {true, false}) {
         SCOPED_TRACE(headless ? "headless" : "desktop");
-        std::vector<NativePath> arguments{"--startup", tree.startup(), "--user", tree.user(),
-                                          "--script", script};
+        std::vector<NativePath> arguments{"--startup", tree.startup(), "--user",
+                                          tree.user(), "--script",     script};
         if (headless)
             arguments.insert(arguments.begin(), "--headless");
         const BinaryRun run = runHostBinary(arguments, [] {
