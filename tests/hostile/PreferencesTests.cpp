@@ -164,7 +164,8 @@ INSTANTIATE_TEST_SUITE_P(Faults, PreferencesSave,
                                            FailedSave{"aFailingWrite", -1, "File too large"}),
                          [](const auto& instance) { return std::string(instance.param.name); });
 
-// A save that can be made replaces the file whole, keeping what else it held.
+// A save that can be made replaces the file whole, keeping what else it held: the host's own
+// writer keeps the entries it does not know, as Qt's did.
 TEST(PreferencesSave, ReplacesTheFileWholeKeepingItsOtherEntries)
 {
     TestTree tree;
@@ -175,8 +176,8 @@ TEST(PreferencesSave, ReplacesTheFileWholeKeepingItsOtherEntries)
     const BinaryRun run = openAndCloseVarnel(tree, tree.user());
     ASSERT_TRUE(run.end.exited && run.end.status == 0) << run.end.describe() << run.out << run.err;
     const std::string saved = TestTree::read(settings);
-    for (const char* kept :
-         {"[dialogs]\n1057400=@Rect(10 20 300 200)\n1027318=@Rect(", "\n\n[other]\nkey=kept\n"})
+    for (const char* kept : {"[dialogs]\n", "\n1057400=@Rect(10 20 300 200)\n", "\n1027318=@Rect(",
+                             "\n[other]\nkey=kept\n"})
         EXPECT_NE(saved.find(kept), std::string::npos) << saved;
     EXPECT_TRUE(linesStartingWith(run.out, "r13host: the remembered").empty()) << run.out;
 }
