@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QByteArray bytes = r13fuzz::bytesOf(data, size);
     const int lines = r13fuzz::lineCount(bytes, false);
     QString error;
-    const std::optional<Script> script = Script::load(fileName, &error);
+    const std::optional<Script> script = Script::load(file.path(), &error);
     if (!script) {
         if (error == fileName + QLatin1String(": not UTF-8")) {
             R13_FUZZ_EXPECT(!bytes.isValidUtf8(),

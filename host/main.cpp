@@ -3,8 +3,10 @@
 #include "core/Console.h"
 #include "core/CrashGuard.h"
 #include "core/HostOptions.h"
+#include "core/ProcessEnd.h"
 #include "core/QtNoiseFilter.h"
 #include "core/Script.h"
+#include "core/StartFolders.h"
 #include "desktop/DesktopRun.h"
 #include "headless/HeadlessRun.h"
 #include "imaging/QtImageDecoder.h"
@@ -45,6 +47,7 @@ bool desktopAvailable()
 
 int main(int argc, char** argv)
 {
+    r13::ProcessEnd::install();
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     const r13::ParsedOptions parsed = r13::parseHostOptions(arguments, executablePath(argv[0]));
     if (parsed.helpRequested) {
@@ -52,7 +55,7 @@ int main(int argc, char** argv)
         return 0;
     }
     if (!parsed.options) {
-        r13::writeLine(stderr, parsed.error);
+        r13::writeLine(stderr, r13::oneLine(parsed.error));
         return 2;
     }
     const r13::HostOptions& options = *parsed.options;
@@ -74,17 +77,29 @@ int main(int argc, char** argv)
         application = std::make_unique<QApplication>(argc, argv);
 
     std::optional<r13::Script> script;
-    if (!options.scriptFile.isEmpty()) {
+    if (!options.scriptFile.empty()) {
         QString error;
         script = r13::Script::load(options.scriptFile, &error);
         if (!script) {
-            r13::writeLine(stderr, QStringLiteral("r13host: %1").arg(error));
+            r13::writeLine(stderr, r13::oneLine(QStringLiteral("r13host: %1").arg(error)));
             return 2;
         }
     }
 
+    // After the script, whose mistakes are told first; before loading, which would meet no
+    // plug-ins in a start-up folder that is not there and say nothing.
+    const r13::StartFolders folders = r13::prepareStartFolders(options);
+    if (!folders.error.isEmpty()) {
+        r13::writeLine(stderr, r13::oneLine(folders.error));
+        return 2;
+    }
+    if (!folders.note.isEmpty())
+        r13::writeLine(stdout, r13::oneLine(folders.note));
+
     r13::installCrashGuard();
-    if (options.headless)
-        return r13::runHeadless(options, std::move(script), r13::makeQtImageDecoder(), argv);
-    return r13::runDesktop(options, std::move(script), r13::makeQtImageDecoder(), argv);
+    const int exitStatus =
+        options.headless
+            ? r13::runHeadless(options, std::move(script), r13::makeQtImageDecoder(), argv)
+            : r13::runDesktop(options, std::move(script), r13::makeQtImageDecoder(), argv);
+    return r13::ProcessEnd::finish(exitStatus);
 }

@@ -1,6 +1,10 @@
 #include "core/Console.h"
 
+#include "core/ProcessEnd.h"
+
 #include <QByteArray>
+
+#include <cerrno>
 
 #include <algorithm>
 
@@ -34,12 +38,19 @@ QString oneLine(const QString& text)
     return line;
 }
 
-void writeLine(std::FILE* out, const QString& line)
+bool writeLine(std::FILE* out, const QString& line)
 {
+    if (out == stdout && ProcessEnd::outputLost())
+        return false;
     QByteArray bytes = line.toUtf8();
     bytes.append('\n');
-    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), out);
-    std::fflush(out);
+    errno = 0;
+    const bool written = std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()),
+                                     out) == static_cast<size_t>(bytes.size()) &&
+                         std::fflush(out) == 0;
+    if (!written && out == stdout)
+        ProcessEnd::outputFailed(errno != 0 ? errno : EIO);
+    return written;
 }
 
 Console::Console(std::FILE* out) : out_(out)

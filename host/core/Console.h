@@ -22,8 +22,10 @@ namespace r13 {
 QString oneLine(const QString& text);
 
 // Writes `line` as UTF-8, exactly as given, then "\n", and flushes: how every line the
-// host shows reaches a stream.
-void writeLine(std::FILE* out, const QString& line);
+// host shows reaches a stream. False when it could not be written; standard output that
+// cannot be written (a closed pipe) ends the host in order (ProcessEnd) and is not written
+// to again.
+bool writeLine(std::FILE* out, const QString& line);
 
 class Console {
 public:

@@ -1,6 +1,7 @@
 #include "core/DirectoryLister.h"
 
 #include "core/FileOps.h"
+#include "core/FollowedLinks.h"
 #include "core/HeldFolders.h"
 
 #include <algorithm>
@@ -25,6 +26,16 @@ unsigned char foldAscii(unsigned char c)
 bool sameFile(const struct stat& a, const struct stat& b)
 {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Whether an entry of a folder is a symbolic link; a file system that gives no types in its
+// listing is asked.
+bool isLink(int folder, const char* name, unsigned char type)
+{
+    if (type != DT_UNKNOWN)
+        return type == DT_LNK;
+    struct stat st;
+    return ::fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode);
 }
 
 // Whether `dir` is a symbolic link leading back to one of the folders that its own path
@@ -74,6 +85,19 @@ bool closesLinkCycle(const NativePath& path, const PathAt& at)
     if (folder >= 0)
         ::close(folder);
     return found;
+}
+
+// Whether the lister yields the link `name` of the folder `folder`, which leads to the folder
+// `target`, as a folder. A link back up its own path stays a folder, which init refuses when
+// it is entered; it reaches nothing new, so it does not take the one link its target may be
+// reached through.
+bool mayFollowLink(const NativePath& folder, std::string_view name, const struct stat& target)
+{
+    const NativePath link = joinPath(folder, NativePath(name));
+    const PathAt at(link);
+    if (!at.ok() || closesLinkCycle(link, at))
+        return true;
+    return FollowedLinks::mayFollow(folder, name, target.st_dev, target.st_ino);
 }
 
 } // namespace
@@ -225,7 +249,7 @@ bool DirectoryLister::init(const NativePath& dir)
     if (fd < 0)
         return false;
     ino_t self = 0;
-    if (!read(fd, &self, names_, entries_, nullptr)) {
+    if (!read(path, fd, &self, names_, entries_, nullptr)) {
         ::close(fd);
         clear();
         return false; // a folder read halfway is not a listing
@@ -250,7 +274,7 @@ bool DirectoryLister::readAgain(const NativePath& path)
     ino_t self = 0;
     Reading& reading = Reading::ofThisThread();
     bool same = false;
-    if (!read(fd, &self, reading.names, reading.entries, &same) || self != inode)
+    if (!read(path, fd, &self, reading.names, reading.entries, &same) || self != inode)
         return false; // opened anew, as a first reading is
     if (same)
         return true;
@@ -394,8 +418,8 @@ void DirectoryLister::sort()
 // lister serves one folder after another, and its storage, grown once, serves them all),
 // the thread's Reading for a second one, which is compared with the first. The folder's
 // own entry "." gives its inode, by which a later reading knows it again.
-bool DirectoryLister::read(int folder, ino_t* self, NativePath& names, std::vector<Entry>& entries,
-                           bool* same)
+bool DirectoryLister::read(const NativePath& path, int folder, ino_t* self, NativePath& names,
+                           std::vector<Entry>& entries, bool* same)
 {
     names.clear();
     entries.clear();
@@ -440,9 +464,12 @@ bool DirectoryLister::read(int folder, ino_t* self, NativePath& names, std::vect
             if (entry->d_type == DT_DIR) {
                 item.isDir = true;
             } else if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
-                // Follow links: a link to a folder lists as a folder. A broken link is a file.
+                // Follow links: a link to a folder lists as a folder, unless another link led
+                // to that folder before (FollowedLinks). A broken link is a file.
                 struct stat st;
                 item.isDir = ::fstatat(folder, name, &st, 0) == 0 && S_ISDIR(st.st_mode);
+                if (item.isDir && FollowedLinks::active() && isLink(folder, name, entry->d_type))
+                    item.isDir = mayFollowLink(path, std::string_view(name, item.length), st);
             }
             if (agreeing) {
                 item.offset = static_cast<uint32_t>(agreedBytes);

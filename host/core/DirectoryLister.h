@@ -39,7 +39,8 @@ public:
         ++position_;
         return position_ <= sorted_.size();
     }
-    // Whether the current entry is a directory or a symbolic link to one.
+    // Whether the current entry is a directory or a symbolic link to one that may be followed
+    // (FollowedLinks: within one call into a module, one link per folder it leads to).
     bool isDir() const
     {
         return position_ >= 1 && position_ <= sorted_.size() && sorted_[position_ - 1].isDir;
@@ -96,9 +97,11 @@ private:
         return {names_.data() + entry.offset, entry.length};
     }
     void clear();
-    // Reads the folder into `names` and `entries`. With `same`, a second reading: set when
-    // it gave exactly the listing held, and then nothing is collected.
-    bool read(int folder, ino_t* self, NativePath& names, std::vector<Entry>& entries, bool* same);
+    // Reads the folder at `path`, open as `folder`, into `names` and `entries`. With `same`,
+    // a second reading: set when it gave exactly the listing held, and then nothing is
+    // collected.
+    bool read(const NativePath& path, int folder, ino_t* self, NativePath& names,
+              std::vector<Entry>& entries, bool* same);
     bool readAgain(const NativePath& path);
     void sort();
     void releaseFolder();

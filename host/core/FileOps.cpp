@@ -127,6 +127,45 @@ bool statPath(const NativePath& path, struct stat* info, bool followLink)
            ::fstatat(at.folder(), at.name(), info, followLink ? 0 : AT_SYMLINK_NOFOLLOW) == 0;
 }
 
+namespace {
+
+// Whether `to` is a second name of the regular file `from` names: what linkThenUnlink leaves
+// when it is stopped between its two steps. Two spellings of one name (the same folder, the
+// same last element) are one entry, not two names, and never count.
+bool isSecondName(const NativePath& from, const PathAt& source, const NativePath& to,
+                  const PathAt& target)
+{
+    struct stat old, taken;
+    if (::fstatat(source.folder(), source.name(), &old, AT_SYMLINK_NOFOLLOW) != 0 ||
+        ::fstatat(target.folder(), target.name(), &taken, AT_SYMLINK_NOFOLLOW) != 0)
+        return false;
+    if (!S_ISREG(old.st_mode) || old.st_dev != taken.st_dev || old.st_ino != taken.st_ino ||
+        old.st_nlink < 2)
+        return false;
+    if (lastElement(from) != lastElement(to))
+        return true;
+    const NativePath fromFolder = parentPath(from), toFolder = parentPath(to);
+    struct stat a, b;
+    if (!statPath(fromFolder.empty() ? "." : fromFolder, &a) ||
+        !statPath(toFolder.empty() ? "." : toFolder, &b))
+        return false;
+    return a.st_dev != b.st_dev || a.st_ino != b.st_ino;
+}
+
+// A rename that finds its target already naming its source finishes what was begun: the old
+// name goes, and the file keeps the new one. errno is EEXIST again when that is not so.
+bool finishInterruptedRename(const NativePath& from, const PathAt& source, const NativePath& to,
+                             const PathAt& target)
+{
+    if (!isSecondName(from, source, to, target)) {
+        errno = EEXIST;
+        return false;
+    }
+    return ::unlinkat(source.folder(), source.name(), 0) == 0;
+}
+
+} // namespace
+
 bool linkThenUnlink(const NativePath& from, const NativePath& to)
 {
     const PathAt source(from), target(to);
@@ -140,7 +179,7 @@ bool linkThenUnlink(const NativePath& from, const NativePath& to)
         return false;
     }
     if (::linkat(source.folder(), source.name(), target.folder(), target.name(), 0) != 0)
-        return false; // EEXIST for an existing target
+        return errno == EEXIST && finishInterruptedRename(from, source, to, target);
     if (::unlinkat(source.folder(), source.name(), 0) != 0) {
         const int reason = errno;
         ::unlinkat(target.folder(), target.name(), 0);
@@ -158,6 +197,10 @@ bool renameNoReplace(const NativePath& from, const NativePath& to)
     if (::renameat2(source.folder(), source.name(), target.folder(), target.name(),
                     RENAME_NOREPLACE) == 0)
         return true;
+    // The fallback below may have been stopped on an earlier run, here or on another file
+    // system, with the file under both names.
+    if (errno == EEXIST)
+        return finishInterruptedRename(from, source, to, target);
     // Some file systems (and old kernels) do not know the flag. A plain rename would
     // replace an existing target, so never fall back to it.
     if (errno == EINVAL || errno == ENOSYS)

@@ -54,13 +54,17 @@ bool statPath(const NativePath& path, struct stat* info, bool followLink = true)
 
 // Renames atomically and never replaces an existing `to` (renameat2 with
 // RENAME_NOREPLACE); either path may be longer than PATH_MAX. Where the file system lacks that
-// flag, a regular file is renamed by linkThenUnlink; anything else is refused. False when refused
-// or failed; errno tells why.
+// flag, a regular file is renamed by linkThenUnlink; anything else is refused. A `to` that is
+// already a second name of the regular file `from` (a linkThenUnlink stopped between its
+// steps) is no clash: the old name is removed, and the rename is done. False when refused or
+// failed; errno tells why.
 bool renameNoReplace(const NativePath& from, const NativePath& to);
 
 // The fallback of renameNoReplace, public so that it can be tested on file systems that
 // have the flag: link() refuses an existing target, then the old name is removed. Regular
-// files only; if the old name cannot be removed the new one is removed again.
+// files only; if the old name cannot be removed the new one is removed again. Not atomic: a
+// process stopped between the two steps leaves the file under both names, which the next
+// rename of it finishes (see renameNoReplace).
 bool linkThenUnlink(const NativePath& from, const NativePath& to);
 
 // Whether the path's suffix equals `suffix`, ignoring letter case (Unicode case folding

@@ -27,6 +27,13 @@ void Host::enterModule(ModuleRecord* module)
     setCrashContext(module ? module->crashName.constData() : nullptr);
 }
 
+void Host::noteLinksNotFollowed(const FollowedLinks::Scope& links)
+{
+    const QString note = links.note();
+    if (!note.isEmpty())
+        console_.print(note);
+}
+
 void Host::start()
 {
     if (started_)

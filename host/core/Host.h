@@ -11,6 +11,7 @@
 #include "core/CommandRegistry.h"
 #include "core/Console.h"
 #include "core/DialogRegistry.h"
+#include "core/FollowedLinks.h"
 #include "core/FrontEnd.h"
 #include "core/HostOptions.h"
 #include "core/ImageDecoder.h"
@@ -68,8 +69,10 @@ public:
     }
     bool restartRequested() const { return restartRequested_; }
 
-    // Calls into a module, naming it for the crash report while the call runs. When the
-    // outermost call returns, the renames refused during it are summed up.
+    // Calls into a module, naming it for the crash report while the call runs. The call has
+    // its own record of the links to folders that its listings followed (FollowedLinks), and
+    // what was not followed is said once, when it returns. When the outermost call returns,
+    // the renames refused during it are summed up.
     template <class Call>
     auto callInto(ModuleRecord* module, Call&& call) -> decltype(call())
     {
@@ -80,16 +83,20 @@ public:
         struct Restore {
             Host* host;
             ModuleRecord* previous;
+            FollowedLinks::Scope links;
             ~Restore()
             {
                 host->busy_.endCall();
                 host->enterModule(previous);
+                host->noteLinksNotFollowed(links);
                 if (--host->callDepth_ == 0)
                     host->refusedRenames_.callEnded();
             }
-        } restore{this, previous};
+        } restore{this, previous, {}};
         return call();
     }
+    // Prints the scope's note, if it has one.
+    void noteLinksNotFollowed(const FollowedLinks::Scope& links);
 
 private:
     void enterModule(ModuleRecord* module);

@@ -102,9 +102,8 @@ ParsedOptions parseHostOptions(const std::vector<std::string>& arguments,
                  QString::fromLocal8Bit(bytes.c_str()).split(QLatin1Char(','), Qt::SkipEmptyParts))
                 options.loadOnly << name.trimmed();
         } else if (argument == QLatin1String("--script")) {
-            if (!value(&bytes))
+            if (!value(&options.scriptFile))
                 return parsed;
-            options.scriptFile = QFile::decodeName(bytes.c_str());
         } else {
             parsed.error = QStringLiteral("r13host: unknown option %1 (see --help)").arg(argument);
             return parsed;

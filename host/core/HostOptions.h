@@ -18,8 +18,8 @@ struct HostOptions {
     NativePath userFolder;    // its plugins folder is the second, writable root
     QString language;         // empty: from the environment
     QStringList loadOnly;     // module base names; empty: load all
-    QString scriptFile;
-    bool echoConsole = true; // console lines also go to standard output
+    NativePath scriptFile;    // the file system's bytes, as given
+    bool echoConsole = true;  // console lines also go to standard output
 
     NativePath startupPluginRoot() const;
     NativePath userPluginRoot() const;

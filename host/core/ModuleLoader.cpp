@@ -3,6 +3,7 @@
 #include "core/Console.h"
 #include "core/DirectoryLister.h"
 #include "core/FileOps.h"
+#include "core/FollowedLinks.h"
 #include "core/Host.h"
 
 #include <QString>
@@ -55,9 +56,14 @@ bool ModuleLoader::isForeignKind(const NativePath& path)
 
 void ModuleLoader::loadAll()
 {
-    // When both roots are one folder, its files are met twice and loaded once.
-    scanFolder(host_.options().startupPluginRoot());
-    scanFolder(host_.options().userPluginRoot());
+    // When both roots are one folder, its files are met twice and loaded once. The walk over
+    // both is one discovery: a folder is entered through one link at most (FollowedLinks).
+    {
+        const FollowedLinks::Scope links;
+        scanFolder(host_.options().startupPluginRoot());
+        scanFolder(host_.options().userPluginRoot());
+        host_.noteLinksNotFollowed(links);
+    }
 
     int loaded = 0, failed = 0, foreign = 0;
     for (const auto& record : records_) {

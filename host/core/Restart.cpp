@@ -1,6 +1,7 @@
 #include "core/Restart.h"
 
 #include "core/Host.h"
+#include "core/ProcessEnd.h"
 #include "core/ScriptRunner.h"
 
 #include <cstdio>
@@ -24,7 +25,7 @@ void restartProcess(char** argv, int resumeAt)
 
 int finishRun(Host& host, int exitStatus, int resumeAt, char** argv)
 {
-    if (!host.restartRequested() || exitStatus != 0)
+    if (!host.restartRequested() || exitStatus != 0 || ProcessEnd::requested())
         return exitStatus;
     host.console().print(QStringLiteral("r13host: restarting"));
     restartProcess(argv, resumeAt);

@@ -1,8 +1,13 @@
 #include "core/Script.h"
+#include "core/FileOps.h"
 #include "core/MessageCharacters.h"
 #include "core/ScriptActions.h"
 
-#include <QFile>
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace r13 {
 
@@ -147,16 +152,38 @@ std::optional<Script> Script::parse(const QString& text, const QString& fileName
     return script;
 }
 
-std::optional<Script> Script::load(const QString& fileName, QString* error)
+std::optional<Script> Script::load(const NativePath& path, QString* error)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("%1: cannot be read (%2)").arg(fileName, file.errorString());
+    const QString fileName = pathToText(path);
+    auto unreadable = [&] {
+        *error = QStringLiteral("%1: cannot be read (%2)")
+                     .arg(fileName, QString::fromLocal8Bit(std::strerror(errno)));
         return std::nullopt;
-    }
+    };
+    const int fd = openPath(path, O_RDONLY);
+    if (fd < 0)
+        return unreadable();
     // At most one byte over the limit is read: enough to know the file is too large, and a
     // device that never ends (/dev/zero) cannot make the host read without end.
-    QByteArray bytes = file.read(kMaxFileSize + 1);
+    QByteArray bytes(kMaxFileSize + 1, Qt::Uninitialized);
+    qsizetype got = 0;
+    while (got < bytes.size()) {
+        const ssize_t part =
+            ::read(fd, bytes.data() + got, static_cast<size_t>(bytes.size() - got));
+        if (part < 0 && errno == EINTR)
+            continue;
+        if (part < 0) {
+            const int reason = errno;
+            ::close(fd);
+            errno = reason;
+            return unreadable();
+        }
+        if (part == 0)
+            break;
+        got += part;
+    }
+    ::close(fd);
+    bytes.truncate(got);
     if (bytes.size() > kMaxFileSize) {
         *error =
             QStringLiteral("%1: file too large (over %2 bytes)").arg(fileName).arg(kMaxFileSize);

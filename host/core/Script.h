@@ -3,6 +3,8 @@
 // hold blanks and the escapes \n, \" and \\. Blank lines and lines starting with '#'
 // are ignored. The actions and the words each takes are the rows of ScriptActions.h.
 
+#include "core/NativePath.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -19,7 +21,7 @@ struct ScriptLine {
 };
 
 struct Script {
-    QString fileName;
+    QString fileName; // as messages name it
     std::vector<ScriptLine> lines;
 
     // Files above this size are refused unread.
@@ -30,8 +32,10 @@ struct Script {
                                        QString* error);
     // Reads a UTF-8 file (a leading byte-order mark is skipped) and parses it; errors are
     // "FILE: cannot be read (why)", "FILE: file too large (over N bytes)", "FILE: not UTF-8"
-    // or those of parse.
-    static std::optional<Script> load(const QString& fileName, QString* error);
+    // or those of parse. The path is the file system's bytes, opened as given (a name need
+    // not be UTF-8); FILE is the path as text. A read that fails part way is an error, never
+    // the part read so far.
+    static std::optional<Script> load(const NativePath& path, QString* error);
 
     // A word as an error message shows it: as written when it is a plain word, else quoted
     // as a script quotes it, with the characters a line cannot show given by their codes.

@@ -1,5 +1,7 @@
 #include "core/ScriptRunner.h"
 
+#include "core/Console.h"
+#include "core/ProcessEnd.h"
 #include "core/ScriptActions.h"
 
 namespace r13 {
@@ -7,12 +9,17 @@ namespace r13 {
 const char* const kScriptResumeVariable = "R13HOST_SCRIPT_RESUME";
 
 ScriptRunner::ScriptRunner(Host& host, Script script, std::function<void(const QString&)> out)
-    : host_(host), script_(std::move(script)), out_(std::move(out))
+    : host_(host), script_(std::move(script)),
+      // What a script prints names folders and quotes the modules' texts, as the console's
+      // lines do, so it follows the console's rule: no text breaks its line or forges another.
+      out_([out = std::move(out)](const QString& line) { out(oneLine(line)); })
 {
 }
 
 ScriptRunner::Status ScriptRunner::step()
 {
+    if (ProcessEnd::requested())
+        return Status::Ended;
     if (next_ >= static_cast<int>(script_.lines.size()))
         return Status::Passed;
     const ScriptLine& line = script_.lines[static_cast<size_t>(next_)];
@@ -28,6 +35,8 @@ ScriptRunner::Status ScriptRunner::step()
         failure_ = QStringLiteral("%1:%2: %3").arg(script_.fileName).arg(line.number).arg(fault);
         return Status::Failed;
     }
+    if (ProcessEnd::requested())
+        return Status::Ended;
     if (host_.restartRequested())
         return Status::Restart;
     if (quit_)

@@ -20,10 +20,12 @@ public:
         Passed,  // every line ran and held
         Failed,  // an expectation or an action failed: see failure()
         Restart, // the host must restart and go on at nextLine()
-        Quit     // a quit action
+        Quit,    // a quit action
+        Ended    // the process was asked to end (ProcessEnd): no further line runs
     };
 
-    // out receives what "dump" prints.
+    // out receives what "dump" prints, one line at a time, escaped as the console's lines
+    // are (oneLine).
     ScriptRunner(Host& host, Script script, std::function<void(const QString&)> out);
 
     // Starts at this position of the script's lines (after a restart).

@@ -44,9 +44,8 @@ void DesktopFrontEnd::attach(Host& host)
 {
     host_ = &host;
     const NativePath& user = host.options().userFolder;
-    placement_ = DialogPlacement(user.empty() ? QString()
-                                              : QFile::decodeName(QByteArray::fromStdString(user)) +
-                                                    QStringLiteral("/prefs/r13host.ini"));
+    placement_ = DialogPlacement(user.empty() ? NativePath() : joinPath(user, "prefs/r13host.ini"),
+                                 [&host](const QString& line) { host.console().print(line); });
 }
 
 void DesktopFrontEnd::setHostWindow(QWidget* window)

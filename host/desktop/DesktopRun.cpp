@@ -1,6 +1,7 @@
 #include "desktop/DesktopRun.h"
 
 #include "core/Host.h"
+#include "core/ProcessEnd.h"
 #include "core/Restart.h"
 #include "core/ScriptRunner.h"
 #include "desktop/DesktopFrontEnd.h"
@@ -9,6 +10,7 @@
 #include "desktop/ScriptStepper.h"
 
 #include <QApplication>
+#include <QSocketNotifier>
 
 #include <cstdio>
 
@@ -36,6 +38,13 @@ int runDesktop(const HostOptions& options, std::optional<Script> script, ImageDe
         window.showCommands();
         window.show();
 
+        // SIGTERM, SIGINT or a closed output end the event loop, as closing the window does.
+        QSocketNotifier endAsked(ProcessEnd::notifier(), QSocketNotifier::Read);
+        QObject::connect(&endAsked, &QSocketNotifier::activated, [&] {
+            endAsked.setEnabled(false);
+            QApplication::exit(0);
+        });
+
         std::optional<ScriptStepper> stepper;
         if (script) {
             stepper.emplace(host, std::move(*script));
@@ -46,6 +55,8 @@ int runDesktop(const HostOptions& options, std::optional<Script> script, ImageDe
             exitStatus = stepper->exitStatus();
             resumeAt = stepper->resumeAt();
         }
+        if (ProcessEnd::requested())
+            host.console().print(QString::fromLatin1(ProcessEnd::reason()));
         // Every dialog closes and every module ends while the windows still exist.
         host.shutdown();
         frontEnd.setHostWindow(nullptr);

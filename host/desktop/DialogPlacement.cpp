@@ -1,6 +1,6 @@
 #include "desktop/DialogPlacement.h"
 
-#include <QSettings>
+#include <QStringList>
 #include <QWidget>
 
 #include <algorithm>
@@ -9,89 +9,105 @@ namespace r13 {
 
 namespace {
 
-QString keyOf(int32_t pluginId)
+const QString kGroup = QStringLiteral("dialogs");
+
+// A rectangle as QSettings writes one in an INI file: "@Rect(left top width height)".
+QString rectText(const QRect& rect)
 {
-    return QStringLiteral("dialogs/%1").arg(pluginId);
+    return QStringLiteral("@Rect(%1 %2 %3 %4)")
+        .arg(rect.x())
+        .arg(rect.y())
+        .arg(rect.width())
+        .arg(rect.height());
 }
 
-QString maximizedKeyOf(int32_t pluginId)
+std::optional<QRect> rectOf(const QString& text)
 {
-    return QStringLiteral("maximized/%1").arg(pluginId);
+    if (!text.startsWith(QLatin1String("@Rect(")) || !text.endsWith(QLatin1Char(')')))
+        return std::nullopt;
+    const QStringList numbers = text.mid(6, text.size() - 7).split(QLatin1Char(' '));
+    if (numbers.size() != 4)
+        return std::nullopt;
+    int values[4];
+    for (int i = 0; i < 4; ++i) {
+        bool ok = false;
+        values[i] = numbers[i].toInt(&ok);
+        if (!ok)
+            return std::nullopt;
+    }
+    return QRect(values[0], values[1], values[2], values[3]);
 }
 
-const QString hostWindowKey = QStringLiteral("host/window");
-const QString hostMaximizedKey = QStringLiteral("host/maximized");
+const QString kMaximizedGroup = QStringLiteral("maximized");
+const QString kHostGroup = QStringLiteral("host");
+const QString kHostWindowKey = QStringLiteral("window");
+const QString kHostMaximizedKey = QStringLiteral("maximized");
+const QString kTrue = QStringLiteral("true");
+const QString kFalse = QStringLiteral("false");
 
 // A value edited by hand into something that is not a size is no placement.
-std::optional<QRect> placementIn(const QString& file, const QString& key)
+std::optional<QRect> placementIn(const PreferencesFile& file, const QString& group,
+                                 const QString& key)
 {
-    if (file.isEmpty())
-        return std::nullopt;
-    const QSettings settings(file, QSettings::IniFormat);
-    const QRect placement = settings.value(key).toRect();
-    if (placement.width() <= 0 || placement.height() <= 0)
+    const std::optional<QString> text = file.value(group, key);
+    const std::optional<QRect> placement = text ? rectOf(*text) : std::nullopt;
+    if (!placement || placement->width() <= 0 || placement->height() <= 0)
         return std::nullopt;
     return placement;
 }
 
-bool flagIn(const QString& file, const QString& key)
+// Only "true" is a flag that is set: a file of an older host, or one edited by hand, opens
+// every window in its normal state.
+bool flagIn(const PreferencesFile& file, const QString& group, const QString& key)
 {
-    if (file.isEmpty())
-        return false;
-    const QSettings settings(file, QSettings::IniFormat);
-    return settings.value(key).toBool();
+    return file.value(group, key) == kTrue;
 }
 
 } // namespace
 
-DialogPlacement::DialogPlacement(QString settingsFile) : settingsFile_(std::move(settingsFile))
+DialogPlacement::DialogPlacement(NativePath settingsFile, PreferencesFile::Note note)
+    : file_(settingsFile.empty()
+                ? PreferencesFile()
+                : PreferencesFile(std::move(settingsFile),
+                                  QStringLiteral("remembered places of dialogs"), std::move(note)))
 {
 }
 
 std::optional<QRect> DialogPlacement::remembered(int32_t pluginId) const
 {
-    return placementIn(settingsFile_, keyOf(pluginId));
+    return placementIn(file_, kGroup, QString::number(pluginId));
 }
 
 bool DialogPlacement::rememberedMaximized(int32_t pluginId) const
 {
-    return flagIn(settingsFile_, maximizedKeyOf(pluginId));
+    return flagIn(file_, kMaximizedGroup, QString::number(pluginId));
 }
 
 void DialogPlacement::remember(int32_t pluginId, const QRect& placement, bool maximized)
 {
-    if (settingsFile_.isEmpty() || placement.width() <= 0 || placement.height() <= 0)
+    if (file_.path().empty() || placement.width() <= 0 || placement.height() <= 0)
         return;
-    QSettings settings(settingsFile_, QSettings::IniFormat);
-    settings.setValue(keyOf(pluginId), placement);
-    // Only a maximised window is noted: a file of an older host, or one edited by hand, opens
-    // every dialog in its normal state.
-    if (maximized)
-        settings.setValue(maximizedKeyOf(pluginId), true);
-    else
-        settings.remove(maximizedKeyOf(pluginId));
+    const QString key = QString::number(pluginId);
+    file_.setValues(
+        {{kGroup, key, rectText(placement)}, {kMaximizedGroup, key, maximized ? kTrue : kFalse}});
 }
 
 std::optional<QRect> DialogPlacement::rememberedHostWindow() const
 {
-    return placementIn(settingsFile_, hostWindowKey);
+    return placementIn(file_, kHostGroup, kHostWindowKey);
 }
 
 bool DialogPlacement::rememberedHostMaximized() const
 {
-    return flagIn(settingsFile_, hostMaximizedKey);
+    return flagIn(file_, kHostGroup, kHostMaximizedKey);
 }
 
 void DialogPlacement::rememberHostWindow(const QRect& placement, bool maximized)
 {
-    if (settingsFile_.isEmpty() || placement.width() <= 0 || placement.height() <= 0)
+    if (file_.path().empty() || placement.width() <= 0 || placement.height() <= 0)
         return;
-    QSettings settings(settingsFile_, QSettings::IniFormat);
-    settings.setValue(hostWindowKey, placement);
-    if (maximized)
-        settings.setValue(hostMaximizedKey, true);
-    else
-        settings.remove(hostMaximizedKey);
+    file_.setValues({{kHostGroup, kHostWindowKey, rectText(placement)},
+                     {kHostGroup, kHostMaximizedKey, maximized ? kTrue : kFalse}});
 }
 
 QRect DialogPlacement::of(const QWidget& window, const std::optional<QMargins>& normalFrame)

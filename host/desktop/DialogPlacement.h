@@ -4,6 +4,8 @@
 // and always within the available area of a screen, at any scale factor, so that no part of
 // it (its button row) is out of reach.
 
+#include "core/PreferencesFile.h"
+
 #include <QMargins>
 #include <QRect>
 #include <QString>
@@ -17,10 +19,11 @@ namespace r13 {
 
 class DialogPlacement {
 public:
-    // The INI file the placements are kept in; empty keeps none.
-    explicit DialogPlacement(QString settingsFile = {});
+    // The INI file the placements are kept in, read at once; empty keeps none. note receives
+    // the console's line when the file is no file to read, or a save fails (PreferencesFile).
+    explicit DialogPlacement(NativePath settingsFile = {}, PreferencesFile::Note note = {});
 
-    const QString& settingsFile() const { return settingsFile_; }
+    const NativePath& settingsFile() const { return file_.path(); }
 
     // A placement is the frame's top-left corner (QWidget::pos) and the window's own size;
     // for a window left maximised, those of its normal state, and the window opens
@@ -44,7 +47,7 @@ public:
     static QRect fitted(const QRect& placement, const QMargins& frame, const QRect& available);
 
 private:
-    QString settingsFile_;
+    PreferencesFile file_;
 };
 
 } // namespace r13

@@ -39,6 +39,7 @@ void ScriptStepper::step()
         break;
     case ScriptRunner::Status::Passed:
     case ScriptRunner::Status::Quit:
+    case ScriptRunner::Status::Ended: // the run says why
         break;
     }
     host_.boxes().setScriptActive(false);

@@ -1,6 +1,7 @@
 #include "headless/HeadlessRun.h"
 
 #include "core/Host.h"
+#include "core/ProcessEnd.h"
 #include "core/Restart.h"
 #include "core/ScriptRunner.h"
 #include "headless/HeadlessFrontEnd.h"
@@ -36,6 +37,8 @@ int runHeadless(const HostOptions& options, std::optional<Script> script, ImageD
             break;
         }
     }
+    if (ProcessEnd::requested())
+        host.console().print(QString::fromLatin1(ProcessEnd::reason()));
 
     host.shutdown();
     return finishRun(host, exitStatus, resumeAt, argv);

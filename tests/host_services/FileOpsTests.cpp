@@ -8,6 +8,8 @@
 
 #include <functional>
 
+#include <unistd.h>
+
 namespace {
 
 using r13::NativePath;
@@ -46,6 +48,31 @@ TEST(Rename, NeverReplacesAnExistingFile)
         EXPECT_FALSE(f.rename(folder / "tool.cdl64", folder / "tool.cdl64_DEACT")) << f.name;
         EXPECT_EQ(TestFolder::readBytes(folder / "tool.cdl64"), "new") << f.name;
         EXPECT_EQ(TestFolder::readBytes(folder / "tool.cdl64_DEACT"), "old") << f.name;
+    }
+}
+
+// A fallback stopped between its link and its unlink leaves one file under both names; the
+// next rename of it finishes the job rather than refusing a clash. One name spelled two ways,
+// or a real second file, is still refused.
+TEST(Rename, FinishesARenameStoppedBetweenLinkAndUnlink)
+{
+    for (const RenameFunction& f : kRenames) {
+        TestFolder folder;
+        ASSERT_TRUE(folder.valid());
+        ASSERT_TRUE(folder.writeFile("tool.cdl64", "module"));
+        ASSERT_EQ(::link((folder / "tool.cdl64").c_str(), (folder / "tool.cdl64_DEACT").c_str()),
+                  0);
+        EXPECT_TRUE(f.rename(folder / "tool.cdl64", folder / "tool.cdl64_DEACT")) << f.name;
+        EXPECT_FALSE(TestFolder::exists(folder / "tool.cdl64")) << f.name;
+        EXPECT_EQ(TestFolder::readBytes(folder / "tool.cdl64_DEACT"), "module") << f.name;
+
+        // The same entry by two spellings, even with a second name elsewhere, is one name.
+        ASSERT_TRUE(folder.makeFolders("sub"));
+        ASSERT_EQ(::link((folder / "tool.cdl64_DEACT").c_str(), (folder / "sub/other").c_str()), 0);
+        EXPECT_FALSE(f.rename(folder / "tool.cdl64_DEACT", folder / "sub/../tool.cdl64_DEACT"))
+            << f.name;
+        EXPECT_EQ(TestFolder::readBytes(folder / "tool.cdl64_DEACT"), "module") << f.name;
+        EXPECT_EQ(TestFolder::readBytes(folder / "sub/other"), "module") << f.name;
     }
 }
 

@@ -11,6 +11,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -168,6 +169,66 @@ ChildEnd runInChild(const std::function<int()>& work, unsigned guardSeconds,
     end.status = end.exited ? WEXITSTATUS(status) : -1;
     end.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     return end;
+}
+
+BinaryRun runHostBinary(const std::vector<NativePath>& arguments,
+                        const std::function<void()>& beforeStart)
+{
+    const NativePath host = hostExecutable();
+    std::vector<char*> argv{const_cast<char*>(host.c_str())};
+    for (const NativePath& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    int out[2], err[2];
+    if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0)
+        throw std::runtime_error("no pipe");
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child < 0)
+        throw std::runtime_error("fork failed");
+    if (child == 0) {
+        if (::dup2(out[1], 1) < 0 || ::dup2(err[1], 2) < 0)
+            ::_exit(120);
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        ::alarm(120); // a guard against a hang, far beyond any healthy run
+        if (beforeStart)
+            beforeStart();
+        ::execv(host.c_str(), argv.data());
+        ::_exit(121);
+    }
+    ::close(out[1]);
+    ::close(err[1]);
+    BinaryRun run;
+    struct pollfd streams[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+    std::string* texts[2] = {&run.out, &run.err};
+    int open = 2;
+    while (open > 0) {
+        if (::poll(streams, 2, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            break;
+        }
+        for (int i = 0; i < 2; ++i) {
+            if (streams[i].fd < 0 || streams[i].revents == 0)
+                continue;
+            char buffer[4096];
+            const ssize_t got = ::read(streams[i].fd, buffer, sizeof buffer);
+            if (got > 0) {
+                texts[i]->append(buffer, static_cast<size_t>(got));
+            } else if (got == 0 || errno != EINTR) {
+                ::close(streams[i].fd);
+                streams[i].fd = -1;
+                --open;
+            }
+        }
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    run.end.exited = WIFEXITED(status);
+    run.end.status = run.end.exited ? WEXITSTATUS(status) : -1;
+    run.end.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    return run;
 }
 
 // ------------------------------------------------------------------------- deep trees

@@ -60,6 +60,18 @@ struct ChildEnd {
 ChildEnd runInChild(const std::function<int()>& work, unsigned guardSeconds = 60,
                     long long addressSpaceBytes = 0);
 
+// The r13host binary run with exactly these arguments, as bytes: a path that is not UTF-8
+// reaches it as it is, which QProcess's text arguments cannot carry. Its standard output and
+// error are collected through pipes; `beforeStart`, when given, runs in the child just before
+// the host starts (limits, a closed output), and the desktop front-end draws off screen.
+struct BinaryRun {
+    ChildEnd end;
+    std::string out;
+    std::string err;
+};
+BinaryRun runHostBinary(const std::vector<NativePath>& arguments,
+                        const std::function<void()>& beforeStart = {});
+
 // ------------------------------------------------------------------------- deep trees
 
 // A chain of folders below `root`, level 1 directly in it, made and removed with *at

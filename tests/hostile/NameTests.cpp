@@ -7,11 +7,13 @@
 
 #include "core/Console.h"
 #include "core/FileOps.h"
+#include "core/Script.h"
 #include "e2e/HostRun.h"
 #include "varnel/VarnelFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 
 namespace r13::test {
@@ -37,6 +39,7 @@ const std::vector<NativePath>& hostileNames()
         "$(touch owned)",
         "*?[",
         "line\xe2\x80\xa8separator",
+        "next\xc2\x85line",
         NativePath(255, 'n'),
     };
     return names;
@@ -175,6 +178,33 @@ TEST(HostileNames, StandardOutputHasNoForgedLine)
                   .size(),
               1)
         << run.out.toStdString();
+}
+
+// What a script prints goes straight to standard output: the rows that `dump` shows keep
+// to the console's rule, so a folder named with a carriage return or an escape sequence
+// shows as one row of one line, and every name is there.
+TEST(HostileNames, TheDumpOfVarnelsListsShowsEachNameOnOneLine)
+{
+    TestTree tree;
+    installVarnel(tree);
+    for (const NativePath& name : hostileNames())
+        TestTree::write(joinPath(joinPath(tree.userPlugins(), name), "tool.pyp"));
+    const HostRun run = runHost(tree, QStringLiteral("command %1\ndump\n").arg(kVarnelId));
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    QStringList lines = run.out.split('\n');
+    lines.removeLast(); // after the last line's end
+    for (const QString& line : lines)
+        EXPECT_FALSE(breaksTheLine(line)) << line.toStdString();
+    const QStringList rows = linesStartingWith(lines, "    ");
+    // Every hostile folder, each on one row (Varnel does not list its own folder).
+    EXPECT_EQ(rows.size(), qsizetype(hostileNames().size())) << run.out.toStdString();
+    for (const NativePath& name : hostileNames()) {
+        const QString shown = oneLine(Script::quoted(pathToText(name)));
+        EXPECT_EQ(std::count_if(rows.begin(), rows.end(),
+                                [&](const QString& row) { return row.endsWith(shown); }),
+                  1)
+            << shown.toStdString();
+    }
 }
 
 // ------------------------------------------------------------------ paths near PATH_MAX

@@ -11,6 +11,8 @@
 
 #include <algorithm>
 
+#include <unistd.h>
+
 namespace r13::test {
 namespace {
 
@@ -36,6 +38,33 @@ protected:
     TestTree tree;
     VarnelHarness varnel{tree};
 };
+
+// A rename by link and unlink that was stopped between its steps (on a file system without
+// RENAME_NOREPLACE) left tool.cdl64 and tool.cdl64_DEACT as one file. The folder is not a
+// clash for ever after: the next commit finishes the rename, either way.
+TEST(VarnelCommitAfterAStop, FinishesARenameThatWasStoppedHalfway)
+{
+    for (const bool deactivate : {true, false}) {
+        SCOPED_TRACE(deactivate ? "deactivated" : "activated");
+        TestTree tree;
+        const NativePath folder = joinPath(tree.userPlugins(), "Half");
+        TestTree::write(joinPath(folder, "tool.cdl64"), "the module's bytes");
+        ASSERT_EQ(::link(joinPath(folder, "tool.cdl64").c_str(),
+                         joinPath(folder, "tool.cdl64_DEACT").c_str()),
+                  0);
+        VarnelHarness varnel(tree);
+        varnel.start();
+        ASSERT_NE(varnel.open(), nullptr);
+        varnel.send(deactivate ? IDM_DEACTIVATE_ALL : IDM_ACTIVATE_ALL);
+        varnel.answer(true);
+        varnel.send(IDC_COMMIT);
+        const NativePath kept = deactivate ? "tool.cdl64_DEACT" : "tool.cdl64";
+        EXPECT_EQ(TestTree::files(folder), Files({kept}));
+        EXPECT_EQ(TestTree::read(joinPath(folder, kept)), "the module's bytes");
+        EXPECT_EQ(varnel.rows(deactivate ? IDC_INACTIVE_LIST : IDC_ACTIVE_LIST),
+                  QStringList({"Half"}));
+    }
+}
 
 TEST_F(VarnelCommit, RenamesEveryQualifyingFileLyingDirectlyInEachListedFolder)
 {
