@@ -91,6 +91,29 @@ int openPath(const NativePath& path, int flags, mode_t mode)
     }
 }
 
+bool readUpTo(int fd, qsizetype limit, QByteArray& bytes)
+{
+    // Read in pieces, so that a small file costs a small buffer whatever the limit.
+    constexpr qsizetype kPiece = 64 * 1024;
+    bytes.clear();
+    while (bytes.size() <= limit) {
+        const qsizetype had = bytes.size();
+        const qsizetype want = std::min(kPiece, limit + 1 - had);
+        bytes.resize(had + want);
+        const ssize_t part = ::read(fd, bytes.data() + had, static_cast<size_t>(want));
+        bytes.truncate(had + std::max<ssize_t>(part, 0));
+        if (part < 0 && errno == EINTR)
+            continue;
+        if (part < 0) {
+            bytes.clear();
+            return false;
+        }
+        if (part == 0)
+            break;
+    }
+    return true;
+}
+
 PathAt::PathAt(const NativePath& path)
 {
     if (!usable(path)) {

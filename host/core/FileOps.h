@@ -7,6 +7,7 @@
 
 #include "core/NativePath.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringView>
 
@@ -22,6 +23,11 @@ namespace r13 {
 // shorter than PATH_MAX, each relative to the folder opened before it. -1 with errno set
 // on failure (ENAMETOOLONG for one element longer than PATH_MAX).
 int openPath(const NativePath& path, int flags, mode_t mode = 0);
+
+// Reads what `fd` holds into `bytes`, at most `limit` + 1 bytes: one byte over the limit
+// tells a file too large, and a device that never ends (/dev/zero) cannot make the host read
+// without end. False, with errno set, when a read fails.
+bool readUpTo(int fd, qsizetype limit, QByteArray& bytes);
 
 // A path's folder, opened, and its last element, for the *at calls on a path of any
 // length: a path shorter than PATH_MAX is handed on whole with AT_FDCWD, so the common case

@@ -153,24 +153,11 @@ std::optional<std::vector<PreferencesFile::Entry>> PreferencesFile::read(QString
     if (!readWhole) {
         *why = QStringLiteral("changed while it was opened");
     } else {
-        bytes.resize(kMaxSize + 1);
-        qsizetype got = 0;
-        while (got < bytes.size()) {
-            const ssize_t part =
-                ::read(fd, bytes.data() + got, static_cast<size_t>(bytes.size() - got));
-            if (part < 0 && errno == EINTR)
-                continue;
-            if (part < 0) {
-                *why = QStringLiteral("cannot be read (%1)").arg(reason(errno));
-                readWhole = false;
-                break;
-            }
-            if (part == 0)
-                break;
-            got += part;
+        if (!readUpTo(fd, kMaxSize, bytes)) {
+            *why = QStringLiteral("cannot be read (%1)").arg(reason(errno));
+            readWhole = false;
         }
-        bytes.truncate(got);
-        if (readWhole && got > kMaxSize) {
+        if (readWhole && bytes.size() > kMaxSize) {
             *why = QStringLiteral("is larger than %1 bytes").arg(kMaxSize);
             readWhole = false;
         }

@@ -42,22 +42,10 @@ ReadResult readFile(const NativePath& path, qsizetype maxSize, QByteArray* conte
         return ReadResult::Failed;
     }
     QByteArray data;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
-            *error =
-                QStringLiteral("%1: %2").arg(shown, QString::fromLocal8Bit(std::strerror(errno)));
-            ::close(fd);
-            return ReadResult::Failed;
-        }
-        if (got == 0)
-            break;
-        data.append(buffer, static_cast<qsizetype>(got));
-        if (data.size() > maxSize)
-            break;
+    if (!readUpTo(fd, maxSize, data)) {
+        *error = QStringLiteral("%1: %2").arg(shown, QString::fromLocal8Bit(std::strerror(errno)));
+        ::close(fd);
+        return ReadResult::Failed;
     }
     ::close(fd);
     *contents = std::move(data);

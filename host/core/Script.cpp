@@ -163,27 +163,14 @@ std::optional<Script> Script::load(const NativePath& path, QString* error)
     const int fd = openPath(path, O_RDONLY);
     if (fd < 0)
         return unreadable();
-    // At most one byte over the limit is read: enough to know the file is too large, and a
-    // device that never ends (/dev/zero) cannot make the host read without end.
-    QByteArray bytes(kMaxFileSize + 1, Qt::Uninitialized);
-    qsizetype got = 0;
-    while (got < bytes.size()) {
-        const ssize_t part =
-            ::read(fd, bytes.data() + got, static_cast<size_t>(bytes.size() - got));
-        if (part < 0 && errno == EINTR)
-            continue;
-        if (part < 0) {
-            const int reason = errno;
-            ::close(fd);
-            errno = reason;
-            return unreadable();
-        }
-        if (part == 0)
-            break;
-        got += part;
-    }
+    QByteArray bytes;
+    const bool read = readUpTo(fd, kMaxFileSize, bytes);
+    const int reason = errno;
     ::close(fd);
-    bytes.truncate(got);
+    if (!read) {
+        errno = reason;
+        return unreadable();
+    }
     if (bytes.size() > kMaxFileSize) {
         *error =
             QStringLiteral("%1: file too large (over %2 bytes)").arg(fileName).arg(kMaxFileSize);
