@@ -56,7 +56,8 @@ TEST_F(VarnelOnWindows, StartsWithItsTwoLinesRegistersItsCommandAndReturnsEveryB
                                      "wintesthost: loaded: " +
                                          joinPath(varnelFolder, "Varnel." R13_MODULE_SUFFIX)}));
 
-    // A whole session: open, move, commit, rescan, close; then the end gives all back.
+    // The dialog used from opening to closing: move, commit, rescan; then the end gives all
+    // back.
     WindowsTree::write(user("F/f." R13_MODULE_SUFFIX));
     ASSERT_TRUE(host.invoke(kVarnelId));
     EXPECT_EQ(host.dialogTitle(), "Varnel - Plug-in Manager");
