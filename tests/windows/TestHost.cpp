@@ -15,12 +15,12 @@ namespace r13::test {
 namespace {
 
 #if defined(_WIN64)
-const char* const kNativeSuffix = "cdl64";
+const char16_t* const kNativeSuffix = u"cdl64";
 #else
-const char* const kNativeSuffix = "cdl";
+const char16_t* const kNativeSuffix = u"cdl";
 #endif
-const char* const kPluginSuffixes[] = {"cof", "cob",  "cdl",  "cdl64",
-                                       "pyp", "pype", "pypv", "dylib"};
+const char16_t* const kPluginSuffixes[] = {u"cof", u"cob",  u"cdl",  u"cdl64",
+                                           u"pyp", u"pype", u"pypv", u"dylib"};
 
 } // namespace
 
@@ -74,7 +74,7 @@ void TestHost::loadModulesBelow(const std::string& folder)
             loadModule(path);
             continue;
         }
-        for (const char* suffix : kPluginSuffixes) {
+        for (const char16_t* suffix : kPluginSuffixes) {
             if (hasSuffix(path, suffix)) {
                 print(std::string(kPrefix) + "not loadable by this host: " + path);
                 break;

@@ -97,9 +97,6 @@ public:
     // Blocks of module memory (mem_alloc) not yet freed.
     long liveAllocations() const;
 
-    // The table, for a test that calls an entry itself.
-    R13HostTable& table() { return table_; }
-
     // Everything the host holds and records; the table's entries reach it.
     struct State;
 

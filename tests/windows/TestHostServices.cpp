@@ -275,11 +275,7 @@ r13_bool R13_CALL executeFile(const char* path, int32_t length)
 r13_bool R13_CALL pathCheckSuffix(const char* path, int32_t length, const uint16_t* suffix,
                                   int32_t suffixLength)
 {
-    const std::string own = bytes(path, length);
-    const size_t dot = suffixDot(own);
-    if (dot == std::string::npos)
-        return 0;
-    return sameIgnoringAsciiCase(toUtf16(own.substr(dot + 1)), units(suffix, suffixLength)) ? 1 : 0;
+    return hasSuffix(bytes(path, length), units(suffix, suffixLength)) ? 1 : 0;
 }
 
 void R13_CALL pathClearSuffix(const char* path, int32_t length, R13PathSink out)
@@ -356,7 +352,6 @@ r13_bool R13_CALL registerCommand(R13Module* module, const R13CommandRegistratio
     Command command;
     command.module = module;
     command.id = registration->id;
-    command.name = units(registration->name, registration->name_length);
     std::memcpy(&command.callbacks, registration->callbacks,
                 std::min<size_t>(registration->callbacks->size, sizeof command.callbacks));
     command.callbacks.size = sizeof command.callbacks;
@@ -419,13 +414,10 @@ bool exists(const std::string& path)
     return GetFileAttributesW(systemPath(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-bool hasSuffix(const std::string& path, const char* suffix)
+bool hasSuffix(const std::string& path, const std::u16string& suffix)
 {
     const size_t dot = suffixDot(path);
-    if (dot == std::string::npos)
-        return false;
-    const std::string own = path.substr(dot + 1);
-    return sameIgnoringAsciiCase(toUtf16(own), toUtf16(suffix));
+    return dot != std::string::npos && sameIgnoringAsciiCase(toUtf16(path.substr(dot + 1)), suffix);
 }
 
 // Why LoadLibraryW refused a file: ERROR_BAD_EXE_FORMAT names both a file that is no DLL

@@ -122,7 +122,6 @@ inline const char* const kPrefix = "wintesthost: ";
 struct Command {
     R13Module* module = nullptr;
     int32_t id = 0;
-    std::u16string name;
     R13CommandCallbacks callbacks{};
     void* object = nullptr;
     void(R13_CALL* destructor)(void*) = nullptr;
@@ -174,7 +173,7 @@ void fillServiceEntries(R13HostTable& table);
 bool listFolder(const std::string& folder, std::vector<FolderEntry>& entries);
 bool exists(const std::string& path);
 // Whether the path's suffix is `suffix`, ASCII letters without regard to case.
-bool hasSuffix(const std::string& path, const char* suffix);
+bool hasSuffix(const std::string& path, const std::u16string& suffix);
 // The console line's text on a module LoadLibraryW refused with `error`.
 std::string whyNotLoaded(const std::string& path, DWORD error);
 

@@ -73,6 +73,32 @@ TEST_F(VarnelOnWindows, StartsWithItsTwoLinesRegistersItsCommandAndReturnsEveryB
     EXPECT_EQ(host.liveAllocations(), 0);
 }
 
+// The menus and the commands that reach past the lists: the manual is the PDF beside the
+// module, joined with a backslash; a restart is asked first and only a Yes asks the host.
+TEST_F(VarnelOnWindows, TheMenusOpenTheManualBesideTheModuleAndARestartAsksFirst)
+{
+    open();
+    EXPECT_EQ(host.menuIds(),
+              std::vector<int32_t>({IDM_COMMIT, IDM_RESCAN, IDM_RESTART, IDM_CLOSE,
+                                    IDM_ACTIVATE_SELECTED, IDM_DEACTIVATE_SELECTED,
+                                    IDM_ACTIVATE_ALL, IDM_DEACTIVATE_ALL, IDM_MANUAL, IDM_ABOUT}));
+    host.send(IDM_MANUAL);
+    EXPECT_EQ(host.openedFiles(), Lines({joinPath(varnelFolder, "Varnel.pdf")}));
+
+    host.answer(false);
+    host.send(IDC_RESTART);
+    EXPECT_EQ(host.restartsAsked(), 0);
+    host.answer(true);
+    host.send(IDM_RESTART);
+    EXPECT_EQ(host.restartsAsked(), 1);
+    host.send(IDM_ABOUT);
+    ASSERT_EQ(host.boxes().size(), 3u);
+    EXPECT_EQ(host.boxes()[0].rfind("Restart the host now?", 0), 0u) << host.boxes()[0];
+    EXPECT_EQ(host.boxes()[2].rfind("Varnel", 0), 0u) << host.boxes()[2];
+    EXPECT_NE(host.boxes()[2].find("Version 1.0 for the R13 API."), std::string::npos);
+    EXPECT_EQ(host.unansweredBoxes(), 0);
+}
+
 TEST(VarnelOnWindowsScan, ClassifiesAFolderByTheKindOfItsFile)
 {
     for (const cases::Kind& c : cases::kKinds) {
