@@ -50,10 +50,17 @@ void DesktopFrontEnd::attach(Host& host)
 
 void DesktopFrontEnd::setHostWindow(QWidget* window)
 {
-    // A window that was never shown has no place of its own to keep.
-    if (hostWindow_ && hostWindow_ != window && hostWindow_->windowHandle())
-        placement_.rememberHostWindow(DialogPlacement::of(*hostWindow_, hostFrame_->margins()),
-                                      hostWindow_->isMaximized());
+    // A window that was never shown has no place of its own to keep. One that was never in
+    // its normal state (it opened maximised and stayed so) keeps the place it opened from:
+    // without the frame of the normal state, a place worked out from the maximised frame
+    // would stand off by the border at each start.
+    if (hostWindow_ && hostWindow_ != window && hostWindow_->windowHandle()) {
+        const bool maximized = hostWindow_->isMaximized();
+        const std::optional<QRect> kept =
+            maximized && !hostFrame_->margins() ? placement_.rememberedHostWindow() : std::nullopt;
+        placement_.rememberHostWindow(
+            kept ? *kept : DialogPlacement::of(*hostWindow_, hostFrame_->margins()), maximized);
+    }
     hostWindow_ = window;
     hostFrame_ = nullptr;
     if (!window)
@@ -200,8 +207,9 @@ bool DesktopFrontEnd::openFile(const NativePath& path)
 {
     // An opener handed a missing file says only that it failed, and the user would be sent to
     // install a viewer that would find nothing either.
+    // Any other failure to look (a folder that cannot be searched) is the opener's to meet.
     struct stat status {};
-    if (::stat(path.c_str(), &status) != 0) {
+    if (!statPath(path, &status) && (errno == ENOENT || errno == ENOTDIR)) {
         reportUnopened(path, Unopened::Missing);
         return false;
     }

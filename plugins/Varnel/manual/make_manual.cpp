@@ -308,11 +308,8 @@ int keepRowsTogether(QTextDocument& document, qreal pageHeight)
             // The heading that introduces the table, and a paragraph between them, go to
             // the next page with it rather than stay alone at the bottom of this one.
             QTextBlock lead = document.findBlock(table->firstPosition() - 1);
-            for (int step = 0; step < 2 && lead.isValid(); ++step) {
-                if (lead.blockFormat().headingLevel() > 0)
-                    break;
+            if (lead.isValid() && lead.blockFormat().headingLevel() == 0)
                 lead = lead.previous();
-            }
             if (lead.isValid() && lead.blockFormat().headingLevel() > 0) {
                 QTextBlockFormat format = lead.blockFormat();
                 if (format.pageBreakPolicy() != QTextFormat::PageBreak_AlwaysBefore) {
