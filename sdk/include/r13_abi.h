@@ -47,6 +47,14 @@
 #define R13_CALL
 #endif
 
+/* Keeps a definition that nothing seems to use (the SDK's reference to c4d_main) in the
+ * module. MSVC keeps such a definition without being asked. */
+#if defined(_MSC_VER)
+#define R13_USED
+#else
+#define R13_USED __attribute__((used))
+#endif
+
 /* Marks the module's one export, c4d_main: everything else in a module stays hidden. */
 #if defined(_WIN32)
 #define R13_EXPORT __declspec(dllexport)

@@ -45,7 +45,7 @@ namespace sdk_detail {
 /* The linker takes a member of a static library only when something refers to it, and
  * nothing in a module refers to its own entry point: this reference, present in every
  * source file that includes the SDK, keeps c4d_main in the module. */
-__attribute__((used)) static R13MainFn const keepEntryPoint = &c4d_main;
+R13_USED static R13MainFn const keepEntryPoint = &c4d_main;
 } // namespace sdk_detail
 
 #endif

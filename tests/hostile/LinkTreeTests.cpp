@@ -70,7 +70,6 @@ TEST(LinkTrees, AWalkListsEachFolderOfTheChainOnce)
         << note.toStdString();
     // Read again, the same link gets the same answer.
     DirectoryLister lister;
-    ASSERT_TRUE(lister.init(top));
     int folders = 0;
     for (int reading = 0; reading < 2; ++reading) {
         ASSERT_TRUE(lister.init(top));
