@@ -57,7 +57,7 @@ const int OTHER_COUNT = sizeof(OTHER_FILES) / sizeof(OTHER_FILES[0]);
 
 const int FILES_PER_FOLDER = 8; // loose files, modules included; res holds two more
 const int DEACTIVATED_PERCENT = 15;
-const int SECOND_MODULE_PERCENT = 20;
+const int SECOND_MODULE_PERCENT = 100; // every folder holds two, as many suites ship
 const int USER_ROOT_PERCENT = 20;
 const int NESTED_PERCENT = 5;  // inside the previous plug-in folder of its root
 const int VENDOR_PERCENT = 40; // inside a vendor folder of 2 to 8 plug-in folders

@@ -31,7 +31,7 @@ std::vector<std::string> moduleSuffixes();
 
 const uint64_t DEFAULT_SEED = 13000;
 // Bumped whenever the same seed would give another tree, so that kept trees are made anew.
-const int GENERATOR_VERSION = 1;
+const int GENERATOR_VERSION = 2;
 
 // A finished tree's record, base/tree.txt: how it was made and what it holds.
 struct TreeRecord {

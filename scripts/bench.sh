@@ -6,7 +6,8 @@
 #
 #   ./scripts/bench.sh [SIZES]      SIZES: plug-in folders per tree, default "1000 10000 100000"
 #
-# Extra arguments for Google Benchmark go in R13_BENCH_ARGS, for example
+# The trees go in R13_BENCH_TREES when set. Extra arguments for Google Benchmark go in
+# R13_BENCH_ARGS, for example
 #   R13_BENCH_ARGS=--benchmark_filter=scan ./scripts/bench.sh 10000
 set -eu
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -16,7 +17,7 @@ seed=${R13_BENCH_SEED:-13000}
 
 "$here/scripts/build.sh" r13bench make_bench_tree peak_rss
 
-trees="$build/bench-trees"
+trees=${R13_BENCH_TREES:-$build/bench-trees}
 mkdir -p "$trees"
 # A tree of no plug-in folders measures the host and Varnel alone, for the memory step.
 for size in 0 $sizes; do
