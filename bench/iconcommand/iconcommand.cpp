@@ -13,10 +13,7 @@ const LONG ID_FIRST_COMMAND = 1058000;
 
 class IconCommand : public CommandData {
 public:
-    Bool Execute(BaseDocument*) override
-    {
-        return TRUE;
-    }
+    Bool Execute(BaseDocument*) override { return TRUE; }
 };
 
 #ifndef ICONCOMMAND_START_FAILS
