@@ -13,6 +13,12 @@ const RegisteredCommand* CommandRegistry::find(int32_t id) const
     return nullptr;
 }
 
+bool CommandRegistry::holds(const ModuleRecord* module) const
+{
+    return std::any_of(commands_.begin(), commands_.end(),
+                       [module](const RegisteredCommand& c) { return c.module == module; });
+}
+
 bool CommandRegistry::add(RegisteredCommand command)
 {
     if (find(command.id))

@@ -32,6 +32,8 @@ class CommandRegistry {
 public:
     const std::vector<RegisteredCommand>& commands() const { return commands_; }
     const RegisteredCommand* find(int32_t id) const;
+    // Whether the module has a command registered.
+    bool holds(const ModuleRecord* module) const;
     // Takes the command; false (and nothing kept) when its id is taken.
     bool add(RegisteredCommand command);
     // Removes the commands of one module, or all with null, newest first, and returns
