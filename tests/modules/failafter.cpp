@@ -10,10 +10,7 @@ namespace {
 #ifdef FAIL_AFTER_COMMAND
 class IdleCommand : public CommandData {
 public:
-    Bool Execute(BaseDocument*) override
-    {
-        return TRUE;
-    }
+    Bool Execute(BaseDocument*) override { return TRUE; }
 };
 #endif
 
