@@ -12,7 +12,8 @@ namespace r13 {
 Host::Host(HostOptions options, FrontEnd& frontEnd, ImageDecoder decoder)
     : options_(std::move(options)), frontEnd_(frontEnd), decoder_(std::move(decoder)),
       table_(makeHostTable()), console_(options_.echoConsole ? stdout : nullptr), loader_(*this),
-      refusedRenames_(console_), busy_(frontEnd), boxes_(frontEnd, busy_), dialogs_(*this, frontEnd)
+      commands_(decoder_, console_), refusedRenames_(console_), busy_(frontEnd),
+      boxes_(frontEnd, busy_), dialogs_(*this, frontEnd)
 {
     current_ = this;
 }

@@ -57,7 +57,8 @@ TEST(Loading, HelloLoadsStartsAndRegistersItsCommand)
     ASSERT_NE(command, nullptr);
     EXPECT_FALSE(command->name.isEmpty());
     EXPECT_FALSE(command->help.isEmpty());
-    EXPECT_GT(command->icon.width, 0) << "the host keeps its own copy of the icon";
+    EXPECT_GT(harness.host().commands().icon(1057001).width, 0)
+        << "the host keeps its own copy of the icon";
 
     QString error;
     ASSERT_TRUE(harness.host().invokeCommand(1057001, &error));
