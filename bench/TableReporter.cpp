@@ -225,6 +225,24 @@ bool TableReporter::printTable(std::FILE* out) const
         rows.push_back(row);
     }
 
+    // A headless host started over a thousand module files and ended again, against
+    // loading each (walk, stat, dlopen, dlsym), keeping them open and closing them all.
+    for (const char* kind : {"working", "failing"}) {
+        const Result* start = find(std::string("modules/") + kind);
+        if (!start || !start->counters.count("limit_ms") || !start->counters.count("modules"))
+            continue;
+        const double floor = start->counters.at("limit_ms");
+        const double ratio = start->milliseconds / floor;
+        Row row{std::string("start and end, ") + kind + " modules",
+                grouped(static_cast<long>(start->counters.at("modules"))) + " modules",
+                ms(start->milliseconds),
+                ms(floor) + " walk, stat, dlopen, dlsym, kept open, then closed",
+                format("%.2f", ratio),
+                "≤ 1.5"};
+        row.met = ratio <= 1.5;
+        rows.push_back(row);
+    }
+
     bool allMet = !rows.empty();
     std::fprintf(out, "\n| step | folders | Varnel | reference | ratio | target | "
                       "|\n|---|---|---|---|---|---|---|\n");

@@ -1,5 +1,10 @@
 #include "core/CommandRegistry.h"
 
+#include "core/Console.h"
+#include "core/FileOps.h"
+
+#include <r13_abi.h>
+
 #include <algorithm>
 
 namespace r13 {
@@ -11,6 +16,12 @@ const RegisteredCommand* CommandRegistry::find(int32_t id) const
             return &command;
     }
     return nullptr;
+}
+
+bool CommandRegistry::holds(const ModuleRecord* module) const
+{
+    return std::any_of(commands_.begin(), commands_.end(),
+                       [module](const RegisteredCommand& c) { return c.module == module; });
 }
 
 bool CommandRegistry::add(RegisteredCommand command)
@@ -34,6 +45,45 @@ std::vector<RegisteredCommand> CommandRegistry::take(const ModuleRecord* module)
                                    }),
                     commands_.end());
     return taken;
+}
+
+namespace {
+
+// What a decoder's answer means, in the words of the table's comments.
+QString imageFault(int result)
+{
+    switch (result) {
+    case R13_IMAGE_NOT_EXISTING:
+        return QStringLiteral("no such file");
+    case R13_IMAGE_WRONG_TYPE:
+        return QStringLiteral("not a picture kind this host decodes");
+    case R13_IMAGE_OUT_OF_MEMORY:
+        return QStringLiteral("too large for the host's limit, or no memory");
+    case R13_IMAGE_FILE_ERROR:
+        return QStringLiteral("the file cannot be read");
+    default:
+        return QStringLiteral("the file is truncated or corrupt");
+    }
+}
+
+} // namespace
+
+const Picture& CommandRegistry::icon(int32_t id)
+{
+    static const Picture none;
+    auto it = std::find_if(commands_.begin(), commands_.end(),
+                           [id](const RegisteredCommand& c) { return c.id == id; });
+    if (it == commands_.end())
+        return none;
+    int result = R13_IMAGE_OK;
+    const Picture& picture = it->icon.show(decoder_, &result);
+    if (result != R13_IMAGE_OK)
+        console_.print(QStringLiteral("r13host: the icon of command %1 (%2) cannot be shown: "
+                                      "%3: %4 (%5)")
+                           .arg(id)
+                           .arg(it->name, pathToText(it->icon.file()), imageFault(result))
+                           .arg(result));
+    return picture;
 }
 
 } // namespace r13

@@ -3,12 +3,17 @@
 #include "core/CrashGuard.h"
 #include "core/HostTable.h"
 
+#include <algorithm>
+
+#include <dlfcn.h>
+
 namespace r13 {
 
 Host::Host(HostOptions options, FrontEnd& frontEnd, ImageDecoder decoder)
     : options_(std::move(options)), frontEnd_(frontEnd), decoder_(std::move(decoder)),
       table_(makeHostTable()), console_(options_.echoConsole ? stdout : nullptr), loader_(*this),
-      refusedRenames_(console_), busy_(frontEnd), boxes_(frontEnd, busy_), dialogs_(*this, frontEnd)
+      commands_(decoder_, console_), refusedRenames_(console_), busy_(frontEnd),
+      boxes_(frontEnd, busy_), dialogs_(*this, frontEnd)
 {
     current_ = this;
 }
@@ -76,14 +81,31 @@ void Host::destroyCommands(const ModuleRecord* module)
     }
 }
 
-void Host::endFailedModule(ModuleRecord& module)
+bool Host::endFailedModule(ModuleRecord& module)
 {
+    const bool registeredCommands = commands_.holds(&module);
     if (module.initialised) {
         callInto(&module, [&] { return module.main(R13_REQUEST_END, nullptr, nullptr, nullptr); });
         module.initialised = false;
     }
     // It will not run, so nothing it registered before failing may stay.
     destroyCommands(&module);
+    // What a module leaves with the host runs in its library: its commands' code, a dialog's
+    // callbacks, its own handler chained into the crash hook. Without any of them, the
+    // library can go now rather than at the host's end.
+    const bool holdsDialog = std::any_of(dialogs_.begin(), dialogs_.end(), [&](const auto& dialog) {
+        return dialog->module == &module;
+    });
+    return !registeredCommands && !holdsDialog && !crashHookIn(module);
+}
+
+bool Host::crashHookIn(const ModuleRecord& module) const
+{
+    Dl_info hook{}, own{};
+    return table_.crash_hook && module.main &&
+           ::dladdr(reinterpret_cast<void*>(table_.crash_hook), &hook) != 0 &&
+           ::dladdr(reinterpret_cast<void*>(module.main), &own) != 0 &&
+           hook.dli_fbase == own.dli_fbase;
 }
 
 bool Host::invokeCommand(int32_t id, QString* error)

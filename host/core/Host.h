@@ -56,8 +56,10 @@ public:
     // Closes every dialog, ends every module (R13_REQUEST_END, newest first) and destroys the
     // registered command objects. Runs once; the destructor calls it too.
     void shutdown();
-    // Ends a module whose start failed: R13_REQUEST_END and its commands destroyed.
-    void endFailedModule(ModuleRecord& module);
+    // Ends a module whose start failed: R13_REQUEST_END and its commands destroyed. True
+    // when it left nothing that runs in its library (no command, no dialog, no handler in
+    // the crash hook), so that the library can be unloaded at once.
+    bool endFailedModule(ModuleRecord& module);
 
     // Runs the command's execute callback; false with a reason when there is no such command.
     bool invokeCommand(int32_t id, QString* error);
@@ -100,6 +102,8 @@ public:
 
 private:
     void enterModule(ModuleRecord* module);
+    // Whether the crash hook's handler lies in the module's library.
+    bool crashHookIn(const ModuleRecord& module) const;
     // Destroys the commands of one module (all with null) through their destructors.
     void destroyCommands(const ModuleRecord* module);
 

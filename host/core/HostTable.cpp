@@ -318,7 +318,10 @@ r13_bool registerCommand(R13Module* module, const R13CommandRegistration* given)
     command.help = text(registration->help, registration->help_length);
     command.flags = registration->flags;
     if (registration->icon)
-        command.icon = registration->icon->picture;
+        command.icon = CommandIcon::ofPicture(registration->icon->picture);
+    else if (NativePath file = path(registration->icon_path, registration->icon_path_length);
+             !file.empty())
+        command.icon = CommandIcon::ofFile(std::move(file));
     command.object = registration->object;
     command.callbacks = *callbacks;
     command.destructor = registration->destructor;
@@ -739,13 +742,7 @@ int32_t bitmapInit(R13Bitmap* bitmap, const char* bytes, int32_t length, int32_t
         return R13_IMAGE_NOT_EXISTING;
     if (!host().imageDecoder())
         return R13_IMAGE_WRONG_TYPE;
-    Picture picture;
-    const int32_t result = host().imageDecoder()(file, frame, picture);
-    if (result == R13_IMAGE_OK) {
-        PictureTwin::attach(host().imageDecoder(), file, frame, picture);
-        bitmap->picture = std::move(picture);
-    }
-    return result;
+    return PictureTwin::decode(host().imageDecoder(), file, frame, bitmap->picture);
 }
 
 int32_t bitmapWidth(const R13Bitmap* bitmap)

@@ -231,7 +231,8 @@ void ModuleLoader::load(ModuleRecord& record)
     const int32_t start = request(record, R13_REQUEST_START, nullptr, nullptr, nullptr);
     if (start != R13_RESULT_OK) {
         notes << QStringLiteral("request 2 answered %1").arg(start);
-        host_.endFailedModule(record);
+        if (host_.endFailedModule(record))
+            closeLibrary(record);
         finish(ModuleRecord::Outcome::StartFailed, notes.join(QStringLiteral("; ")));
         return;
     }

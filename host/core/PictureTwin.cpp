@@ -2,6 +2,8 @@
 
 #include <r13_abi.h>
 
+#include <utility>
+
 #include <sys/stat.h>
 
 namespace r13 {
@@ -32,6 +34,18 @@ void PictureTwin::attach(const ImageDecoder& decoder, const NativePath& file, in
         twice->height != 2 * picture.height)
         return;
     picture.twice = std::move(twice);
+}
+
+int PictureTwin::decode(const ImageDecoder& decoder, const NativePath& file, int32_t frame,
+                        Picture& out)
+{
+    Picture picture;
+    const int result = decoder(file, frame, picture);
+    if (result == R13_IMAGE_OK) {
+        attach(decoder, file, frame, picture);
+        out = std::move(picture);
+    }
+    return result;
 }
 
 } // namespace r13

@@ -20,6 +20,10 @@ public:
     // fault: the picture is shown at its own size, as without one.
     static void attach(const ImageDecoder& decoder, const NativePath& file, int32_t frame,
                        Picture& picture);
+    // Decodes `file` into `out` with its twin attached: the decoder's answer, and on an
+    // error `out` is left as it was.
+    static int decode(const ImageDecoder& decoder, const NativePath& file, int32_t frame,
+                      Picture& out);
 };
 
 } // namespace r13

@@ -266,7 +266,8 @@ bool runExpectCommand(ScriptContext& context, const ScriptLine& line, QString* f
     }
     const QString expected =
         QStringLiteral("%1 %2 %3").arg(quoted(line.words[1]), quoted(line.words[2]), line.words[3]);
-    const bool hasIcon = command->icon.width > 0 && command->icon.height > 0;
+    const Picture& icon = context.host.commandIcon(id);
+    const bool hasIcon = icon.width > 0 && icon.height > 0;
     const QString seen = QStringLiteral("%1 %2 %3")
                              .arg(quoted(command->name), quoted(command->help),
                                   hasIcon ? QStringLiteral("icon") : QStringLiteral("noicon"));

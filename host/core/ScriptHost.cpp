@@ -83,6 +83,11 @@ const RegisteredCommand* ScriptHost::command(int32_t id) const
     return host_.commands().find(id);
 }
 
+const Picture& ScriptHost::commandIcon(int32_t id)
+{
+    return host_.commands().icon(id);
+}
+
 void ScriptHost::send(DialogModel& dialog, int32_t id)
 {
     host_.dialogs().sendCommand(dialog, id);

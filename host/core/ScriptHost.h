@@ -3,6 +3,8 @@
 // here, so an action reads as what it does and a change to the host's own interface is met
 // in this one file.
 
+#include "core/Picture.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -35,6 +37,8 @@ public:
 
     bool invokeCommand(int32_t id, QString* fault);
     const RegisteredCommand* command(int32_t id) const;
+    // The command's icon as the host's menu shows it (decoded when first asked for).
+    const Picture& commandIcon(int32_t id);
     // A button pressed or a menu entry chosen.
     void send(DialogModel& dialog, int32_t id);
     // The script changed what the dialog shows (a selection).

@@ -93,8 +93,7 @@ DialogWindow::DialogWindow(Host& host, DialogModel& dialog, QWidget* hostWindow,
     placeOnScreen(hostWindow, remembered);
     // The icon of the command the plug-in registered under the dialog's plug-in ID, as the
     // window manager shows it; the host's own where there is none.
-    const RegisteredCommand* command = host.commands().find(dialog.pluginId);
-    const QIcon icon = command ? iconOf(command->icon) : QIcon();
+    const QIcon icon = iconOf(host.commands().icon(dialog.pluginId));
     setWindowIcon(icon.isNull() ? QApplication::windowIcon() : icon);
     // A transient of the host's group, not of the host's window: Qt then names the group's
     // leader as the window it is transient for, and the window manager keeps the dialog above

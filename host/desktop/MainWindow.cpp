@@ -82,6 +82,7 @@ MainWindow::MainWindow(Host& host, QWidget* parent) : QMainWindow(parent), host_
     quit->setShortcut(QKeySequence::Quit);
 
     pluginsMenu_ = menuBar()->addMenu(tr("&Plug-ins"));
+    connect(pluginsMenu_, &QMenu::aboutToShow, this, &MainWindow::showCommandIcons);
     QMenu* help = menuBar()->addMenu(tr("&Help"));
     help->addAction(tr("&About r13host"), this, &MainWindow::showAbout);
 
@@ -129,14 +130,26 @@ void MainWindow::showCommands()
     for (size_t i = 0; i < commands.size(); ++i) {
         const RegisteredCommand& command = commands[i];
         const int32_t id = command.id;
-        QAction* action = pluginsMenu_->addAction(
-            iconOf(command.icon), texts[static_cast<qsizetype>(i)], this, [this, id] {
+        QAction* action =
+            pluginsMenu_->addAction(texts[static_cast<qsizetype>(i)], this, [this, id] {
                 QString error;
                 if (!host_.invokeCommand(id, &error))
                     host_.console().print(QStringLiteral("r13host: %1").arg(error));
             });
+        action->setData(id);
         action->setStatusTip(command.help);
         action->setToolTip(command.help);
+    }
+}
+
+void MainWindow::showCommandIcons()
+{
+    // Given when the menu opens, not when the entries are made: an icon named as a file is
+    // decoded the first time it is shown, and a host of hundreds of plug-ins starts without
+    // decoding any.
+    for (QAction* action : pluginsMenu_->actions()) {
+        if (action->data().isValid() && action->icon().isNull())
+            action->setIcon(iconOf(host_.commands().icon(action->data().toInt())));
     }
 }
 

@@ -30,6 +30,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Gives each entry of the Plugins menu its command's icon, as the menu opens.
+    void showCommandIcons();
     void showAbout();
     static QString commandCount(size_t count);
     void copyConsoleSelection();

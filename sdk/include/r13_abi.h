@@ -261,6 +261,13 @@ typedef struct R13CommandRegistration {
     void* object;                         /* the command object the callbacks receive; not null */
     const R13CommandCallbacks* callbacks; /* not null; the host copies the table */
     void(R13_CALL* destructor)(void* object); /* destroys `object` at the host's shutdown */
+    /* Appended: the icon as a picture file (a path as the other paths of the table,
+     * borrowed for the call), in place of a bitmap the module decoded itself. The host
+     * keeps the path and decodes the file when it first shows the icon; a file it cannot
+     * decode then shows no icon and is reported on the console. Used when `icon` is null;
+     * null or a length of 0 for none. */
+    const char* icon_path;
+    int32_t icon_path_length;
 } R13CommandRegistration;
 #define R13_COMMAND_REGISTRATION_FIRST_SIZE R13_SIZE_THROUGH(R13CommandRegistration, destructor)
 

@@ -73,7 +73,9 @@ public:
 Bool RegisterCommandPlugin(LONG id, const String& name, LONG flags, BaseBitmap* icon,
                            const String& help, CommandData* dat);
 /* The same with the icon named as a file of the plug-in folder's res subfolder (empty:
- * no icon); a missing or unreadable file registers without an icon. */
+ * no icon). The host decodes the file when it first shows the icon, not during the call,
+ * so a start costs no decoding; a missing or unreadable file shows no icon then, and the
+ * host says so on its console. */
 Bool RegisterCommandPlugin(LONG id, const String& name, LONG flags, const String& icon,
                            const String& help, CommandData* dat);
 

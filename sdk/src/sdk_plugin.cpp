@@ -1,5 +1,6 @@
 #include "sdk_plugin.h"
 
+#include "sdk_general.h"
 #include "sdk_internal.h"
 
 using sdk_detail::Guarded;
@@ -81,8 +82,11 @@ Bool CommandData::Message(LONG, void*)
     return TRUE;
 }
 
-Bool RegisterCommandPlugin(LONG id, const String& name, LONG flags, BaseBitmap* icon,
-                           const String& help, CommandData* dat)
+namespace {
+
+// Hands the command to the host with its icon as a bitmap, as a file, or with none.
+Bool Register(LONG id, const String& name, LONG flags, BaseBitmap* icon, const Filename* iconFile,
+              const String& help, CommandData* dat)
 {
     if (!dat)
         return FALSE;
@@ -96,6 +100,10 @@ Bool RegisterCommandPlugin(LONG id, const String& name, LONG flags, BaseBitmap* 
     registration.help = UnitsOf(help);
     registration.help_length = help.GetLength();
     registration.icon = icon ? icon->GetHandle() : nullptr;
+    if (iconFile) {
+        registration.icon_path = iconFile->GetNative().data();
+        registration.icon_path_length = sdk_detail::Length(iconFile->GetNative());
+    }
     registration.object = static_cast<void*>(static_cast<BaseData*>(dat));
     registration.callbacks = &commandCallbacks;
     registration.destructor = &BaseData::Destructor;
@@ -107,13 +115,21 @@ Bool RegisterCommandPlugin(LONG id, const String& name, LONG flags, BaseBitmap* 
     return registered ? TRUE : FALSE;
 }
 
+} // namespace
+
+Bool RegisterCommandPlugin(LONG id, const String& name, LONG flags, BaseBitmap* icon,
+                           const String& help, CommandData* dat)
+{
+    return Register(id, name, flags, icon, nullptr, help, dat);
+}
+
 Bool RegisterCommandPlugin(LONG id, const String& name, LONG flags, const String& icon,
                            const String& help, CommandData* dat)
 {
-    if (!dat)
-        return FALSE;
     if (!icon.Content())
-        return RegisterCommandPlugin(id, name, flags, static_cast<BaseBitmap*>(nullptr), help, dat);
-    AutoBitmap bitmap(icon);
-    return RegisterCommandPlugin(id, name, flags, bitmap.Get(), help, dat);
+        return Register(id, name, flags, nullptr, nullptr, help, dat);
+    // The host decodes the picture when it first shows the icon: a module that starts
+    // among hundreds costs no decoding at the start.
+    const Filename file = GeGetPluginPath() + Filename("res") + Filename(icon);
+    return Register(id, name, flags, nullptr, &file, help, dat);
 }

@@ -4,9 +4,12 @@
 #include "desktop/DesktopHarness.h"
 #include "varnel/VarnelFixture.h"
 
+#include "core/FileOps.h"
+
 #include <QAbstractItemModelTester>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QImage>
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
@@ -35,11 +38,42 @@ TEST(DesktopHostWindow, ThePluginsMenuListsEachCommandWithItsIconAndHelpAndRunsI
     QAction* varnel = desktop.pluginsEntry(text["IDS_VRN_NAME"]);
     ASSERT_NE(varnel, nullptr);
     EXPECT_EQ(varnel->statusTip(), text["IDS_VRN_HELP"]);
+    // The entries get their icons as the menu opens.
+    QMenu* menu = desktop.window().pluginsMenu();
+    menu->popup(desktop.window().mapToGlobal(QPoint(0, 0)));
     EXPECT_FALSE(varnel->icon().isNull());
+    menu->hide();
 
     desktop.pluginsEntry("Hello")->trigger();
     EXPECT_TRUE(desktop.host().console().lines().contains("Hello: command invoked."));
     EXPECT_NE(desktop.openVarnel(), nullptr);
+}
+
+// Hello names its icon by its file, which the host decodes when the Plugins menu first
+// opens, not when the modules start: the entry shows the picture the file holds then.
+TEST(DesktopHostWindow, AnIconNamedByItsFileIsDecodedWhenTheMenuFirstOpens)
+{
+    TestTree tree;
+    const NativePath hello =
+        TestTree::installModule(joinPath(tree.userPlugins(), "Hello"), R13_HELLO_MODULE,
+                                joinPath(R13_SOURCE_DIR, "plugins/Hello/res"));
+    DesktopHarness desktop(tree);
+    QAction* entry = desktop.pluginsEntry("Hello");
+    ASSERT_NE(entry, nullptr);
+
+    const QColor green(10, 200, 30);
+    QImage picture(24, 20, QImage::Format_ARGB32);
+    picture.fill(green);
+    const NativePath icon = joinPath(parentPath(hello), "res/hello.tif");
+    ASSERT_TRUE(picture.save(pathToText(icon), "TIFF"));
+
+    QMenu* menu = desktop.window().pluginsMenu();
+    menu->popup(desktop.window().mapToGlobal(QPoint(0, 0)));
+    const QImage shown = entry->icon().pixmap(QSize(24, 20)).toImage();
+    menu->hide();
+    ASSERT_EQ(shown.size(), QSize(24, 20)) << "not the picture the file holds now";
+    EXPECT_EQ(shown.pixelColor(0, 0), green);
+    EXPECT_EQ(shown.pixelColor(23, 19), green);
 }
 
 TEST(DesktopHostWindow, TheConsoleShowsEveryLineWithTheLoadReportFirst)

@@ -2,12 +2,18 @@
 
 #include "e2e/HostRun.h"
 
+#include "core/FileOps.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QSettings>
+
+#include <functional>
+
+#include <unistd.h>
 
 namespace r13::test {
 namespace {
@@ -120,6 +126,46 @@ expect menubar "Probe" [ "Move selected" - "About" "Open notes" "Restart" ]
 quit
 )");
     EXPECT_EQ(run.exitCode, 0) << run.out.toStdString();
+}
+
+// Hello names its icon by its file, which the host decodes when the icon is first shown:
+// here when the script looks at the command as the Plugins menu shows it. A file it cannot
+// decode shows no icon, and the console says so once, naming the command, the file and why.
+TEST_P(Scripts, AnIconThatCannotBeDecodedIsReportedWhenFirstShown)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const NativePath& icon)> spoil;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"missing", [](const NativePath& icon) { ::unlink(icon.c_str()); }, "no such file (-1)"},
+        {"text", [](const NativePath& icon) { TestTree::write(icon, "not a picture"); },
+         "not a picture kind this host decodes (-2)"},
+        {"a folder",
+         [](const NativePath& icon) {
+             ::unlink(icon.c_str());
+             TestTree::makeFolder(icon);
+         },
+         "the file cannot be read (-4)"},
+    };
+    const QString expectLine =
+        R"(expect command 1057001 "Hello" "Prints a greeting line on the console." noicon)";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestTree tree;
+        installHello(tree);
+        const NativePath icon = joinPath(tree.startupPlugins(), "Hello/res/hello.tif");
+        c.spoil(icon);
+        const HostRun run =
+            this->run(tree, expectLine + "\n" + expectLine + "\ncommand 1057001\nquit\n");
+        EXPECT_EQ(run.exitCode, 0) << run.out.toStdString();
+        const QString report = QStringLiteral("r13host: the icon of command 1057001 (Hello) "
+                                              "cannot be shown: %1: %2")
+                                   .arg(pathToText(icon), QString::fromLatin1(c.why));
+        EXPECT_EQ(run.count(report), 1) << run.out.toStdString();
+        EXPECT_EQ(run.count("Hello: command invoked."), 1) << "the command works without it";
+    }
 }
 
 // The desktop lays the dialog out at the size given, its user area is drawn at its new width

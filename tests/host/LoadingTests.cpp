@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <unistd.h>
 
 namespace r13::test {
@@ -56,7 +57,8 @@ TEST(Loading, HelloLoadsStartsAndRegistersItsCommand)
     ASSERT_NE(command, nullptr);
     EXPECT_FALSE(command->name.isEmpty());
     EXPECT_FALSE(command->help.isEmpty());
-    EXPECT_GT(command->icon.width, 0) << "the host keeps its own copy of the icon";
+    EXPECT_GT(harness.host().commands().icon(1057001).width, 0)
+        << "the host keeps its own copy of the icon";
 
     QString error;
     ASSERT_TRUE(harness.host().invokeCommand(1057001, &error));
@@ -120,6 +122,48 @@ INSTANTIATE_TEST_SUITE_P(
                       BrokenCase{"python", "tool.pyp", "# python", Outcome::NotLoadable},
                       BrokenCase{"coffee", "tool.COF", "script", Outcome::NotLoadable}),
     [](const auto& instance) { return std::string(instance.param.name); });
+
+// Whether the dynamic loader still has the module file mapped in this process.
+bool mapped(const NativePath& file)
+{
+    void* library = ::dlopen(file.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    if (library)
+        ::dlclose(library);
+    return library != nullptr;
+}
+
+// A module whose start failed is unloaded at once when nothing of it is left with the host.
+// One that registered a command or chained its own crash handler stays mapped until the
+// host unloads every module at its end, since what it left runs in its library.
+TEST(Loading, AFailedStartUnloadsTheModuleAtOnceUnlessItLeftSomethingBehind)
+{
+    struct Case {
+        const char* module;
+        bool mappedAfterStart;
+    };
+    const Case cases[] = {
+        {"failstart", false}, {"dupe", false}, {"failcommand", true}, {"failhook", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.module);
+        TestTree tree;
+        TestTree::installModule(joinPath(tree.startupPlugins(), "Hello"), helloModule(),
+                                helloResources());
+        const NativePath file =
+            TestTree::installModule(joinPath(tree.userPlugins(), "Failing"), builtModule(c.module));
+        {
+            HostHarness harness(tree, {}, "en", false);
+            harness.start();
+            const ModuleRecord* failed = harness.record(lastElement(file).c_str());
+            ASSERT_NE(failed, nullptr);
+            EXPECT_EQ(failed->outcome, Outcome::StartFailed) << failed->detail.toStdString();
+            EXPECT_EQ(mapped(file), c.mappedAfterStart);
+            EXPECT_TRUE(mapped(harness.record("Hello.cdl64")->path));
+            harness.shutdown();
+            EXPECT_EQ(harness.host().allocator().liveBlocks(), 0);
+        }
+        EXPECT_FALSE(mapped(file)) << "still mapped after the host ended";
+    }
+}
 
 TEST(Loading, AHostBelowTheApiVersionIsRefused)
 {

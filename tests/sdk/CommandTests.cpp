@@ -71,7 +71,7 @@ TEST_F(SdkCommand, TheHostOwnsARegisteredCommandAndRefusesItsIdASecondTime)
     EXPECT_EQ(registered->name, QStringLiteral("Varnel"));
     EXPECT_EQ(registered->help, QStringLiteral("Activates and deactivates plug-ins"));
     EXPECT_EQ(registered->flags, 0);
-    EXPECT_EQ(registered->icon.width, 16);
+    EXPECT_EQ(harness.host().commands().icon(kPluginId).width, 16);
     EXPECT_EQ(registered->callbacks.get_state(registered->object, nullptr), CMD_ENABLED);
     QString error;
     ASSERT_TRUE(harness.host().invokeCommand(kPluginId, &error));

@@ -155,9 +155,10 @@ TEST(VarnelEntry, ASuccessfulStartPrintsTwoLinesAndRegistersTheCommand)
     Picture icon;
     ASSERT_EQ(varnel.host().imageDecoder()(joinPath(varnel.varnelFolder, "res/vrn2.tif"), -1, icon),
               R13_IMAGE_OK);
-    EXPECT_EQ(command->icon.width, 32);
-    EXPECT_EQ(command->icon.height, 32);
-    EXPECT_TRUE(command->icon.argb == icon.argb) << "the icon is not the picture of vrn2.tif";
+    const Picture& shown = varnel.host().commands().icon(kVarnelId);
+    EXPECT_EQ(shown.width, 32);
+    EXPECT_EQ(shown.height, 32);
+    EXPECT_TRUE(shown.argb == icon.argb) << "the icon is not the picture of vrn2.tif";
 }
 
 TEST(VarnelEntry, AnswersMessageZeroAndOneAndNoOther)
@@ -295,9 +296,10 @@ TEST(VarnelEntry, AMissingOrUnreadableIconRegistersTheCommandWithoutOne)
         EXPECT_EQ(pluginLines(varnel.lines()), QStringList({kLoaded, kBlank}));
         const RegisteredCommand* command = varnel.host().commands().find(kVarnelId);
         ASSERT_NE(command, nullptr);
-        EXPECT_EQ(command->icon.width, 0);
-        EXPECT_EQ(command->icon.height, 0);
-        EXPECT_TRUE(command->icon.argb.empty());
+        const Picture& shown = varnel.host().commands().icon(kVarnelId);
+        EXPECT_EQ(shown.width, 0);
+        EXPECT_EQ(shown.height, 0);
+        EXPECT_TRUE(shown.argb.empty());
     }
 }
 

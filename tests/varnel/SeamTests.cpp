@@ -616,8 +616,9 @@ TEST_F(VarnelSeams, AnUnloadablePictureCostsTheBannerOneLinePerOpeningAndTheIcon
 
             const RegisteredCommand* command = varnel.host().commands().find(kVarnelId);
             ASSERT_NE(command, nullptr);
-            EXPECT_EQ(command->icon.width, !isBanner && !loads ? 0 : icon.width);
-            EXPECT_EQ(command->icon.argb.empty(), !isBanner && !loads);
+            const Picture& shown = varnel.host().commands().icon(kVarnelId);
+            EXPECT_EQ(shown.width, !isBanner && !loads ? 0 : icon.width);
+            EXPECT_EQ(shown.argb.empty(), !isBanner && !loads);
             EXPECT_EQ(pluginLines(varnel.lines()), QStringList({kLoaded, kBlank}));
 
             const QString line = QStringLiteral("Varnel: Error %1 in loading bitmap %2")

@@ -13,8 +13,9 @@ Bool HelloCommand::Execute(BaseDocument*)
 
 Bool RegisterHello()
 {
-    AutoBitmap icon("hello.tif");
-    // Handed over with the call, refused or not.
-    return RegisterCommandPlugin(ID_HELLO_COMMAND, GeLoadString(HELLO_NAME_STRING), 0, icon,
-                                 GeLoadString(HELLO_HELP_STRING), SDK_NEW HelloCommand);
+    // Handed over with the call, refused or not. The icon is named by its file: the host
+    // decodes it when it first shows it.
+    return RegisterCommandPlugin(ID_HELLO_COMMAND, GeLoadString(HELLO_NAME_STRING), 0,
+                                 String("hello.tif"), GeLoadString(HELLO_HELP_STRING),
+                                 SDK_NEW HelloCommand);
 }
