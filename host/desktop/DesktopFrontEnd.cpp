@@ -6,6 +6,7 @@
 #include "desktop/DesktopOpener.h"
 #include "desktop/DialogWindow.h"
 #include "desktop/HostStyle.h"
+#include "desktop/MainWindow.h"
 #include "desktop/NormalFrame.h"
 #include "desktop/UserAreaWidget.h"
 
@@ -374,6 +375,18 @@ void DesktopFrontEnd::showBusy(bool busy)
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     else
         QGuiApplication::restoreOverrideCursor();
+}
+
+void DesktopFrontEnd::showProgress(const CallProgress& progress)
+{
+    if (auto* main = qobject_cast<MainWindow*>(hostWindow_))
+        main->showCallProgress(progress);
+}
+
+void DesktopFrontEnd::clearProgress()
+{
+    if (auto* main = qobject_cast<MainWindow*>(hostWindow_))
+        main->clearCallProgress();
 }
 
 } // namespace r13

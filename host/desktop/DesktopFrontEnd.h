@@ -59,6 +59,9 @@ public:
     // The wait cursor over every window of the host, as desktop applications show a long
     // operation.
     void showBusy(bool busy) override;
+    // In the host window's status line.
+    void showProgress(const CallProgress& progress) override;
+    void clearProgress() override;
     bool resizeDialog(DialogModel& dialog, int width, int height, QString* error) override;
     bool screenshot(const QString& file, QString* error) override;
 
