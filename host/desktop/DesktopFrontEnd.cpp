@@ -371,10 +371,14 @@ bool DesktopFrontEnd::screenshot(const QString& file, QString* error)
 
 void DesktopFrontEnd::showBusy(bool busy)
 {
-    if (busy)
+    if (busy) {
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    else
-        QGuiApplication::restoreOverrideCursor();
+        return;
+    }
+    QGuiApplication::restoreOverrideCursor();
+    // The clicks and keys meant for the host as it was before, or made out of impatience:
+    // none of them may act on what the call has left.
+    staleInput_.dropQueued();
 }
 
 void DesktopFrontEnd::showProgress(const CallProgress& progress)
