@@ -3,7 +3,7 @@
 set -eu
 
 PACKAGES="g++ cmake make pkg-config qt6-base-dev qt6-tools-dev qt6-tools-dev-tools libqt6uitools6 \
-qt6-image-formats-plugins libgl-dev libqt6opengl6-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core \
+qt6-image-formats-plugins libgl-dev libxcb1-dev libqt6opengl6-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core \
 clang libclang-rt-14-dev clang-format \
 qt6-l10n-tools qt6-translations-l10n poppler-utils xvfb xauth xdotool openbox x11-utils \
 g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine wine64 wine32:i386"

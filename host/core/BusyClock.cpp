@@ -6,27 +6,39 @@ namespace r13 {
 
 void BusyClock::beginCall()
 {
-    if (callDepth_++ == 0)
+    if (callDepth_++ == 0) {
+        progress_ = {};
         restartTiming();
+    }
 }
 
 void BusyClock::endCall()
 {
-    if (--callDepth_ == 0 && shown_)
+    if (--callDepth_ != 0)
+        return;
+    hideProgress();
+    if (shown_)
         show(false);
 }
 
 void BusyClock::restartTiming()
 {
     callStarted_ = std::chrono::steady_clock::now();
+    progressDue_ = callStarted_ + progressDelay_;
     callsUntilClockCheck_ = 0; // the next table call looks at the clock
 }
 
 void BusyClock::checkClock()
 {
     callsUntilClockCheck_ = kCallsPerClockCheck;
-    if (std::chrono::steady_clock::now() - callStarted_ >= delay_)
+    const auto now = std::chrono::steady_clock::now();
+    if (!shown_ && now - callStarted_ >= delay_)
         show(true);
+    if (now >= progressDue_) {
+        progressDue_ = now + kProgressInterval;
+        progressShown_ = true;
+        frontEnd_.showProgress(progress_);
+    }
 }
 
 void BusyClock::show(bool busy)
@@ -35,8 +47,18 @@ void BusyClock::show(bool busy)
     frontEnd_.showBusy(busy);
 }
 
-BusyClock::UserAnswering::UserAnswering(BusyClock& clock) : clock_(clock), depth_(clock.callDepth_)
+void BusyClock::hideProgress()
 {
+    if (!progressShown_)
+        return;
+    progressShown_ = false;
+    frontEnd_.clearProgress();
+}
+
+BusyClock::UserAnswering::UserAnswering(BusyClock& clock)
+    : clock_(clock), depth_(clock.callDepth_), progress_(clock.progress_)
+{
+    clock_.hideProgress();
     if (clock_.shown_)
         clock_.show(false);
     clock_.callDepth_ = 0;
@@ -45,6 +67,7 @@ BusyClock::UserAnswering::UserAnswering(BusyClock& clock) : clock_(clock), depth
 BusyClock::UserAnswering::~UserAnswering()
 {
     clock_.callDepth_ = depth_;
+    clock_.progress_ = progress_;
     clock_.restartTiming();
 }
 

@@ -1,22 +1,36 @@
 #pragma once
-// The busy cursor's clock. The GUI thread is inside a module while the module runs, so
-// nothing else could show that the host is busy: every table entry the module calls
-// passes here, and once the outermost call into a module has run longer than the busy
-// delay, the front-end shows it. It stops showing it when that call returns, and while a
-// box waits for the user.
+// The clock of the outermost call into a module. The GUI thread is inside the module while
+// it runs, so nothing else could show that the host is busy: every table entry the module
+// calls passes here. Once that call has run longer than the busy delay, the front-end shows
+// the busy cursor; past the progress delay, it also shows what the call has done so far
+// (its renames and the folders it listed), renewed a few times a second. Both go when the
+// call returns, and while a box waits for the user.
 
 #include <chrono>
+#include <cstdint>
 
 namespace r13 {
 
 class FrontEnd;
+
+// What the outermost call into a module has done so far. It is no promise of an end: a
+// module does not say how much it will do.
+struct CallProgress {
+    uint64_t renamed = 0; // files renamed for it
+    uint64_t listed = 0;  // folders it listed
+};
 
 class BusyClock {
 public:
     explicit BusyClock(FrontEnd& frontEnd) : frontEnd_(frontEnd) {}
 
     static constexpr std::chrono::milliseconds kDelay{200};
+    static constexpr std::chrono::milliseconds kProgressDelay{1000};
+    // The progress is shown again at most this often: each showing paints, and a commit
+    // renames thousands of files a second.
+    static constexpr std::chrono::milliseconds kProgressInterval{250};
     void setDelay(std::chrono::milliseconds delay) { delay_ = delay; }
+    void setProgressDelay(std::chrono::milliseconds delay) { progressDelay_ = delay; }
 
     // A call into a module begins or ends; calls nest.
     void beginCall();
@@ -26,13 +40,24 @@ public:
     // reads the clock in checkClock().
     void noteTableCall()
     {
-        if (callDepth_ > 0 && !shown_ && --callsUntilClockCheck_ <= 0)
+        if (callDepth_ > 0 && --callsUntilClockCheck_ <= 0)
             checkClock();
+    }
+    // The module had a file renamed, or a folder opened for listing.
+    void noteRenamed()
+    {
+        if (callDepth_ > 0)
+            ++progress_.renamed;
+    }
+    void noteListed()
+    {
+        if (callDepth_ > 0)
+            ++progress_.listed;
     }
 
     // While one lives, the user is answering: the ordinary cursor shows, and calls into
-    // modules meanwhile (a paint) are timed as calls of their own. When it goes, the rest
-    // of the interrupted call is timed anew.
+    // modules meanwhile (a paint) are timed and counted as calls of their own. When it
+    // goes, the rest of the interrupted call is timed anew, and counted on from where it was.
     class UserAnswering {
     public:
         explicit UserAnswering(BusyClock& clock);
@@ -43,21 +68,27 @@ public:
     private:
         BusyClock& clock_;
         int depth_;
+        CallProgress progress_;
     };
 
 private:
     void checkClock();
     void show(bool busy);
+    void hideProgress();
     void restartTiming();
 
     FrontEnd& frontEnd_;
     std::chrono::milliseconds delay_ = kDelay;
+    std::chrono::milliseconds progressDelay_ = kProgressDelay;
     int callDepth_ = 0;
     std::chrono::steady_clock::time_point callStarted_;
     // The clock is read every this many table calls, not at each: a scan makes millions.
     static constexpr int kCallsPerClockCheck = 64;
     int callsUntilClockCheck_ = 0;
     bool shown_ = false;
+    CallProgress progress_;
+    bool progressShown_ = false;
+    std::chrono::steady_clock::time_point progressDue_;
 };
 
 } // namespace r13

@@ -3,6 +3,7 @@
 // desktop with windows and a headless run. The core holds all state; a front-end
 // shows it and answers the user's side.
 
+#include "core/BusyClock.h"
 #include "core/NativePath.h"
 #include "core/Picture.h"
 
@@ -53,6 +54,11 @@ public:
     // A call into a module has run longer than a moment (true), or has ended or waits for
     // the user's answer in a box (false).
     virtual void showBusy(bool busy) { (void)busy; }
+    // What the outermost call into a module has done so far, once it has run for a while;
+    // renewed a few times a second while the module still runs, so it is shown at once.
+    // Cleared when the call returns or waits for the user's answer.
+    virtual void showProgress(const CallProgress& progress) { (void)progress; }
+    virtual void clearProgress() {}
     // A script gives the dialog's window this size (the window's own, without its frame);
     // false with a reason when the window cannot have it.
     virtual bool resizeDialog(DialogModel& dialog, int width, int height, QString* error) = 0;

@@ -160,7 +160,10 @@ r13_bool listerInit(R13Lister* lister, const char* dir, int32_t length, int32_t)
         lister->folder.assign(dir, static_cast<size_t>(length));
     else
         lister->folder.clear();
-    return lister->lister.init(lister->folder);
+    if (!lister->lister.init(lister->folder))
+        return 0;
+    host().busy().noteListed();
+    return 1;
 }
 
 r13_bool listerNext(R13Lister* lister)
@@ -187,8 +190,10 @@ r13_bool fileRename(const char* from, int32_t fromLength, const char* to, int32_
     if (source.empty() || target.empty())
         return false;
     errno = 0;
-    if (renameNoReplace(source, target))
+    if (renameNoReplace(source, target)) {
+        host().busy().noteRenamed();
         return true;
+    }
     // The module may say nothing of it (Varnel's commit is silent), so the host does.
     host().refusedRenames().refused(source, target, errno);
     return false;

@@ -6,6 +6,7 @@
 #include "desktop/DesktopOpener.h"
 #include "desktop/DialogWindow.h"
 #include "desktop/HostStyle.h"
+#include "desktop/MainWindow.h"
 #include "desktop/NormalFrame.h"
 #include "desktop/UserAreaWidget.h"
 
@@ -370,10 +371,26 @@ bool DesktopFrontEnd::screenshot(const QString& file, QString* error)
 
 void DesktopFrontEnd::showBusy(bool busy)
 {
-    if (busy)
+    if (busy) {
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    else
-        QGuiApplication::restoreOverrideCursor();
+        return;
+    }
+    QGuiApplication::restoreOverrideCursor();
+    // The clicks and keys meant for the host as it was before, or made out of impatience:
+    // none of them may act on what the call has left.
+    staleInput_.dropQueued();
+}
+
+void DesktopFrontEnd::showProgress(const CallProgress& progress)
+{
+    if (auto* main = qobject_cast<MainWindow*>(hostWindow_))
+        main->showCallProgress(progress);
+}
+
+void DesktopFrontEnd::clearProgress()
+{
+    if (auto* main = qobject_cast<MainWindow*>(hostWindow_))
+        main->clearCallProgress();
 }
 
 } // namespace r13

@@ -6,6 +6,7 @@
 #include "core/FrontEnd.h"
 #include "desktop/DesktopOpener.h"
 #include "desktop/DialogPlacement.h"
+#include "desktop/StaleInput.h"
 
 #include <functional>
 #include <map>
@@ -57,8 +58,11 @@ public:
                     const QRect& source, int32_t mode) override;
     void restartRequested() override;
     // The wait cursor over every window of the host, as desktop applications show a long
-    // operation.
+    // operation. What the user did while it showed is dropped when it goes.
     void showBusy(bool busy) override;
+    // In the host window's status line.
+    void showProgress(const CallProgress& progress) override;
+    void clearProgress() override;
     bool resizeDialog(DialogModel& dialog, int width, int height, QString* error) override;
     bool screenshot(const QString& file, QString* error) override;
 
@@ -81,6 +85,7 @@ private:
     std::unique_ptr<QObject> lateAnswers_;
     DialogPlacement placement_;
     std::map<const DialogModel*, DialogWindow*> windows_;
+    StaleInput staleInput_;
 };
 
 } // namespace r13

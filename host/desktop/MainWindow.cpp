@@ -31,7 +31,10 @@ QString MainWindow::commandCount(size_t count)
     return count == 1 ? tr("1 command") : tr("%1 commands").arg(count);
 }
 
-MainWindow::MainWindow(Host& host, QWidget* parent) : QMainWindow(parent), host_(host)
+MainWindow::MainWindow(Host& host, QWidget* parent)
+    : QMainWindow(parent), host_(host),
+      numbers_(host.options().language.isEmpty() ? QLocale(QLocale::English)
+                                                 : QLocale(host.options().language))
 {
     setWindowTitle(QStringLiteral("r13host"));
     // The host's own icon, on its window and on every window that has none of its own.
@@ -86,7 +89,7 @@ MainWindow::MainWindow(Host& host, QWidget* parent) : QMainWindow(parent), host_
     QMenu* help = menuBar()->addMenu(tr("&Help"));
     help->addAction(tr("&About r13host"), this, &MainWindow::showAbout);
 
-    statusBar(); // shows each command's help while its entry is under the pointer
+    statusBar(); // each command's help while its entry is under the pointer; a long call's progress
     // Its default size, but never larger than the screen at a large scale factor.
     const QScreen* screen = QGuiApplication::primaryScreen();
     resize(screen ? QSize(720, 420).boundedTo(screen->availableGeometry().size() * 0.9)
@@ -102,6 +105,35 @@ QStringList MainWindow::consoleLines() const
     for (int row = 0; row < model->rowCount(); ++row)
         lines << model->index(row, 0).data().toString();
     return lines;
+}
+
+QString MainWindow::callProgressText(const CallProgress& progress) const
+{
+    const QString files =
+        progress.renamed == 1
+            ? tr("1 file")
+            : tr("%1 files").arg(numbers_.toString(static_cast<qulonglong>(progress.renamed)));
+    const QString folders =
+        progress.listed == 1
+            ? tr("1 folder")
+            : tr("%1 folders").arg(numbers_.toString(static_cast<qulonglong>(progress.listed)));
+    //: What a long call into a plug-in has done so far: "Renamed 12,345 files, listed 6,789
+    //: folders". No promise of an end: the plug-in does not say how much it will do.
+    return tr("Renamed %1, listed %2").arg(files, folders);
+}
+
+void MainWindow::showCallProgress(const CallProgress& progress)
+{
+    QStatusBar* line = statusBar();
+    line->showMessage(callProgressText(progress));
+    // The status line alone is painted: input stays queued until the call ends, and no
+    // other window's change is shown half done.
+    line->repaint();
+}
+
+void MainWindow::clearCallProgress()
+{
+    statusBar()->clearMessage();
 }
 
 void MainWindow::copyConsoleSelection()

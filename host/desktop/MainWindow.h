@@ -1,7 +1,11 @@
 #pragma once
 // r13host's own window: the Plugins menu with every registered command, the console with
-// every line the host and its modules printed (the load report first), and Help.
+// every line the host and its modules printed (the load report first), Help, and the status
+// line, which shows each command's help and what a long call into a module has done so far.
 
+#include "core/BusyClock.h"
+
+#include <QLocale>
 #include <QMainWindow>
 #include <QStringList>
 
@@ -26,6 +30,13 @@ public:
     // The lines the console panel shows, in order.
     QStringList consoleLines() const;
 
+    // Shows in the status line what the running call into a module has done so far, painted
+    // at once: no event loop runs while the module does. Cleared again when the call ends.
+    void showCallProgress(const CallProgress& progress);
+    void clearCallProgress();
+    // The status line's text for it, in the host's language.
+    QString callProgressText(const CallProgress& progress) const;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -37,6 +48,7 @@ private:
     void copyConsoleSelection();
 
     Host& host_;
+    QLocale numbers_; // the figures in the host's language
     QMenu* pluginsMenu_ = nullptr;
     QListView* console_ = nullptr;
     bool followConsole_ = true;

@@ -43,6 +43,27 @@
         <translation>%1 Befehle</translation>
     </message>
     <message>
+        <source>1 file</source>
+        <translation>1 Datei</translation>
+    </message>
+    <message>
+        <source>%1 files</source>
+        <translation>%1 Dateien</translation>
+    </message>
+    <message>
+        <source>1 folder</source>
+        <translation>1 Ordner</translation>
+    </message>
+    <message>
+        <source>%1 folders</source>
+        <translation>%1 Ordner</translation>
+    </message>
+    <message>
+        <source>Renamed %1, listed %2</source>
+        <extracomment>What a long call into a plug-in has done so far: &quot;Renamed 12,345 files, listed 6,789 folders&quot;. No promise of an end: the plug-in does not say how much it will do.</extracomment>
+        <translation>%1 umbenannt, %2 gelesen</translation>
+    </message>
+    <message>
         <source>&amp;Copy</source>
         <translation>&amp;Kopieren</translation>
     </message>

@@ -14,9 +14,14 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include <QRegularExpression>
 #include <QScrollBar>
+#include <QStatusBar>
+#include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <chrono>
 
 namespace r13::test {
 namespace {
@@ -179,6 +184,132 @@ TEST(DesktopHostWindow, HelpAboutNamesTheHostAndItsCommands)
     EXPECT_TRUE(desktop.seenBox().text.contains("r13host")) << desktop.seenBox().text.toStdString();
     EXPECT_TRUE(desktop.seenBox().text.contains("1 command registered"))
         << desktop.seenBox().text.toStdString();
+}
+
+// What the table entries a commit calls have done, beside what the status line said.
+struct CommitRecord {
+    int renamed = 0;
+    int listed = 0;
+    r13_bool (*rename)(const char*, int32_t, const char*, int32_t) = nullptr;
+    r13_bool (*listerInit)(R13Lister*, const char*, int32_t, int32_t) = nullptr;
+};
+CommitRecord commitRecord;
+
+// Each rename lasts past the interval at which the line is renewed, so that the line
+// catches up with every one of them.
+r13_bool slowRename(const char* from, int32_t fromLength, const char* to, int32_t toLength)
+{
+    const r13_bool done = commitRecord.rename(from, fromLength, to, toLength);
+    commitRecord.renamed += done ? 1 : 0;
+    QThread::msleep(static_cast<unsigned long>(BusyClock::kProgressInterval.count()) + 20);
+    return done;
+}
+r13_bool countedListerInit(R13Lister* lister, const char* dir, int32_t length, int32_t flags)
+{
+    const r13_bool listed = commitRecord.listerInit(lister, dir, length, flags);
+    commitRecord.listed += listed ? 1 : 0;
+    return listed;
+}
+
+// The status line during a commit, with every call "long" (no delay), and with the
+// default delay, where a quick commit shows nothing.
+TEST(DesktopHostWindow, ALongCallCountsItsRenamesAndListingsInTheStatusLineUntilItEnds)
+{
+    const QRegularExpression form(
+        QStringLiteral("^Renamed (\\d+) files?, listed (\\d+) folders?$"));
+    struct Case {
+        std::chrono::milliseconds delay;
+        bool shown;
+    };
+    for (const Case& c :
+         {Case{std::chrono::milliseconds(0), true}, Case{BusyClock::kProgressDelay, false}}) {
+        SCOPED_TRACE(c.delay.count());
+        TestTree tree;
+        for (const char* name : {"A", "B", "C"})
+            TestTree::write(
+                joinPath(tree.userPlugins(), std::string(name) + "/" + name + ".cdl64"));
+        DesktopHarness desktop(tree);
+        desktop.host().busy().setProgressDelay(c.delay);
+        ASSERT_NE(desktop.openVarnel(), nullptr);
+        desktop.window().statusBar()->clearMessage();
+        commitRecord = {};
+        commitRecord.rename = desktop.host().table().file_rename;
+        commitRecord.listerInit = desktop.host().table().lister_init;
+        desktop.host().table().file_rename = slowRename;
+        desktop.host().table().lister_init = countedListerInit;
+
+        // Each text the line shows, with what the module had done by then.
+        struct Shown {
+            QString text;
+            int renamed, listed;
+        };
+        std::vector<Shown> shown;
+        desktop.clickRow(IDC_ACTIVE_LIST, 0);
+        desktop.clickRow(IDC_ACTIVE_LIST, 2, Qt::ShiftModifier);
+        desktop.clickButton(IDC_DEACTIVATE_SELECTED);
+        const QObject listening;
+        QObject::connect(desktop.window().statusBar(), &QStatusBar::messageChanged, &listening,
+                         [&](const QString& text) {
+                             shown.push_back({text, commitRecord.renamed, commitRecord.listed});
+                         });
+        desktop.answerNextBox(QMessageBox::Yes);
+        desktop.clickButton(IDC_COMMIT);
+        desktop.host().table().file_rename = commitRecord.rename;
+        desktop.host().table().lister_init = commitRecord.listerInit;
+        ASSERT_EQ(commitRecord.renamed, 3);
+
+        EXPECT_TRUE(desktop.window().statusBar()->currentMessage().isEmpty())
+            << "the line still speaks of a call that has ended";
+        if (!c.shown) {
+            EXPECT_TRUE(shown.empty()) << shown.front().text.toStdString();
+            continue;
+        }
+        ASSERT_GE(shown.size(), 2u);
+        EXPECT_TRUE(shown.back().text.isEmpty()) << shown.back().text.toStdString();
+        int lastRenamed = 0, lastListed = 0;
+        for (size_t i = 0; i + 1 < shown.size(); ++i) {
+            SCOPED_TRACE(shown[i].text.toStdString());
+            if (shown[i].text.isEmpty())
+                continue; // cleared while the question waited for its answer
+            const QRegularExpressionMatch match = form.match(shown[i].text);
+            ASSERT_TRUE(match.hasMatch());
+            const int renamed = match.captured(1).toInt(), listed = match.captured(2).toInt();
+            // Never more than was done, never less than was shown before.
+            EXPECT_LE(renamed, shown[i].renamed);
+            EXPECT_LE(listed, shown[i].listed);
+            EXPECT_GE(renamed, lastRenamed);
+            EXPECT_GE(listed, lastListed);
+            lastRenamed = renamed;
+            lastListed = listed;
+        }
+        EXPECT_EQ(lastRenamed, 3) << "the line did not catch up with the renames";
+        EXPECT_GE(lastListed, 3) << "each renamed folder is read first";
+    }
+}
+
+// The line's words and figures in the host's language.
+TEST(DesktopHostWindow, TheCallsProgressIsWordedInTheHostsLanguage)
+{
+    struct Case {
+        const char* language;
+        CallProgress progress;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"en", {1, 1}, "Renamed 1 file, listed 1 folder"},
+        {"en", {12345, 6789}, "Renamed 12,345 files, listed 6,789 folders"},
+        {"de", {1, 1}, "1 Datei umbenannt, 1 Ordner gelesen"},
+        {"de", {12345, 1234567}, "12.345 Dateien umbenannt, 1.234.567 Ordner gelesen"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        TestTree tree;
+        DesktopHarness desktop(tree, QString::fromLatin1(c.language));
+        desktop.window().showCallProgress(c.progress);
+        EXPECT_EQ(desktop.window().statusBar()->currentMessage(), QString::fromUtf8(c.text));
+        desktop.window().clearCallProgress();
+        EXPECT_TRUE(desktop.window().statusBar()->currentMessage().isEmpty());
+    }
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -28,7 +29,8 @@ void settle()
 
 } // namespace
 
-DesktopTwin::DesktopTwin(const NativePath& startup, const NativePath& user, const QString& language)
+DesktopTwin::DesktopTwin(const NativePath& startup, const NativePath& user, const QString& language,
+                         const QStringList& loadOnly)
     : translations_(language), frontEnd_([](const NativePath&, DesktopFrontEnd::OpenFailed) {
           return DesktopOpener::Outcome::Started;
       }) // a twin opens no file
@@ -37,6 +39,7 @@ DesktopTwin::DesktopTwin(const NativePath& startup, const NativePath& user, cons
     options.startupFolder = startup;
     options.userFolder = user;
     options.language = language;
+    options.loadOnly = loadOnly;
     StartedDesktop started = startDesktop(options, frontEnd_);
     host_ = std::move(started.host);
     window_ = std::move(started.window);
@@ -57,6 +60,11 @@ QPoint DesktopTwin::pluginsMenuTitle() const
     QMenuBar* bar = window_->menuBar();
     const QRect title = bar->actionGeometry(window_->pluginsMenu()->menuAction());
     return bar->mapTo(window_.get(), title.center());
+}
+
+int DesktopTwin::statusLineHeight() const
+{
+    return window_->statusBar()->height();
 }
 
 int DesktopTwin::pluginsEntryIndex(const QString& text) const

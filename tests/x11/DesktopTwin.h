@@ -14,6 +14,7 @@
 #include <QPoint>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -26,14 +27,18 @@ namespace r13::test {
 
 class DesktopTwin {
 public:
-    // Starts a host on the tree's start-up and writable folders, in `language`.
-    DesktopTwin(const NativePath& startup, const NativePath& user, const QString& language);
+    // Starts a host on the tree's start-up and writable folders, in `language`, loading
+    // only the modules of `loadOnly` when it names any.
+    DesktopTwin(const NativePath& startup, const NativePath& user, const QString& language,
+                const QStringList& loadOnly = {});
     ~DesktopTwin();
     DesktopTwin(const DesktopTwin&) = delete;
     DesktopTwin& operator=(const DesktopTwin&) = delete;
 
     // The host's window: the centre of its Plugins menu title, in the window.
     QPoint pluginsMenuTitle() const;
+    // The height of its status line, along its bottom.
+    int statusLineHeight() const;
     // The position of the Plugins entry with this text (-1 when none), and its centre in
     // the shown menu.
     int pluginsEntryIndex(const QString& text) const;

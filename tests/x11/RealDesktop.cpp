@@ -39,13 +39,16 @@ NativePath native(const QString& path)
 
 } // namespace
 
-bool RealDesktop::startDesktop(const QString& language)
+bool RealDesktop::startDesktop(const QString& language, const std::function<bool()>& prepare,
+                               const QStringList& loadOnly)
 {
     language_ = language;
     folder_ = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/r13-realx-XXXXXX");
     tree_ = folder() + "/tree";
     const QString twinTree = folder() + "/twin";
     if (!folder_->isValid() || !copyStage(tree_) || !copyStage(twinTree))
+        return false;
+    if (prepare && !prepare())
         return false;
 
     session_ = std::make_unique<XSession>(folder() + "/x");
@@ -56,11 +59,14 @@ bool RealDesktop::startDesktop(const QString& language)
     QStringList extra;
     if (!language.isEmpty())
         extra << "--lang" << language;
+    if (!loadOnly.isEmpty())
+        extra << "--load-only" << loadOnly.join(',');
     host_ = std::make_unique<HostProcess>(*session_, tree_ + "/startup", tree_ + "/user", extra,
                                           folder());
     // The twin starts while the real host does.
     twin_ = std::make_unique<DesktopTwin>(native(twinTree + "/startup"), native(twinTree + "/user"),
-                                          language.isEmpty() ? QStringLiteral("en") : language);
+                                          language.isEmpty() ? QStringLiteral("en") : language,
+                                          loadOnly);
     hostWindow_ = waitForWindow(kHostTitle, {}, kStartTimeoutMs);
     if (!hostWindow_) {
         ADD_FAILURE() << "r13host's window did not appear on " << session_->display().toStdString()
@@ -293,22 +299,35 @@ QString RealDesktop::keptScreenshot(const QString& name)
     return kept;
 }
 
-bool RealDesktop::hostCaughtUp()
+bool RealDesktop::hostCaughtUp(int timeoutMs)
 {
     // A key that does nothing, pressed in the active window: once the host has taken note
-    // of it, it has handled every input and every event sent to it before.
+    // of it, it has handled every input and every event sent to it before. A host busy in a
+    // module drops the input it gets meanwhile, so the key is pressed anew until noted.
     const WindowId active = session_->activeWindow();
     if (!active) {
         ADD_FAILURE() << "no window is active; the windows: " << describeStacking().toStdString();
         return false;
     }
     const unsigned long before = session_->userTime(active);
-    session_->keys({"shift"});
-    if (waitUntil([&] { return session_->userTime(active) != before; }))
-        return true;
-    ADD_FAILURE() << "r13host did not take note of a key in \""
-                  << session_->title(active).toStdString() << "\"";
-    return false;
+    const bool noted = waitUntil(
+        [&] {
+            session_->keys({"shift"});
+            return waitUntil([&] { return session_->userTime(active) != before; }, 500);
+        },
+        timeoutMs);
+    if (!noted)
+        ADD_FAILURE() << "r13host did not take note of a key in \""
+                      << session_->title(active).toStdString() << "\"";
+    return noted;
+}
+
+QRect RealDesktop::statusLineOnScreen() const
+{
+    // The twin's window has the real one's size; the line is along its bottom.
+    const QRect window = session_->geometry(hostWindow_);
+    const int height = twin_->statusLineHeight();
+    return QRect(window.left(), window.bottom() + 1 - height, window.width(), height);
 }
 
 bool RealDesktop::waitForStillWindows()

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -28,7 +29,10 @@ protected:
 
     // Starts the X session, the host (with --lang when `language` is not empty) and the
     // twin; waits until the host's window is shown. False (with a failure) if any did not.
-    bool startDesktop(const QString& language = {});
+    // `prepare` adds to the host's tree before it starts; with `loadOnly`, the host and the
+    // twin load only the modules named (--load-only).
+    bool startDesktop(const QString& language = {}, const std::function<bool()>& prepare = {},
+                      const QStringList& loadOnly = {});
 
     // The folders of the tree the host runs on.
     QString startupPlugins() const { return tree_ + "/startup/plugins"; }
@@ -86,8 +90,10 @@ protected:
     // as they are for a while.
     bool waitForStillWindows();
     // Returns once the host has handled every event sent to it before; false (a failure)
-    // when it does not show so.
-    bool hostCaughtUp();
+    // when it does not show so in time.
+    bool hostCaughtUp(int timeoutMs = kStepTimeoutMs);
+    // Where the host's window has its status line, on the screen.
+    QRect statusLineOnScreen() const;
     // Windows from the bottom of the stack to its top, named, for failure messages.
     QString describeStacking() const;
     // Whether `above` is higher in the stacking order than `below`.
