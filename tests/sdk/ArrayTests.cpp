@@ -99,6 +99,48 @@ TEST_F(SdkArray, AFailedGrowthChangesNothingAndLeaksNothing)
     EXPECT_EQ(allocator().strayReleases(), 0);
 }
 
+// The staging moves hand each folder from one array to the other by move: the path goes
+// over whole, in order, and the place it left is empty, also through a growth of the
+// storage and for an element of the array itself.
+TEST_F(SdkArray, PushByMoveHandsThePathOverAndKeepsItWhenThereIsNoRoom)
+{
+    GeAutoDynamicArray<Filename> source;
+    GeAutoDynamicArray<Filename> target;
+    const Names paths{"/plugins/A", "/plugins/Vendor/B", "/plugins/a rather long folder name C",
+                      "/plugins/D", "/plugins/E"};
+    for (const std::string& path : paths)
+        ASSERT_TRUE(source.Push(Filename::FromNative(path)));
+    // Five pushes into an empty array: a growth at the first and at the fifth.
+    for (LONG i = 0; i < source.GetCount(); ++i)
+        ASSERT_TRUE(target.Push(std::move(source[i])));
+    EXPECT_EQ(Contents(target), paths);
+    EXPECT_EQ(Contents(source), (Names(paths.size(), ""))) << "every place left empty";
+    for (LONG i = 0; i < source.GetCount(); ++i)
+        EXPECT_FALSE(source[i].Content()) << i;
+
+    // An element of the array itself, moved to its end while the storage grows.
+    GeAutoDynamicArray<Filename> folders;
+    for (const char* path : {"/p/P", "/p/Q", "/p/R", "/p/S"})
+        ASSERT_TRUE(folders.Push(Filename::FromNative(path)));
+    ASSERT_TRUE(folders.Push(std::move(folders[1])));
+    EXPECT_EQ(Contents(folders), (Names{"/p/P", "", "/p/R", "/p/S", "/p/Q"}));
+
+    // No room (the storage, grown to ten places at the fifth, is full and cannot grow):
+    // the element stays where it was, whole.
+    Filename kept = Filename::FromNative("/p/kept.cdl64");
+    for (int i = 0; i < 5; ++i)
+        ASSERT_TRUE(folders.Push(Filename::FromNative("/p/x")));
+    ASSERT_EQ(folders.GetCount(), 10);
+    allocator().failAt(1);
+    EXPECT_FALSE(folders.Push(std::move(kept)));
+    EXPECT_EQ(kept.GetNative(), "/p/kept.cdl64");
+    EXPECT_TRUE(kept.CheckSuffix(String("cdl64")));
+    EXPECT_EQ(folders.GetCount(), 10);
+    EXPECT_TRUE(folders.Push(std::move(kept))) << "memory is back";
+    EXPECT_EQ(folders[10].GetNative(), "/p/kept.cdl64");
+    EXPECT_FALSE(kept.Content());
+}
+
 TEST_F(SdkArray, ASelectionSetAnswersByIdAndIsNullWithoutMemory)
 {
     const long long before = allocator().liveBlocks();
