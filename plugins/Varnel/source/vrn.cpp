@@ -129,7 +129,9 @@ void StoreFolder(GeAutoDynamicArray<Filename>& folders, LONG& count, Filename fo
 }
 
 /* Moves the folders of `source` whose indices are selected to the end of `target`, in
- * order. A folder whose copy cannot be made (no memory) stays where it was. */
+ * order. Each folder is moved over, not copied: its path changes arrays, and the place it
+ * leaves is removed below. A folder the target has no room for (no memory) stays where it
+ * was. */
 void MoveSelected(SimpleListView& view, GeAutoDynamicArray<Filename>& source, LONG& sourceCount,
                   GeAutoDynamicArray<Filename>& target, LONG& targetCount)
 {
@@ -140,7 +142,7 @@ void MoveSelected(SimpleListView& view, GeAutoDynamicArray<Filename>& source, LO
     for (LONG i = 0; i < source.GetCount(); ++i) {
         if (!selection->IsSelected(i))
             continue;
-        if (target.Push(source[i]))
+        if (target.Push(std::move(source[i])))
             ++targetCount;
         else
             selection->Deselect(i);
@@ -162,21 +164,22 @@ void MoveSelected(SimpleListView& view, GeAutoDynamicArray<Filename>& source, LO
     }
 }
 
-/* Moves every folder of `source` to the end of `target`, in order. Should a copy fail
- * for lack of memory, that folder and those after it stay in `source`. */
+/* Moves every folder of `source` to the end of `target`, in order, each moved over, not
+ * copied. Should the target have no room for a folder (no memory), that folder and those
+ * after it stay in `source`. */
 void MoveAll(GeAutoDynamicArray<Filename>& source, LONG& sourceCount,
              GeAutoDynamicArray<Filename>& target, LONG& targetCount)
 {
-    LONG copied = 0;
-    for (; copied < source.GetCount(); ++copied) {
-        if (!target.Push(source[copied]))
+    LONG moved = 0;
+    for (; moved < source.GetCount(); ++moved) {
+        if (!target.Push(std::move(source[moved])))
             break;
         ++targetCount;
     }
-    if (copied == source.GetCount())
+    if (moved == source.GetCount())
         source.FreeArray();
     else
-        source.Remove(0, copied);
+        source.Remove(0, moved);
     sourceCount = source.GetCount();
 }
 
