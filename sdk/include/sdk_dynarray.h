@@ -88,6 +88,15 @@ public:
         return TRUE;
     }
 
+    /* Exchanges the elements, and the storage that holds them, with `other`: no element
+     * moves, and nothing is allocated, so it cannot fail. */
+    void Swap(GeAutoDynamicArray& other) noexcept
+    {
+        std::swap(data, other.data);
+        std::swap(count, other.count);
+        std::swap(capacity, other.capacity);
+    }
+
     /* Destroys every element and gives the storage back; the count becomes 0. */
     void FreeArray()
     {

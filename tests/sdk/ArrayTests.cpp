@@ -141,6 +141,33 @@ TEST_F(SdkArray, PushByMoveHandsThePathOverAndKeepsItWhenThereIsNoRoom)
     EXPECT_FALSE(kept.Content());
 }
 
+// "Deactivate all" into an empty list hands the whole array over: each array keeps what it
+// took, grows on from there and gives back only its own storage.
+TEST_F(SdkArray, SwapHandsTheStorageOverWhole)
+{
+    const long long before = allocator().liveBlocks();
+    {
+        GeAutoDynamicArray<Filename> active;
+        GeAutoDynamicArray<Filename> inactive;
+        for (int i = 0; i < 6; ++i)
+            ASSERT_TRUE(active.Push(Filename::FromNative("/p/" + std::to_string(i))));
+        ASSERT_TRUE(inactive.Push(Filename::FromNative("/p/old")));
+        const long long blocks = allocator().liveBlocks();
+        inactive.Swap(active);
+        EXPECT_EQ(allocator().liveBlocks(), blocks) << "nothing allocated or freed";
+        EXPECT_EQ(Contents(inactive), (Names{"/p/0", "/p/1", "/p/2", "/p/3", "/p/4", "/p/5"}));
+        EXPECT_EQ(Contents(active), (Names{"/p/old"}));
+        for (int i = 6; i < 12; ++i)
+            ASSERT_TRUE(inactive.Push(Filename::FromNative("/p/" + std::to_string(i))));
+        EXPECT_EQ(inactive.GetCount(), 12);
+        EXPECT_EQ(inactive[11].GetNative(), "/p/11");
+        active.FreeArray();
+        EXPECT_EQ(inactive[0].GetNative(), "/p/0") << "the other's storage is its own";
+    }
+    EXPECT_EQ(allocator().liveBlocks(), before);
+    EXPECT_EQ(allocator().strayReleases(), 0);
+}
+
 TEST_F(SdkArray, ASelectionSetAnswersByIdAndIsNullWithoutMemory)
 {
     const long long before = allocator().liveBlocks();
