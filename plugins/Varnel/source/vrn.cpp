@@ -139,37 +139,50 @@ void MoveSelected(SimpleListView& view, GeAutoDynamicArray<Filename>& source, LO
     if (!selection)
         return;
     view.GetSelection(selection);
-    for (LONG i = 0; i < source.GetCount(); ++i) {
-        if (!selection->IsSelected(i))
+    /* The selection's indices come in ascending order, so the folders keep theirs. One the
+     * target has no room for leaves the selection, so that it is not removed below. */
+    for (LONG at = 0; at < selection->GetCount(); ++at) {
+        const LONG i = selection->GetId(at);
+        if (i < 0 || i >= source.GetCount())
             continue;
         if (target.Push(std::move(source[i])))
             ++targetCount;
-        else
-            selection->Deselect(i);
+        else if (selection->Deselect(i))
+            --at; // the next index now stands at this position
     }
-    /* From the end, so the indices still to be tested keep meaning the entries selected.
+    /* From the end, so the indices still to be removed keep meaning the entries selected.
      * A run of selected entries (a Shift-click range) goes in one removal: one at a time,
      * each would move every entry after it again, which for a block of 50,000 rows takes
      * seconds. */
-    for (LONG end = source.GetCount() - 1; end >= 0; --end) {
-        if (!selection->IsSelected(end))
+    for (LONG at = selection->GetCount() - 1; at >= 0; --at) {
+        const LONG end = selection->GetId(at);
+        if (end < 0 || end >= source.GetCount())
             continue;
         LONG start = end;
-        while (start > 0 && selection->IsSelected(start - 1))
+        while (at > 0 && start > 0 && selection->GetId(at - 1) == start - 1) {
+            --at;
             --start;
+        }
         const LONG run = end - start + 1;
         if (source.Remove(start, run))
             sourceCount -= run;
-        end = start;
     }
 }
 
 /* Moves every folder of `source` to the end of `target`, in order, each moved over, not
  * copied. Should the target have no room for a folder (no memory), that folder and those
- * after it stay in `source`. */
+ * after it stay in `source`. An empty target takes the source's folders over whole, as
+ * "Deactivate all" and "Activate all" in turn do: nothing moves and nothing can fail. */
 void MoveAll(GeAutoDynamicArray<Filename>& source, LONG& sourceCount,
              GeAutoDynamicArray<Filename>& target, LONG& targetCount)
 {
+    if (target.GetCount() == 0) {
+        target.Swap(source);
+        source.FreeArray();
+        targetCount = target.GetCount();
+        sourceCount = 0;
+        return;
+    }
     LONG moved = 0;
     for (; moved < source.GetCount(); ++moved) {
         if (!target.Push(std::move(source[moved])))
