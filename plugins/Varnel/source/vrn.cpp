@@ -534,10 +534,32 @@ void RemoveAllRows(SimpleListView& view)
     }
 }
 
-/* Row i shows entry i's own folder name, with i as its item ID. */
+/* How many rows ahead AddRows asks for a folder's path. */
+const LONG READ_AHEAD = 8;
+
+/* Asks the processor to fetch the end of a path, where GetFileString starts reading it;
+ * nothing where the compiler has no such hint. */
+inline void ReadAhead(const Filename& path)
+{
+#if defined(__GNUC__)
+    const std::string& bytes = path.GetNative();
+    if (!bytes.empty())
+        __builtin_prefetch(bytes.data() + bytes.size() - 1);
+#else
+    (void)path;
+#endif
+}
+
+/* Row i shows entry i's own folder name, with i as its item ID. Each folder's path is a
+ * heap block of its own, read here for the first time since the scan or the move: the
+ * path a few rows ahead is asked for early, so that its read overlaps the rows in
+ * between rather than stalling its own. */
 void AddRows(SimpleListView& view, const GeAutoDynamicArray<Filename>& folders, BaseContainer& row)
 {
-    for (LONG i = 0; i < folders.GetCount(); ++i) {
+    const LONG count = folders.GetCount();
+    for (LONG i = 0; i < count; ++i) {
+        if (i + READ_AHEAD < count)
+            ReadAhead(folders[i + READ_AHEAD]);
         row.SetString(COLUMN_NAME, folders[i].GetFileString());
         view.SetItem(i, row);
     }
