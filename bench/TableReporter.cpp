@@ -161,6 +161,46 @@ bool TableReporter::printTable(std::FILE* out) const
         rows.push_back(row);
         previous = n;
     }
+    // Rows moved between the lists on the desktop, each way beside Qt's two lists making the
+    // same change in the same iterations.
+    const struct {
+        const char* step;
+        const char* label;
+        const char* ways[2];
+        double bound;
+    } moves[] = {
+        {"move-all/desktop", "move all rows", {"Deactivate all", "Activate all"}, 2.0},
+        {"move-half/desktop", "move half the rows", {"to inactive", "to active"}, 1.5},
+        {"move-one/desktop", "move one row", {"to inactive", "to active"}, 1.5},
+    };
+    for (const auto& move : moves) {
+        for (int n : sizes) {
+            const Result* varnel = at(move.step, n);
+            if (!varnel)
+                continue;
+            const auto& c = varnel->counters;
+            const char* keys[2] = {"deactivate", "activate"};
+            for (int way = 0; way < 2; ++way) {
+                const std::string key = keys[way];
+                if (!c.count(key + "_ms") || !c.count(key + "_qt_ms"))
+                    continue;
+                const double took = c.at(key + "_ms");
+                const double qt = c.at(key + "_qt_ms");
+                const double ratio = took / qt;
+                Row row{std::string(move.label) + ", " + move.ways[way],
+                        grouped(n) + " rows (" +
+                            grouped(static_cast<long>(c.count("moved") ? c.at("moved") : 0)) +
+                            " moved)",
+                        ms(took),
+                        ms(qt) + " two QStringListModels",
+                        format("%.2f", ratio),
+                        n >= 10000 ? format("≤ %.1f", move.bound) : ""};
+                if (n >= 10000)
+                    row.met = ratio <= move.bound;
+                rows.push_back(row);
+            }
+        }
+    }
     for (int n : sizes) {
         const Result* varnel = at("commit/varnel", n);
         if (!varnel)

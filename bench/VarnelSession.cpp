@@ -12,6 +12,7 @@
 #include <QEvent>
 #include <QListView>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace r13::bench {
@@ -35,6 +36,14 @@ public:
 
 const qint64 PATIENCE_MS = 60000;
 
+QListView* listViewOf(const DialogWindow& window, int32_t gadget)
+{
+    QListView* view = window.listView(gadget);
+    if (!view)
+        throw std::runtime_error("Varnel's window has no list view");
+    return view;
+}
+
 } // namespace
 
 void waitForPaint(QWidget* widget)
@@ -49,6 +58,55 @@ void waitForPaint(QWidget* widget)
     while (!watch.seen && waited.elapsed() < PATIENCE_MS)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     widget->removeEventFilter(&watch);
+}
+
+ListPaints::ListPaints(std::vector<QAbstractItemView*> views)
+{
+    for (QAbstractItemView* view : views)
+        watched_.push_back(Watched{view});
+    for (size_t i = 0; i < watched_.size(); ++i) {
+        QAbstractItemView* view = watched_[i].view;
+        view->viewport()->installEventFilter(this);
+        const auto changed = [this, i] {
+            watched_[i].changed = true;
+            watched_[i].painted = false;
+        };
+        QAbstractItemModel* model = view->model();
+        connect(model, &QAbstractItemModel::modelReset, this, changed);
+        connect(model, &QAbstractItemModel::rowsInserted, this, changed);
+        connect(model, &QAbstractItemModel::rowsRemoved, this, changed);
+        connect(model, &QAbstractItemModel::dataChanged, this, changed);
+        connect(model, &QAbstractItemModel::layoutChanged, this, changed);
+    }
+}
+
+bool ListPaints::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Paint) {
+        for (Watched& each : watched_) {
+            if (each.view->viewport() == watched && each.changed)
+                each.painted = true;
+        }
+    }
+    return false;
+}
+
+bool ListPaints::allPainted() const
+{
+    return std::all_of(watched_.begin(), watched_.end(),
+                       [](const Watched& each) { return each.changed && each.painted; });
+}
+
+bool ListPaints::wait()
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!allPainted() && waited.elapsed() < PATIENCE_MS)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    const bool painted = allPainted();
+    for (Watched& each : watched_)
+        each = Watched{each.view};
+    return painted;
 }
 
 VarnelSession::VarnelSession(const std::string& tree, Kind kind) : kind_(kind)
@@ -129,9 +187,23 @@ void VarnelSession::close()
 
 void VarnelSession::command(int32_t id)
 {
-    if (DialogModel* open = dialog())
-        host_->dialogs().sendCommand(*open, id);
-    waitForLists();
+    DialogModel* open = dialog();
+    DialogWindow* shown = window();
+    if (!open || !shown) {
+        if (open)
+            host_->dialogs().sendCommand(*open, id);
+        return;
+    }
+    // Every command a benchmark sends refills both lists (FillLists), so both views change
+    // and are painted by the event loop; nothing asks for a paint of its own.
+    ListPaints paints({listViewOf(*shown, IDC_ACTIVE_LIST), listViewOf(*shown, IDC_INACTIVE_LIST)});
+    host_->dialogs().sendCommand(*open, id);
+    if (!paints.wait())
+        throw std::runtime_error("Varnel's lists were not shown and painted");
+    for (int32_t gadget : {IDC_ACTIVE_LIST, IDC_INACTIVE_LIST}) {
+        if (listViewOf(*shown, gadget)->model()->rowCount() != rows(gadget))
+            throw std::runtime_error("Varnel's window does not show the rows of its lists");
+    }
 }
 
 int VarnelSession::rows(int32_t gadget) const
@@ -149,9 +221,7 @@ void VarnelSession::waitForLists()
     if (!shown)
         return;
     for (int32_t gadget : {IDC_ACTIVE_LIST, IDC_INACTIVE_LIST}) {
-        QListView* view = shown->listView(gadget);
-        if (!view)
-            throw std::runtime_error("Varnel's window has no list view");
+        QListView* view = listViewOf(*shown, gadget);
         QElapsedTimer waited;
         waited.start();
         while (view->model()->rowCount() != rows(gadget) && waited.elapsed() < PATIENCE_MS)

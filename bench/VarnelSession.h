@@ -6,9 +6,13 @@
 
 #include "core/Host.h"
 
+#include <QObject>
+
 #include <memory>
 #include <string>
+#include <vector>
 
+class QAbstractItemView;
 class QWidget;
 
 namespace r13 {
@@ -52,7 +56,33 @@ private:
     std::unique_ptr<QWidget> hostWindow_;
 };
 
-// Processes events until `widget` has been painted (at most a few seconds).
+// Processes events until `widget` has been painted (at most a minute).
 void waitForPaint(QWidget* widget);
+
+// What the event loop paints after a change of some list views' rows, waited for without
+// asking for a paint of its own: a forced paint of a view that has painted already would
+// be counted in the step. Every view must change (its model signals a change) between two
+// waits, and a wait ends once each has painted after its last change.
+class ListPaints : public QObject {
+public:
+    explicit ListPaints(std::vector<QAbstractItemView*> views);
+
+    // Processes events until each view has changed and painted since the last wait (or the
+    // watch's start); false when that took longer than a minute.
+    bool wait();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct Watched {
+        QAbstractItemView* view;
+        bool changed = false;
+        bool painted = false;
+    };
+    bool allPainted() const;
+
+    std::vector<Watched> watched_;
+};
 
 } // namespace r13::bench

@@ -5,6 +5,10 @@
 //            (deactivating, then activating)      a bare renameat2 loop over the same files
 //                                                 and the scan's floor for the rescan
 //   move     a block of half the rows moved to the other list (linear, or not)
+//   move-all, move-half, move-one
+//            all rows, a block of half the    two QStringListModels in the dialog's
+//            rows, one row moved between the  views' sizes making the same change
+//            lists and back, on the desktop
 //   open     the dialog opening to its first paint the scan's floor, after the opening's
 //                                                 fixed cost (the same over no folders)
 //   memory   r13host's peak resident size with Varnel open, the median of five runs
@@ -128,42 +132,69 @@ void scanVarnel(benchmark::State& state, std::string tree, int folders)
 
 // ------------------------------------------------------------------------------- refresh
 
-// Qt's own way to show the same rows: one list of names, set at once, into the same kind
-// of view (one line per row, so uniform row sizes, as the dialog's views have).
+// Qt's own way to show the same rows: two QStringListModels in two QListViews of the sizes
+// of the dialog's two views, one line per row (uniform row sizes, as the dialog's views
+// have). Each change is timed until the event loop has painted both views.
 class QtLists {
 public:
-    explicit QtLists(std::vector<QString> names) : names_(std::move(names))
+    QtLists(const DialogWindow& dialog, const QStringList& active, const QStringList& inactive)
     {
-        window_.resize(500, 500);
         auto* layout = new QHBoxLayout(&window_);
+        const int32_t gadgets[2] = {IDC_ACTIVE_LIST, IDC_INACTIVE_LIST};
         for (int i = 0; i < 2; ++i) {
             views_[i] = new QListView;
             views_[i]->setUniformItemSizes(true);
             views_[i]->setSelectionMode(QAbstractItemView::ExtendedSelection);
             views_[i]->setModel(&models_[i]);
+            views_[i]->setFixedSize(dialog.listView(gadgets[i])->size());
             layout->addWidget(views_[i]);
         }
-        window_.show();
-        waitForPaint(views_[1]->viewport());
-    }
-    void fill()
-    {
-        QStringList active;
-        active.reserve(static_cast<qsizetype>(names_.size()));
-        for (const QString& name : names_)
-            active.append(name);
         models_[0].setStringList(active);
-        models_[1].setStringList(QStringList());
+        models_[1].setStringList(inactive);
+        window_.show();
         waitForPaint(views_[0]->viewport());
         waitForPaint(views_[1]->viewport());
     }
+    // The refresh's change: every name set at once into the first list, the second emptied.
+    bool fill(const std::vector<QString>& names)
+    {
+        ListPaints paints({views_[0], views_[1]});
+        QStringList active;
+        active.reserve(static_cast<qsizetype>(names.size()));
+        for (const QString& name : names)
+            active.append(name);
+        models_[0].setStringList(active);
+        models_[1].setStringList(QStringList());
+        return paints.wait();
+    }
+    // A move's change: `count` rows from `first` on leave list `from`, and the other list
+    // gets its new list, those names after its own.
+    bool move(int from, int first, int count)
+    {
+        ListPaints paints({views_[0], views_[1]});
+        const QStringList moved = models_[from].stringList().mid(first, count);
+        models_[from].removeRows(first, count);
+        QStringList grown = models_[1 - from].stringList();
+        grown.append(moved);
+        models_[1 - from].setStringList(grown);
+        return paints.wait();
+    }
+    QStringList names(int list) const { return models_[list].stringList(); }
 
 private:
-    std::vector<QString> names_;
     QWidget window_;
     QListView* views_[2] = {};
     QStringListModel models_[2];
 };
+
+// The texts of a list's rows in the host's model, in row order.
+QStringList shownNames(VarnelSession& session, int32_t gadget)
+{
+    QStringList names;
+    for (const ListViewModel::Row row : session.host().dialogs().top()->listView(gadget)->rows())
+        names.append(row.text.toString());
+    return names;
+}
 
 // "Activate all" with nothing inactive moves nothing: what it costs is FillLists of every
 // row, and the views showing and painting them. Qt's way is timed before each refresh
@@ -176,22 +207,96 @@ void refreshVarnel(benchmark::State& state, std::string tree, int folders)
         return;
     VarnelSession& session = *opened;
     session.command(IDM_ACTIVATE_ALL);
-    std::vector<QString> names;
-    for (const ListViewModel::Row row :
-         session.host().dialogs().top()->listView(IDC_ACTIVE_LIST)->rows())
-        names.push_back(row.text.toString());
-    QtLists qt(std::move(names));
+    const QStringList shown = shownNames(session, IDC_ACTIVE_LIST);
+    const std::vector<QString> names(shown.begin(), shown.end());
+    QtLists qt(*session.window(), QStringList(), QStringList());
     double qtSeconds = 0;
+    bool painted = true;
     for (auto _ : state) {
         const auto started = Clock::now();
-        qt.fill();
+        painted = qt.fill(names) && painted;
         qtSeconds += std::chrono::duration<double>(Clock::now() - started).count();
         timed(state, [&] { session.command(IDM_ACTIVATE_ALL); });
     }
+    if (!painted)
+        state.SkipWithError("Qt's views were not painted");
     if (session.rows(IDC_ACTIVE_LIST) != folders)
         state.SkipWithError("the active list does not hold every folder");
     state.counters["rows"] = session.rows(IDC_ACTIVE_LIST);
     state.counters["qt_ms"] = qtSeconds * 1e3 / static_cast<double>(state.iterations());
+}
+
+// ----------------------------------------------------------------------------- row moves
+
+enum class Moved { All, Half, One };
+
+// Rows moved between the lists on the desktop, the iterations alternating: to the inactive
+// list, then back. All rows: "Deactivate all", then "Activate all", from every folder
+// active. Half of the rows: a selected block of half the rows from the middle of the
+// active list, then the same block from the end of the inactive list, where it went; one
+// row the same way; both from the tree's own lists. Qt's two lists make the same change
+// just before each move (the moved names leave one model, the other gets its new list).
+void moveRows(benchmark::State& state, std::string tree, int folders, Moved moved)
+{
+    const std::unique_ptr<VarnelSession> opened =
+        openVarnelOn(state, tree, VarnelSession::Kind::Desktop);
+    if (!opened)
+        return;
+    VarnelSession& session = *opened;
+    if (moved == Moved::All)
+        session.command(IDM_ACTIVATE_ALL);
+    QtLists qt(*session.window(), shownNames(session, IDC_ACTIVE_LIST),
+               shownNames(session, IDC_INACTIVE_LIST));
+    const int32_t gadgets[2] = {IDC_ACTIVE_LIST, IDC_INACTIVE_LIST};
+    double seconds[2] = {}, qtSeconds[2] = {};
+    int counted[2] = {};
+    int count = 0;
+    bool painted = true;
+    for (auto _ : state) {
+        const int from = counted[0] > counted[1] ? 1 : 0; // 0: to the inactive list
+        const int rows = session.rows(gadgets[from]);
+        const int otherRows = session.rows(gadgets[1 - from]);
+        int first = 0;
+        count = moved == Moved::All ? rows : moved == Moved::Half ? folders / 2 : 1;
+        if (moved == Moved::Half || moved == Moved::One)
+            first = from == 0 ? (rows - count) / 2 : rows - count;
+        int32_t command = from == 0 ? IDM_DEACTIVATE_ALL : IDM_ACTIVATE_ALL;
+        if (moved != Moved::All) {
+            std::set<int32_t> block;
+            for (int32_t row = first; row < first + count; ++row)
+                block.insert(row);
+            session.host().dialogs().top()->listView(gadgets[from])->setSelectedIds(block);
+            command = from == 0 ? test::IDM_DEACTIVATE_SELECTED : test::IDM_ACTIVATE_SELECTED;
+        }
+        auto started = Clock::now();
+        painted = qt.move(from, first, count) && painted;
+        qtSeconds[from] += std::chrono::duration<double>(Clock::now() - started).count();
+        started = Clock::now();
+        session.command(command);
+        const double took = std::chrono::duration<double>(Clock::now() - started).count();
+        state.SetIterationTime(took);
+        seconds[from] += took;
+        ++counted[from];
+        if (count == 0 || session.rows(gadgets[from]) != rows - count ||
+            session.rows(gadgets[1 - from]) != otherRows + count) {
+            state.SkipWithError("the rows did not move");
+            return;
+        }
+    }
+    if (!painted)
+        state.SkipWithError("Qt's views were not painted");
+    if (qt.names(0) != shownNames(session, IDC_ACTIVE_LIST) ||
+        qt.names(1) != shownNames(session, IDC_INACTIVE_LIST))
+        state.SkipWithError("Qt's lists do not show Varnel's rows");
+    state.counters["moved"] = count;
+    const char* ways[2] = {"deactivate", "activate"};
+    for (int way = 0; way < 2; ++way) {
+        if (counted[way] == 0)
+            continue;
+        const std::string name = ways[way];
+        state.counters[name + "_ms"] = seconds[way] * 1e3 / counted[way];
+        state.counters[name + "_qt_ms"] = qtSeconds[way] * 1e3 / counted[way];
+    }
 }
 
 // --------------------------------------------------------------------------------- moves
@@ -519,6 +624,18 @@ void registerVarnelBenchmarks(const BenchConfig& config)
     for (const auto& [folders, tree] : trees)
         configure(
             benchmark::RegisterBenchmark(sized("move/varnel", folders).c_str(), moveBlock, tree));
+    const std::pair<const char*, Moved> moves[] = {
+        {"move-all/desktop", Moved::All},
+        {"move-half/desktop", Moved::Half},
+        {"move-one/desktop", Moved::One},
+    };
+    for (const auto& [name, moved] : moves) {
+        // Each repetition moves the rows there and back four times.
+        for (const auto& [folders, tree] : trees)
+            configure(benchmark::RegisterBenchmark(sized(name, folders).c_str(), moveRows, tree,
+                                                   folders, moved))
+                ->Iterations(8);
+    }
     for (const auto& [folders, tree] : trees) {
         // One deactivating and one activating commit per repetition.
         configure(benchmark::RegisterBenchmark(sized("commit/varnel", folders).c_str(),

@@ -4,7 +4,7 @@
 
 namespace r13 {
 
-size_t* ListViewModel::positionOf(int32_t id)
+size_t* ListViewModel::positionOf(int32_t id) const
 {
     size_t* found = nullptr;
     if (id >= 0 && id < kDenseIds) {
@@ -157,14 +157,22 @@ void ListViewModel::clear()
     selected_.clear();
 }
 
+// Each selected id's row comes from the position lookup: a selection is often a block of
+// many rows, and testing every row's id against the set searched the set once per row.
 std::vector<int32_t> ListViewModel::selectionInRowOrder() const
 {
-    std::vector<int32_t> ids;
-    const Rows& shown = rows();
-    for (size_t row = 0; row < shown.size(); ++row) {
-        if (selected_.count(shown.id(row)) != 0)
-            ids.push_back(shown.id(row));
+    rows(); // the cut rows dropped, so that every kept row has its position
+    std::vector<std::pair<size_t, int32_t>> placed;
+    placed.reserve(selected_.size());
+    for (const int32_t id : selected_) {
+        if (const size_t* position = positionOf(id))
+            placed.emplace_back(*position, id);
     }
+    std::sort(placed.begin(), placed.end());
+    std::vector<int32_t> ids;
+    ids.reserve(placed.size());
+    for (const auto& [position, id] : placed)
+        ids.push_back(id);
     return ids;
 }
 

@@ -118,7 +118,7 @@ public:
 
 private:
     // The row position of an id among the kept rows, or none.
-    size_t* positionOf(int32_t id);
+    size_t* positionOf(int32_t id) const;
     void setPosition(int32_t id, size_t position);
     void erasePosition(int32_t id) const;
 

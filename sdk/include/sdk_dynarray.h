@@ -4,7 +4,8 @@
  * Element storage comes from the host allocator (mem_alloc), like every SDK object's.
  * Failure handling, so that no lack of memory can crash a plug-in:
  *  - Push answers FALSE and leaves the array unchanged when the storage cannot grow
- *    (also when the element's own copy fails).
+ *    (also when the element's own copy fails); a Push that moves its element in leaves
+ *    the element as it was then.
  *  - operator[] with an index >= GetCount() grows the array to index + 1 elements,
  *    filling the new places with default-constructed elements; writing at index ==
  *    GetCount() therefore appends exactly one element. When that growth fails, and for
@@ -60,31 +61,14 @@ public:
     /* Appends a copy of `value` (which may be an element of this array). */
     Bool Push(const TYPE& value)
     {
-        if (count < capacity) {
-            try {
-                ::new (static_cast<void*>(data + count)) TYPE(value);
-            } catch (...) {
-                return FALSE;
-            }
-            ++count;
-            return TRUE;
-        }
-        if (count >= MAX_COUNT)
-            return FALSE;
-        LONG newCapacity = NextCapacity(count + 1);
-        TYPE* block = AllocateBlock(newCapacity);
-        if (!block)
-            return FALSE;
-        // The new element is copied before the old ones move, so `value` may be one of them.
-        try {
-            ::new (static_cast<void*>(block + count)) TYPE(value);
-        } catch (...) {
-            SdkFree(block);
-            return FALSE;
-        }
-        MoveInto(block, newCapacity);
-        ++count;
-        return TRUE;
+        return Append([&](void* place) { ::new (place) TYPE(value); });
+    }
+
+    /* Appends `value`, moved in (it may be an element of this array). When the storage
+     * cannot grow, answers FALSE and leaves `value` as it was. */
+    Bool Push(TYPE&& value)
+    {
+        return Append([&](void* place) { ::new (place) TYPE(std::move(value)); });
     }
 
     /* Removes `number` elements from `index` on (cut to the array's end); the later
@@ -102,6 +86,15 @@ public:
             data[i].~TYPE();
         count -= number;
         return TRUE;
+    }
+
+    /* Exchanges the elements, and the storage that holds them, with `other`: no element
+     * moves, and nothing is allocated, so it cannot fail. */
+    void Swap(GeAutoDynamicArray& other) noexcept
+    {
+        std::swap(data, other.data);
+        std::swap(count, other.count);
+        std::swap(capacity, other.capacity);
     }
 
     /* Destroys every element and gives the storage back; the count becomes 0. */
@@ -134,6 +127,38 @@ private:
             return nullptr;
         return static_cast<TYPE*>(
             SdkAlloc(static_cast<size_t>(elements) * sizeof(TYPE), __FILE__, __LINE__));
+    }
+
+    /* Makes room for one more element and builds it there with `make(place)`, which may
+     * throw (the array is then unchanged). The new element is made before the old ones move
+     * to a larger block, so what it is made from may be one of them. */
+    template <class Make>
+    Bool Append(Make&& make)
+    {
+        if (count < capacity) {
+            try {
+                make(static_cast<void*>(data + count));
+            } catch (...) {
+                return FALSE;
+            }
+            ++count;
+            return TRUE;
+        }
+        if (count >= MAX_COUNT)
+            return FALSE;
+        LONG newCapacity = NextCapacity(count + 1);
+        TYPE* block = AllocateBlock(newCapacity);
+        if (!block)
+            return FALSE;
+        try {
+            make(static_cast<void*>(block + count));
+        } catch (...) {
+            SdkFree(block);
+            return FALSE;
+        }
+        MoveInto(block, newCapacity);
+        ++count;
+        return TRUE;
     }
 
     /* Moves the elements into `block` (of `newCapacity` places) and frees the old one. */

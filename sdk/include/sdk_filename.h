@@ -41,10 +41,28 @@ public:
      * UTF-8 form is taken; a host that cannot convert the text gives an empty path. */
     Filename(const String& text);
     Filename(const Filename& other);
-    Filename(Filename&& other) noexcept;
+    /* A move takes the path's bytes over without copying them, here in the header so that
+     * an array moving its elements pays no call for each: the staging moves move every
+     * folder of a list. The moved-from path is emptied (or left as it is): either way its
+     * remembered suffix is forgotten, so it never points past the bytes it has. */
+    Filename(Filename&& other) noexcept
+        : native(std::move(other.native)), suffixCleared(other.suffixCleared),
+          suffixAt(other.suffixAt.load(std::memory_order_relaxed))
+    {
+        other.ForgetSuffix();
+    }
     Filename& operator=(const Filename& other);
-    Filename& operator=(Filename&& other) noexcept;
-    ~Filename();
+    Filename& operator=(Filename&& other) noexcept
+    {
+        if (this == &other)
+            return *this;
+        native = std::move(other.native);
+        suffixCleared = other.suffixCleared;
+        suffixAt.store(other.suffixAt.load(std::memory_order_relaxed), std::memory_order_relaxed);
+        other.ForgetSuffix();
+        return *this;
+    }
+    ~Filename() = default;
 
     /* From native bytes, taken as they are. */
     static Filename FromNative(const char* bytes, LONG length);

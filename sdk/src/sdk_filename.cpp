@@ -118,15 +118,6 @@ Filename::Filename(const Filename& other)
 {
 }
 
-/* The moved-from path is emptied (or left as it is): either way its remembered suffix is
- * forgotten, so it never points past the bytes it has. */
-Filename::Filename(Filename&& other) noexcept
-    : native(std::move(other.native)), suffixCleared(other.suffixCleared),
-      suffixAt(other.suffixAt.load(std::memory_order_relaxed))
-{
-    other.ForgetSuffix();
-}
-
 Filename& Filename::operator=(const Filename& other)
 {
     native = other.native;
@@ -134,19 +125,6 @@ Filename& Filename::operator=(const Filename& other)
     suffixAt.store(other.suffixAt.load(std::memory_order_relaxed), std::memory_order_relaxed);
     return *this;
 }
-
-Filename& Filename::operator=(Filename&& other) noexcept
-{
-    if (this == &other)
-        return *this;
-    native = std::move(other.native);
-    suffixCleared = other.suffixCleared;
-    suffixAt.store(other.suffixAt.load(std::memory_order_relaxed), std::memory_order_relaxed);
-    other.ForgetSuffix();
-    return *this;
-}
-
-Filename::~Filename() = default;
 
 Filename::Filename(const char* bytes, size_t length) : native(bytes, length)
 {

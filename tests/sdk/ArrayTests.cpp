@@ -99,6 +99,75 @@ TEST_F(SdkArray, AFailedGrowthChangesNothingAndLeaksNothing)
     EXPECT_EQ(allocator().strayReleases(), 0);
 }
 
+// The staging moves hand each folder from one array to the other by move: the path goes
+// over whole, in order, and the place it left is empty, also through a growth of the
+// storage and for an element of the array itself.
+TEST_F(SdkArray, PushByMoveHandsThePathOverAndKeepsItWhenThereIsNoRoom)
+{
+    GeAutoDynamicArray<Filename> source;
+    GeAutoDynamicArray<Filename> target;
+    const Names paths{"/plugins/A", "/plugins/Vendor/B", "/plugins/a rather long folder name C",
+                      "/plugins/D", "/plugins/E"};
+    for (const std::string& path : paths)
+        ASSERT_TRUE(source.Push(Filename::FromNative(path)));
+    // Five pushes into an empty array: a growth at the first and at the fifth.
+    for (LONG i = 0; i < source.GetCount(); ++i)
+        ASSERT_TRUE(target.Push(std::move(source[i])));
+    EXPECT_EQ(Contents(target), paths);
+    EXPECT_EQ(Contents(source), (Names(paths.size(), ""))) << "every place left empty";
+    for (LONG i = 0; i < source.GetCount(); ++i)
+        EXPECT_FALSE(source[i].Content()) << i;
+
+    // An element of the array itself, moved to its end while the storage grows.
+    GeAutoDynamicArray<Filename> folders;
+    for (const char* path : {"/p/P", "/p/Q", "/p/R", "/p/S"})
+        ASSERT_TRUE(folders.Push(Filename::FromNative(path)));
+    ASSERT_TRUE(folders.Push(std::move(folders[1])));
+    EXPECT_EQ(Contents(folders), (Names{"/p/P", "", "/p/R", "/p/S", "/p/Q"}));
+
+    // No room (the storage, grown to ten places at the fifth, is full and cannot grow):
+    // the element stays where it was, whole.
+    Filename kept = Filename::FromNative("/p/kept.cdl64");
+    for (int i = 0; i < 5; ++i)
+        ASSERT_TRUE(folders.Push(Filename::FromNative("/p/x")));
+    ASSERT_EQ(folders.GetCount(), 10);
+    allocator().failAt(1);
+    EXPECT_FALSE(folders.Push(std::move(kept)));
+    EXPECT_EQ(kept.GetNative(), "/p/kept.cdl64");
+    EXPECT_TRUE(kept.CheckSuffix(String("cdl64")));
+    EXPECT_EQ(folders.GetCount(), 10);
+    EXPECT_TRUE(folders.Push(std::move(kept))) << "memory is back";
+    EXPECT_EQ(folders[10].GetNative(), "/p/kept.cdl64");
+    EXPECT_FALSE(kept.Content());
+}
+
+// "Deactivate all" into an empty list hands the whole array over: each array keeps what it
+// took, grows on from there and gives back only its own storage.
+TEST_F(SdkArray, SwapHandsTheStorageOverWhole)
+{
+    const long long before = allocator().liveBlocks();
+    {
+        GeAutoDynamicArray<Filename> active;
+        GeAutoDynamicArray<Filename> inactive;
+        for (int i = 0; i < 6; ++i)
+            ASSERT_TRUE(active.Push(Filename::FromNative("/p/" + std::to_string(i))));
+        ASSERT_TRUE(inactive.Push(Filename::FromNative("/p/old")));
+        const long long blocks = allocator().liveBlocks();
+        inactive.Swap(active);
+        EXPECT_EQ(allocator().liveBlocks(), blocks) << "nothing allocated or freed";
+        EXPECT_EQ(Contents(inactive), (Names{"/p/0", "/p/1", "/p/2", "/p/3", "/p/4", "/p/5"}));
+        EXPECT_EQ(Contents(active), (Names{"/p/old"}));
+        for (int i = 6; i < 12; ++i)
+            ASSERT_TRUE(inactive.Push(Filename::FromNative("/p/" + std::to_string(i))));
+        EXPECT_EQ(inactive.GetCount(), 12);
+        EXPECT_EQ(inactive[11].GetNative(), "/p/11");
+        active.FreeArray();
+        EXPECT_EQ(inactive[0].GetNative(), "/p/0") << "the other's storage is its own";
+    }
+    EXPECT_EQ(allocator().liveBlocks(), before);
+    EXPECT_EQ(allocator().strayReleases(), 0);
+}
+
 TEST_F(SdkArray, ASelectionSetAnswersByIdAndIsNullWithoutMemory)
 {
     const long long before = allocator().liveBlocks();

@@ -129,7 +129,9 @@ void StoreFolder(GeAutoDynamicArray<Filename>& folders, LONG& count, Filename fo
 }
 
 /* Moves the folders of `source` whose indices are selected to the end of `target`, in
- * order. A folder whose copy cannot be made (no memory) stays where it was. */
+ * order. Each folder is moved over, not copied: its path changes arrays, and the place it
+ * leaves is removed below. A folder the target has no room for (no memory) stays where it
+ * was. */
 void MoveSelected(SimpleListView& view, GeAutoDynamicArray<Filename>& source, LONG& sourceCount,
                   GeAutoDynamicArray<Filename>& target, LONG& targetCount)
 {
@@ -137,46 +139,60 @@ void MoveSelected(SimpleListView& view, GeAutoDynamicArray<Filename>& source, LO
     if (!selection)
         return;
     view.GetSelection(selection);
-    for (LONG i = 0; i < source.GetCount(); ++i) {
-        if (!selection->IsSelected(i))
+    /* The selection's indices come in ascending order, so the folders keep theirs. One the
+     * target has no room for leaves the selection, so that it is not removed below. */
+    for (LONG at = 0; at < selection->GetCount(); ++at) {
+        const LONG i = selection->GetId(at);
+        if (i < 0 || i >= source.GetCount())
             continue;
-        if (target.Push(source[i]))
+        if (target.Push(std::move(source[i])))
             ++targetCount;
-        else
-            selection->Deselect(i);
+        else if (selection->Deselect(i))
+            --at; // the next index now stands at this position
     }
-    /* From the end, so the indices still to be tested keep meaning the entries selected.
+    /* From the end, so the indices still to be removed keep meaning the entries selected.
      * A run of selected entries (a Shift-click range) goes in one removal: one at a time,
      * each would move every entry after it again, which for a block of 50,000 rows takes
      * seconds. */
-    for (LONG end = source.GetCount() - 1; end >= 0; --end) {
-        if (!selection->IsSelected(end))
+    for (LONG at = selection->GetCount() - 1; at >= 0; --at) {
+        const LONG end = selection->GetId(at);
+        if (end < 0 || end >= source.GetCount())
             continue;
         LONG start = end;
-        while (start > 0 && selection->IsSelected(start - 1))
+        while (at > 0 && start > 0 && selection->GetId(at - 1) == start - 1) {
+            --at;
             --start;
+        }
         const LONG run = end - start + 1;
         if (source.Remove(start, run))
             sourceCount -= run;
-        end = start;
     }
 }
 
-/* Moves every folder of `source` to the end of `target`, in order. Should a copy fail
- * for lack of memory, that folder and those after it stay in `source`. */
+/* Moves every folder of `source` to the end of `target`, in order, each moved over, not
+ * copied. Should the target have no room for a folder (no memory), that folder and those
+ * after it stay in `source`. An empty target takes the source's folders over whole, as
+ * "Deactivate all" and "Activate all" in turn do: nothing moves and nothing can fail. */
 void MoveAll(GeAutoDynamicArray<Filename>& source, LONG& sourceCount,
              GeAutoDynamicArray<Filename>& target, LONG& targetCount)
 {
-    LONG copied = 0;
-    for (; copied < source.GetCount(); ++copied) {
-        if (!target.Push(source[copied]))
+    if (target.GetCount() == 0) {
+        target.Swap(source);
+        source.FreeArray();
+        targetCount = target.GetCount();
+        sourceCount = 0;
+        return;
+    }
+    LONG moved = 0;
+    for (; moved < source.GetCount(); ++moved) {
+        if (!target.Push(std::move(source[moved])))
             break;
         ++targetCount;
     }
-    if (copied == source.GetCount())
+    if (moved == source.GetCount())
         source.FreeArray();
     else
-        source.Remove(0, copied);
+        source.Remove(0, moved);
     sourceCount = source.GetCount();
 }
 
@@ -518,10 +534,32 @@ void RemoveAllRows(SimpleListView& view)
     }
 }
 
-/* Row i shows entry i's own folder name, with i as its item ID. */
+/* How many rows ahead AddRows asks for a folder's path. */
+const LONG READ_AHEAD = 8;
+
+/* Asks the processor to fetch the end of a path, where GetFileString starts reading it;
+ * nothing where the compiler has no such hint. */
+inline void ReadAhead(const Filename& path)
+{
+#if defined(__GNUC__)
+    const std::string& bytes = path.GetNative();
+    if (!bytes.empty())
+        __builtin_prefetch(bytes.data() + bytes.size() - 1);
+#else
+    (void)path;
+#endif
+}
+
+/* Row i shows entry i's own folder name, with i as its item ID. Each folder's path is a
+ * heap block of its own, read here for the first time since the scan or the move: the
+ * path a few rows ahead is asked for early, so that its read overlaps the rows in
+ * between rather than stalling its own. */
 void AddRows(SimpleListView& view, const GeAutoDynamicArray<Filename>& folders, BaseContainer& row)
 {
-    for (LONG i = 0; i < folders.GetCount(); ++i) {
+    const LONG count = folders.GetCount();
+    for (LONG i = 0; i < count; ++i) {
+        if (i + READ_AHEAD < count)
+            ReadAhead(folders[i + READ_AHEAD]);
         row.SetString(COLUMN_NAME, folders[i].GetFileString());
         view.SetItem(i, row);
     }
