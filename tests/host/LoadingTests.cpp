@@ -96,9 +96,10 @@ TEST_P(BrokenModules, EachFailureHasItsOwnOutcomeAndHarmsNoOther)
     HostHarness harness(tree);
     harness.start();
 
-    const ModuleRecord* broken = harness.record(c.file);
-    ASSERT_NE(broken, nullptr);
-    EXPECT_EQ(broken->outcome, c.outcome) << broken->detail.toStdString();
+    EXPECT_EQ(harness.outcome(c.file), c.outcome);
+    if (const ModuleRecord* broken = harness.record(c.file)) {
+        EXPECT_EQ(broken->outcome, c.outcome) << broken->detail.toStdString();
+    }
     const QString word = QString::fromLatin1(ModuleRecord::outcomeWord(c.outcome));
     bool reported = false;
     for (const QString& line : harness.lines())
@@ -171,6 +172,7 @@ TEST(Loading, ResFoldersAreNeverEnteredAndDeactivatedFilesIgnored)
     TestTree::write(joinPath(tree.startupPlugins(), "Off/tool.cdl64_DEACT"), "x");
     HostHarness harness(tree);
     harness.start();
+    EXPECT_EQ(harness.host().modules().moduleFileCount(), 0u);
     EXPECT_TRUE(harness.host().modules().records().empty());
     EXPECT_FALSE(harness.printed("Hello: started."));
 }
@@ -192,9 +194,11 @@ TEST(Loading, AFileReachedTwiceLoadsOnce)
             options.userFolder = options.startupFolder;
         HostHarness harness(options);
         harness.start();
-        ASSERT_EQ(harness.host().modules().records().size(), 2u);
-        EXPECT_EQ(harness.host().modules().records()[0]->outcome, Outcome::Loaded);
-        EXPECT_EQ(harness.host().modules().records()[1]->outcome, Outcome::Duplicate);
+        const ModuleLoader& modules = harness.host().modules();
+        ASSERT_EQ(modules.moduleFileCount(), 2u);
+        EXPECT_EQ(modules.moduleFileOutcome(0), Outcome::Loaded);
+        EXPECT_EQ(modules.moduleFileOutcome(1), Outcome::Duplicate);
+        ASSERT_EQ(modules.records().size(), 1u);
         EXPECT_EQ(harness.lines().count("Hello: started."), 1);
     }
 }
@@ -208,7 +212,8 @@ TEST(Loading, LoadOnlyLeavesTheOthersOut)
     HostHarness harness(tree, {"Hello"});
     harness.start();
     EXPECT_EQ(harness.record("Hello.cdl64")->outcome, Outcome::Loaded);
-    EXPECT_EQ(harness.record("recorder.cdl64")->outcome, Outcome::Skipped);
+    EXPECT_EQ(harness.outcome("recorder.cdl64"), Outcome::Skipped);
+    EXPECT_EQ(harness.record("recorder.cdl64"), nullptr);
     EXPECT_FALSE(harness.printed("recorder: PluginStart"));
 }
 
