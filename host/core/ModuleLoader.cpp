@@ -191,6 +191,11 @@ void ModuleLoader::scanFolder(const NativePath& root)
             levels.push_back(std::move(level));
     };
     enter();
+    // Below the root a path is the root without its trailing '/'s, then a '/' before each
+    // element, as joinPath joins them; it is built in place.
+    const size_t rootEnd = root.find_last_not_of('/');
+    if (!levels.empty())
+        levels.back().pathLength = rootEnd == NativePath::npos ? 0 : rootEnd + 1;
     while (!levels.empty()) {
         Level& level = levels.back();
         folder.resize(level.pathLength);
@@ -198,14 +203,15 @@ void ModuleLoader::scanFolder(const NativePath& root)
             levels.pop_back();
             continue;
         }
-        const NativePath& name = level.lister.name();
+        const std::string_view name = level.lister.nameView();
         if (level.lister.isDir()) {
             if (name != "res") {
-                folder = joinPath(folder, name);
+                folder += '/';
+                folder += name;
                 enter(); // may move `level`; it is not used again in this round
             }
         } else {
-            consider(folder, level.lister.nameView());
+            consider(folder, name);
         }
     }
 }
@@ -215,7 +221,11 @@ void ModuleLoader::consider(const NativePath& folder, std::string_view name)
     const bool native = isNativeKind(name);
     if (!native && !isForeignKind(name))
         return;
-    const NativePath path = joinPath(folder, NativePath(name));
+    NativePath path;
+    path.reserve(folder.size() + 1 + name.size());
+    path += folder;
+    path += '/';
+    path += name;
     keepPath(path);
     outcomes_.push_back(ModuleRecord::Outcome::NotLoadable);
     ModuleRecord::Outcome& outcome = outcomes_.back();
@@ -230,7 +240,7 @@ void ModuleLoader::consider(const NativePath& folder, std::string_view name)
         outcome = ModuleRecord::Outcome::NotNative;
         detail = exists ? QStringLiteral("not a regular file")
                         : QString::fromLocal8Bit(std::strerror(errno));
-    } else if (!seenFiles_.insert({file.st_dev, file.st_ino}).second) {
+    } else if (!seenFiles_.insert(file.st_dev, file.st_ino)) {
         outcome = ModuleRecord::Outcome::Duplicate;
         // Resolved only here: a large tree has tens of thousands of module files, and
         // realpath reads every link on the way.

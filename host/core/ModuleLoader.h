@@ -3,17 +3,14 @@
 // through its start requests and, at the end, through its end request. Every module's
 // outcome goes on the console.
 
+#include "core/FileIdentities.h"
 #include "core/ModuleRecord.h"
 #include "core/NativePath.h"
 #include "core/PackedTexts.h"
 
 #include <deque>
-#include <set>
 #include <string_view>
-#include <utility>
 #include <vector>
-
-#include <sys/types.h>
 
 namespace r13 {
 
@@ -75,7 +72,7 @@ private:
     std::deque<ModuleRecord> records_;
     // Device and inode of every native module file met, so that a file reached twice
     // (through a link, or because both roots are one folder) loads once.
-    std::set<std::pair<dev_t, ino_t>> seenFiles_;
+    FileIdentities seenFiles_;
 };
 
 } // namespace r13
