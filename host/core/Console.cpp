@@ -112,46 +112,69 @@ void Console::writeHeld()
     writeBytes(out_, heldBytes_.get(), size);
 }
 
+namespace {
+
+bool fitsInLatin1(const QString& line)
+{
+    return std::all_of(line.begin(), line.end(), [](QChar c) { return c.unicode() <= 0xFF; });
+}
+
+// A line of Latin-1 units as UTF-8 at `out`, which has room for two bytes a unit; returns
+// the end.
+char* latin1ToUtf8(const QString& line, char* out)
+{
+    for (const QChar c : line) {
+        const char16_t unit = c.unicode();
+        if (unit < 0x80) {
+            *out++ = static_cast<char>(unit);
+        } else {
+            *out++ = static_cast<char>(0xC0 | (unit >> 6));
+            *out++ = static_cast<char>(0x80 | (unit & 0x3F));
+        }
+    }
+    return out;
+}
+
+} // namespace
+
 void Console::print(const QString& text)
 {
     const QString line = oneLine(text);
-    if (out_ && gathering()) {
-        QByteArray bytes = line.toUtf8();
-        bytes.append('\n');
-        const size_t size = static_cast<size_t>(bytes.size());
-        if (heldSize_.load() + size > kHeldBytes)
+    const bool narrow = fitsInLatin1(line);
+    // At most two bytes a unit and the line's end.
+    const size_t most = 2 * static_cast<size_t>(line.size()) + 1;
+    if (out_ && gathering() && narrow && most <= kHeldBytes) {
+        if (heldSize_.load() + most > kHeldBytes)
             writeHeld();
-        if (size > kHeldBytes) {
-            writeBytes(out_, bytes.constData(), size);
-        } else {
-            // The bytes first, then the size that covers them: a crash report in between
-            // writes what was there before.
-            const size_t used = heldSize_.load();
-            std::memcpy(heldBytes_.get() + used, bytes.constData(), size);
-            heldSize_.store(used + size);
-        }
+        // The bytes first, then the size that covers them: a crash report in between
+        // writes what was there before.
+        const size_t used = heldSize_.load();
+        char* end = latin1ToUtf8(line, heldBytes_.get() + used);
+        *end++ = '\n';
+        heldSize_.store(static_cast<size_t>(end - heldBytes_.get()));
     } else if (out_) {
+        writeHeld(); // in the order printed
         writeLine(out_, line);
     }
-    keep(line);
+    keep(line, narrow);
     // Copy the list: a listener may add or remove listeners while we walk it.
     const std::vector<Entry> listeners = listeners_;
     for (const Entry& entry : listeners)
         entry.listener(line);
 }
 
-void Console::keep(const QString& line)
+void Console::keep(const QString& line, bool narrow)
 {
-    const bool wide =
-        std::any_of(line.begin(), line.end(), [](QChar c) { return c.unicode() > 0xFF; });
-    if (wide) {
+    if (narrow) {
+        scratch_.resize(static_cast<size_t>(line.size()));
+        std::transform(line.begin(), line.end(), scratch_.begin(),
+                       [](QChar c) { return static_cast<char>(c.unicode()); });
+        lines_.append(scratch_);
+    } else {
         lines_.append(std::string_view(reinterpret_cast<const char*>(line.utf16()),
                                        static_cast<size_t>(line.size()) * sizeof(char16_t)));
-    } else {
-        const QByteArray latin1 = line.toLatin1();
-        lines_.append(std::string_view(latin1.constData(), static_cast<size_t>(latin1.size())));
     }
-    wide_.push_back(wide);
+    wide_.push_back(!narrow);
 }
 
 QString Console::line(size_t index) const

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace r13 {
@@ -85,13 +86,14 @@ private:
     };
 
     bool gathering() const { return held_ && !moduleRunning_; }
-    void keep(const QString& line);
+    void keep(const QString& line, bool narrow);
 
     std::FILE* out_;
     // Each line as Latin-1 when every unit fits in a byte (nearly every line), else as its
     // UTF-16 units; wide_ says which.
     PackedTexts lines_;
     std::vector<bool> wide_;
+    std::string scratch_; // a line's Latin-1 bytes on their way into lines_
 
     bool held_ = false;
     bool moduleRunning_ = false;
