@@ -235,8 +235,8 @@ bool TableReporter::printTable(std::FILE* out) const
                 format("%.0f MiB peak", peakKiB / 1024),
                 format("%.0f MiB with no folders", emptyKiB / 1024),
                 format("%.2f KiB per folder", perFolder) + format(" (%.2f in all)", peakKiB / n),
-                "≤ 1 KiB"};
-        row.met = perFolder <= 1.0;
+                n >= 100000 ? "≤ 0.6 KiB" : "≤ 1 KiB"};
+        row.met = perFolder <= (n >= 100000 ? 0.6 : 1.0);
         rows.push_back(row);
     }
 
