@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <unistd.h>
 
 namespace r13::test {
@@ -201,6 +203,66 @@ TEST(Loading, AFileReachedTwiceLoadsOnce)
         ASSERT_EQ(modules.records().size(), 1u);
         EXPECT_EQ(harness.lines().count("Hello: started."), 1);
     }
+}
+
+// The kind of a module file is its suffix with ASCII letter case ignored, and nothing
+// near it: the walk compares the name's bytes in place, so a near-miss that a test of the
+// whole path or of a prefix would let through is a fault to catch here.
+TEST(Loading, AModuleFileIsKnownByItsSuffixInAnyLetterCase)
+{
+    const struct {
+        const char* file;
+        std::optional<Outcome> outcome; // none: not a module file
+    } cases[] = {
+        {"a.cdl64", Outcome::NotNative}, // text, not a library: tried, and refused
+        {"b.CDL64", Outcome::NotNative},
+        {"c.Cdl64", Outcome::NotNative},
+        {"d.cDL64", Outcome::NotNative},
+        {"e.tar.cdl64", Outcome::NotNative},
+        {".cdl64", Outcome::NotNative},
+        {"f.cdl", Outcome::NotLoadable},
+        {"g.CDL", Outcome::NotLoadable},
+        {"h.cof", Outcome::NotLoadable},
+        {"i.COB", Outcome::NotLoadable},
+        {"j.Pyp", Outcome::NotLoadable},
+        {"k.pYpE", Outcome::NotLoadable},
+        {"l.PYPV", Outcome::NotLoadable},
+        {"m.DyLib", Outcome::NotLoadable},
+        {"cdl64", std::nullopt},
+        {"n.cdl6", std::nullopt},
+        {"o.cdl644", std::nullopt},
+        {"p.cdl64_DEACT", std::nullopt},
+        {"q.CDL64_deact", std::nullopt},
+        {"r.cdl64.txt", std::nullopt},
+        {"s.cdl64 ", std::nullopt},
+        {"t.xcdl64", std::nullopt},
+        {"u.cd", std::nullopt},
+        {"v.co", std::nullopt},
+        {"w.pypx", std::nullopt},
+        {"x.dyli", std::nullopt},
+        {"y.dylibs", std::nullopt},
+        {"z.c\xc3\xb6"
+         "f",
+         std::nullopt},                   // "cöf"
+        {"zz.cof\xcc\x81", std::nullopt}, // "cof" and a combining accent
+        {"zzz.\xef\xbd\x83"
+         "dl",
+         std::nullopt}, // a fullwidth "c"
+        {"cdl64.folder", std::nullopt},
+    };
+    TestTree tree;
+    for (const auto& c : cases)
+        TestTree::write(joinPath(tree.startupPlugins(), NativePath("Kinds/") + c.file), "text");
+    // A folder named like a module is walked into, not reported.
+    TestTree::write(joinPath(tree.startupPlugins(), "Tool.cdl64/inside.txt"), "text");
+    HostHarness harness(tree);
+    harness.start();
+    size_t modules = 0;
+    for (const auto& c : cases) {
+        EXPECT_EQ(harness.outcome(c.file), c.outcome) << c.file;
+        modules += c.outcome ? 1 : 0;
+    }
+    EXPECT_EQ(harness.host().modules().moduleFileCount(), modules);
 }
 
 TEST(Loading, LoadOnlyLeavesTheOthersOut)
