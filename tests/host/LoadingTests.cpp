@@ -265,6 +265,33 @@ TEST(Loading, AModuleFileIsKnownByItsSuffixInAnyLetterCase)
     EXPECT_EQ(harness.host().modules().moduleFileCount(), modules);
 }
 
+// A record's address is the module handle the module was given, and what the module
+// registers is kept under it: the records of modules loaded early stay where they are while
+// the walk goes on adding the records of many more.
+TEST(Loading, AModuleKeepsItsHandleWhileManyMoreLoad)
+{
+    TestTree tree;
+    std::vector<NativePath> folders;
+    for (int i = 0; i < 300; ++i) {
+        folders.push_back(joinPath(tree.startupPlugins(), "Recorder " + std::to_string(100 + i)));
+        TestTree::installModule(folders.back(), builtModule("recorder"));
+    }
+    HostHarness harness(tree, {}, "en", false);
+    harness.start();
+    ASSERT_EQ(harness.host().modules().records().size(), folders.size());
+    // The first one's command is registered, the others' refused (the same plug-in ID).
+    const RegisteredCommand* command = harness.host().commands().find(1057100);
+    ASSERT_NE(command, nullptr);
+    const ModuleRecord& first = harness.host().modules().records().front();
+    EXPECT_EQ(command->module, &first);
+    EXPECT_EQ(command->module->path, joinPath(folders.front(), "recorder.cdl64"));
+    EXPECT_EQ(harness.host().modules().find(&first), &first);
+    EXPECT_EQ(harness.lines().count("recorder: command refused"), 299);
+    QString error;
+    ASSERT_TRUE(harness.host().invokeCommand(1057100, &error)) << error.toStdString();
+    EXPECT_TRUE(harness.printed("recorder: Execute"));
+}
+
 TEST(Loading, LoadOnlyLeavesTheOthersOut)
 {
     TestTree tree;
