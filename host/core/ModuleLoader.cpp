@@ -348,11 +348,15 @@ void ModuleLoader::report(ModuleRecord::Outcome outcome, std::string_view path,
     const bool triedToLoad = outcome != ModuleRecord::Outcome::NotLoadable &&
                              outcome != ModuleRecord::Outcome::Skipped &&
                              outcome != ModuleRecord::Outcome::Duplicate;
-    // The path is one line already; the detail may quote it too (dlopen's message does).
-    QString line = QStringLiteral("r13host: ");
-    line += QLatin1String(ModuleRecord::outcomeWord(outcome));
+    // The console writes the line as one line (Console::print escapes what would break it),
+    // path and detail alike; the detail may quote the path too (dlopen's message does).
+    const QLatin1String word(ModuleRecord::outcomeWord(outcome));
+    QString line;
+    line.reserve(static_cast<qsizetype>(32 + word.size() + path.size()) + detail.size());
+    line += QLatin1String("r13host: ");
+    line += word;
     line += QLatin1String(": ");
-    line += oneLine(pathToText(path));
+    line += pathToText(path);
     if (!detail.isEmpty() || triedToLoad) {
         line += QLatin1String(" (");
         line += detail;
