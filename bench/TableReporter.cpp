@@ -247,6 +247,21 @@ bool TableReporter::printTable(std::FILE* out) const
     perFolderRow("open/varnel", "opening per folder", [](const Result& r) {
         return r.counters.count("fixed_ms") ? r.counters.at("fixed_ms") : 0.0;
     });
+    for (int n : sizes) {
+        const Result* walk = at("walk/r13host", n);
+        if (!walk || !walk->counters.count("limit_ms"))
+            continue;
+        const double floor = walk->counters.at("limit_ms");
+        const double ratio = walk->milliseconds / floor;
+        const long modules =
+            static_cast<long>(walk->counters.count("modules") ? walk->counters.at("modules") : 0);
+        Row row{"host's start-up walk", grouped(n) + " (" + grouped(modules) + " module files)",
+                ms(walk->milliseconds), ms(floor) + " one pass + fstatat per module file",
+                format("%.2f", ratio),  n >= 10000 ? "≤ 1.2" : ""};
+        if (n >= 10000)
+            row.met = ratio <= 1.2;
+        rows.push_back(row);
+    }
     const Result* empty = at("memory/r13host", 0);
     for (int n : sizes) {
         const Result* peak = at("memory/r13host", n);
@@ -260,8 +275,8 @@ bool TableReporter::printTable(std::FILE* out) const
                 format("%.0f MiB peak", peakKiB / 1024),
                 format("%.0f MiB with no folders", emptyKiB / 1024),
                 format("%.2f KiB per folder", perFolder) + format(" (%.2f in all)", peakKiB / n),
-                "≤ 1 KiB"};
-        row.met = perFolder <= 1.0;
+                n >= 100000 ? "≤ 0.6 KiB" : "≤ 1 KiB"};
+        row.met = perFolder <= (n >= 100000 ? 0.6 : 1.0);
         rows.push_back(row);
     }
 

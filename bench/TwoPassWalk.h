@@ -4,6 +4,9 @@
 //  - twoPassWalk: the scan. Every folder is read twice, as the scan's two passes read it,
 //    but opened once: the second pass rewinds the descriptor the first one read through.
 //  - readEachOnce: the reading a commit does before it renames, one pass of each folder.
+//  - moduleWalk: the host's start-up walk. One pass of every folder, each sub-folder but
+//    "res" entered where it is met, and an fstatat of every module file, named relative to
+//    the folder being read.
 
 #include <string>
 #include <vector>
@@ -17,5 +20,10 @@ long twoPassWalk(const std::string& folder);
 
 // Reads each folder once (open, read to the end, close). Returns the entries read.
 long readEachOnce(const std::vector<std::string>& folders);
+
+// Reads `folder` once, entering every sub-folder but "res" as it is met, and stats each
+// file whose suffix is a module kind (cdl64, cdl, cof, cob, pyp, pype, pypv, dylib; letter
+// case ignored). Returns the module files stat'ed.
+long moduleWalk(const std::string& folder);
 
 } // namespace r13::bench

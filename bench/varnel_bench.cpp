@@ -11,6 +11,8 @@
 //            lists and back, on the desktop
 //   open     the dialog opening to its first paint the scan's floor, after the opening's
 //                                                 fixed cost (the same over no folders)
+//   walk     r13host's start-up walk, headless,   one reading pass of every folder and an
+//            --load-only Varnel                   fstatat per module file
 //   memory   r13host's peak resident size with Varnel open, the median of five runs
 // Times are wall-clock (the work is system calls and painting) and measured by hand
 // around the step alone; the set-up between steps is not counted.
@@ -21,6 +23,8 @@
 #include "VarnelSession.h"
 
 #include "desktop/DialogWindow.h"
+#include "headless/HeadlessFrontEnd.h"
+#include "imaging/QtImageDecoder.h"
 #include "varnel/VarnelFixture.h"
 
 #include <QHBoxLayout>
@@ -40,6 +44,7 @@
 #include <set>
 #include <stdio.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace r13::bench {
@@ -575,6 +580,79 @@ void openVarnel(benchmark::State& state, std::string tree, std::string emptyTree
     state.counters["fixed_ms"] = fixed * 1e3;
 }
 
+// ---------------------------------------------------------------------------------- walk
+
+// Standard output goes to /dev/null while it lives: the walk writes a report line per module
+// file, which the benchmark's own output has no room for. A write to /dev/null is still a
+// system call, as a write to a pipe or a terminal is.
+class OutputToNull {
+public:
+    OutputToNull()
+    {
+        std::fflush(stdout);
+        saved_ = ::dup(STDOUT_FILENO);
+        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (null >= 0) {
+            ::dup2(null, STDOUT_FILENO);
+            ::close(null);
+        }
+    }
+    ~OutputToNull()
+    {
+        std::fflush(stdout);
+        if (saved_ >= 0) {
+            ::dup2(saved_, STDOUT_FILENO);
+            ::close(saved_);
+        }
+    }
+    OutputToNull(const OutputToNull&) = delete;
+    OutputToNull& operator=(const OutputToNull&) = delete;
+
+private:
+    int saved_ = -1;
+};
+
+// Host::start over the tree, as r13host --headless --load-only Varnel starts: the walk over
+// both plug-in roots, one report line per module file met, written to standard output and
+// kept, the summary line, and Varnel's load (its dlopen and start requests); every other
+// module file is only reported. Making the host and ending it are not timed; nor is
+// anything Varnel does after its start (no dialog opens). The floor is walked just before
+// each start.
+void walkHost(benchmark::State& state, std::string tree)
+{
+    HostOptions options;
+    options.headless = true;
+    options.startupFolder = tree + "/startup";
+    options.userFolder = tree + "/user";
+    options.language = "en";
+    options.loadOnly = {"Varnel"};
+    options.echoConsole = true;
+    double limit = 0;
+    long modules = 0;
+    size_t lines = 0;
+    {
+        const OutputToNull quiet;
+        for (auto _ : state) {
+            const auto walked = Clock::now();
+            modules = moduleWalk(tree + "/startup/plugins") + moduleWalk(tree + "/user/plugins");
+            limit += std::chrono::duration<double>(Clock::now() - walked).count();
+            HeadlessFrontEnd frontEnd;
+            Host host(options, frontEnd, makeQtImageDecoder());
+            frontEnd.attach(host);
+            timed(state, [&] { host.start(); });
+            lines = 0;
+            for (const QString& line : host.console().lines())
+                lines += line.startsWith(QLatin1String("r13host: ")) ? 1 : 0;
+        }
+    }
+    // A report line for every module file the floor stat'ed, and the summary (Varnel's own
+    // lines are not the host's).
+    if (lines != static_cast<size_t>(modules) + 1)
+        state.SkipWithError("the walk did not report every module file of the tree");
+    state.counters["modules"] = static_cast<double>(modules);
+    state.counters["limit_ms"] = limit * 1e3 / static_cast<double>(state.iterations());
+}
+
 // -------------------------------------------------------------------------------- memory
 
 // The peak of one run moves by a few hundred KiB from run to run (the host's and Qt's own
@@ -642,6 +720,9 @@ void registerVarnelBenchmarks(const BenchConfig& config)
                                                commitVarnel, &config, folders))
             ->Iterations(2);
     }
+    for (const auto& [folders, tree] : trees)
+        configure(
+            benchmark::RegisterBenchmark(sized("walk/r13host", folders).c_str(), walkHost, tree));
     if (const auto empty = config.trees.find(0); empty != config.trees.end()) {
         for (const auto& [folders, tree] : trees)
             configure(benchmark::RegisterBenchmark(sized("open/varnel", folders).c_str(),

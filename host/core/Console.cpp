@@ -1,10 +1,12 @@
 #include "core/Console.h"
 
+#include "core/CrashGuard.h"
 #include "core/ProcessEnd.h"
 
 #include <QByteArray>
 
 #include <cerrno>
+#include <cstring>
 
 #include <algorithm>
 
@@ -38,38 +40,177 @@ QString oneLine(const QString& text)
     return line;
 }
 
-bool writeLine(std::FILE* out, const QString& line)
+namespace {
+
+// Writes and flushes `size` bytes; false when they could not be written. Standard output
+// that cannot be written ends the host in order and is not written to again.
+bool writeBytes(std::FILE* out, const char* bytes, size_t size)
 {
     if (out == stdout && ProcessEnd::outputLost())
         return false;
-    QByteArray bytes = line.toUtf8();
-    bytes.append('\n');
     errno = 0;
-    const bool written = std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()),
-                                     out) == static_cast<size_t>(bytes.size()) &&
-                         std::fflush(out) == 0;
+    const bool written = std::fwrite(bytes, 1, size, out) == size && std::fflush(out) == 0;
     if (!written && out == stdout)
         ProcessEnd::outputFailed(errno != 0 ? errno : EIO);
     return written;
+}
+
+// Gathered lines are written when the next one would not fit.
+constexpr size_t kHeldBytes = 64 * 1024;
+
+} // namespace
+
+bool writeLine(std::FILE* out, const QString& line)
+{
+    QByteArray bytes = line.toUtf8();
+    bytes.append('\n');
+    return writeBytes(out, bytes.constData(), static_cast<size_t>(bytes.size()));
 }
 
 Console::Console(std::FILE* out) : out_(out)
 {
 }
 
+Console::~Console()
+{
+    release();
+}
+
+void Console::hold()
+{
+    if (held_ || !out_)
+        return;
+    if (!heldBytes_)
+        heldBytes_.reset(new char[kHeldBytes]);
+    held_ = true;
+    setCrashHeldOutput(::fileno(out_), heldBytes_.get(), &heldSize_);
+}
+
+void Console::release()
+{
+    if (!held_)
+        return;
+    writeHeld();
+    held_ = false;
+    setCrashHeldOutput(-1, nullptr, nullptr);
+}
+
+void Console::moduleRunning(bool running)
+{
+    if (running && !moduleRunning_)
+        writeHeld();
+    moduleRunning_ = running;
+}
+
+void Console::writeHeld()
+{
+    const size_t size = heldSize_.load();
+    if (size == 0)
+        return;
+    // Emptied first: were the write itself to crash, the report must not write it again.
+    heldSize_.store(0);
+    writeBytes(out_, heldBytes_.get(), size);
+}
+
+namespace {
+
+bool fitsInLatin1(const QString& line)
+{
+    return std::all_of(line.begin(), line.end(), [](QChar c) { return c.unicode() <= 0xFF; });
+}
+
+// A line of Latin-1 units as UTF-8 at `out`, which has room for two bytes a unit; returns
+// the end.
+char* latin1ToUtf8(const QString& line, char* out)
+{
+    for (const QChar c : line) {
+        const char16_t unit = c.unicode();
+        if (unit < 0x80) {
+            *out++ = static_cast<char>(unit);
+        } else {
+            *out++ = static_cast<char>(0xC0 | (unit >> 6));
+            *out++ = static_cast<char>(0x80 | (unit & 0x3F));
+        }
+    }
+    return out;
+}
+
+} // namespace
+
 void Console::print(const QString& text)
 {
-    QString line = oneLine(text);
-    if (out_)
+    const QString line = oneLine(text);
+    const bool narrow = fitsInLatin1(line);
+    // At most two bytes a unit and the line's end.
+    const size_t most = 2 * static_cast<size_t>(line.size()) + 1;
+    if (out_ && gathering() && narrow && most <= kHeldBytes) {
+        if (heldSize_.load() + most > kHeldBytes)
+            writeHeld();
+        // The bytes first, then the size that covers them: a crash report in between
+        // writes what was there before.
+        const size_t used = heldSize_.load();
+        char* end = latin1ToUtf8(line, heldBytes_.get() + used);
+        *end++ = '\n';
+        heldSize_.store(static_cast<size_t>(end - heldBytes_.get()));
+    } else if (out_) {
+        writeHeld(); // in the order printed
         writeLine(out_, line);
-    // Kept at its own size: a line built by appending carries spare room, and a large
-    // tree's load report keeps tens of thousands of lines.
-    line.squeeze();
-    lines_.append(line);
+    }
+    keep(line, narrow);
     // Copy the list: a listener may add or remove listeners while we walk it.
     const std::vector<Entry> listeners = listeners_;
     for (const Entry& entry : listeners)
         entry.listener(line);
+}
+
+void Console::keep(const QString& line, bool narrow)
+{
+    if (narrow) {
+        scratch_.resize(static_cast<size_t>(line.size()));
+        std::transform(line.begin(), line.end(), scratch_.begin(),
+                       [](QChar c) { return static_cast<char>(c.unicode()); });
+        lines_.append(scratch_);
+    } else {
+        lines_.append(std::string_view(reinterpret_cast<const char*>(line.utf16()),
+                                       static_cast<size_t>(line.size()) * sizeof(char16_t)));
+    }
+    wide_.push_back(!narrow);
+}
+
+QString Console::line(size_t index) const
+{
+    const std::string_view bytes = lines_[index];
+    if (!wide_[index])
+        return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    // The units were kept as bytes, and may not lie on a unit's alignment.
+    QString line(static_cast<qsizetype>(bytes.size() / sizeof(char16_t)), Qt::Uninitialized);
+    if (!bytes.empty())
+        std::memcpy(line.data(), bytes.data(), bytes.size());
+    return line;
+}
+
+bool Console::printed(const QString& line) const
+{
+    for (size_t i = 0; i < lineCount(); ++i) {
+        const std::string_view bytes = lines_[i];
+        const bool same =
+            wide_[i]
+                ? bytes.size() == static_cast<size_t>(line.size()) * sizeof(char16_t) &&
+                      (bytes.empty() || std::memcmp(bytes.data(), line.utf16(), bytes.size()) == 0)
+                : QLatin1String(bytes.data(), static_cast<qsizetype>(bytes.size())) == line;
+        if (same)
+            return true;
+    }
+    return false;
+}
+
+QStringList Console::lines() const
+{
+    QStringList all;
+    all.reserve(static_cast<qsizetype>(lineCount()));
+    for (size_t i = 0; i < lineCount(); ++i)
+        all.append(line(i));
+    return all;
 }
 
 int Console::addListener(Listener listener)

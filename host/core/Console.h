@@ -1,14 +1,20 @@
 #pragma once
 // The host's console: every line a module prints (console_print) and every line of the
-// host's own load report. A line goes to standard output at once, so that a run that
-// crashes later still shows what came before; it is kept for scripts and tests that
-// expect a line, and handed to listeners (the desktop's console window).
+// host's own load report. A line reaches standard output before anything that could end
+// the run, so that a run that crashes later still shows what came before; it is kept for
+// scripts and tests that expect a line, and handed to listeners (the desktop's console
+// window).
+
+#include "core/PackedTexts.h"
 
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <cstdio>
 #include <functional>
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace r13 {
@@ -34,14 +40,38 @@ public:
     // out: where lines are echoed (standard output by default; null echoes nothing).
     // Borrowed: it must outlive the console.
     explicit Console(std::FILE* out = stdout);
+    // Writes what is held.
+    ~Console();
+    Console(const Console&) = delete;
+    Console& operator=(const Console&) = delete;
 
     // Writes the line as UTF-8, with its control characters escaped (oneLine: much of what is
     // printed comes from outside, file names and the modules' own texts, and no text may
-    // break a line in two or forge another), then "\n", and flushes; then keeps the escaped
-    // line and calls every listener with it, in the order they were added.
+    // break a line in two or forge another), then "\n", and flushes (or, while lines are
+    // held, adds them to what is held); then keeps the escaped line and calls every listener
+    // with it, in the order they were added.
     void print(const QString& line);
 
-    const QStringList& lines() const { return lines_; }
+    // The lines kept, in the order printed, exactly as they were handed to the listeners.
+    size_t lineCount() const { return lines_.size(); }
+    QString line(size_t index) const;
+    bool printed(const QString& line) const;
+    // Every line kept, made when asked: for tests and scripts, not for the hot paths.
+    QStringList lines() const;
+
+    // The start-up walk prints a line for every module file of the tree; one write and one
+    // flush each cost more than the walk's own reading. Between hold() and release() the
+    // lines are gathered and written in one go: whenever the gathered bytes fill their
+    // buffer, before every call into a module (moduleRunning), at release(), at the
+    // console's end, and by the crash report of a fatal signal (CrashGuard), so that no line
+    // is lost on any of those ways out. While a module runs, its lines and the host's are
+    // written at once, as outside a hold.
+    void hold();
+    void release();
+    void moduleRunning(bool running);
+    // Writes what is held now: before the host runs a module's code outside a call into it
+    // (loading a library runs its constructors).
+    void writeHeld();
 
     // Returns an id for removeListener. A listener may print; the nested line is written
     // and kept at once. Changes to the listeners during a call take effect from the next
@@ -55,8 +85,22 @@ private:
         Listener listener;
     };
 
+    bool gathering() const { return held_ && !moduleRunning_; }
+    void keep(const QString& line, bool narrow);
+
     std::FILE* out_;
-    QStringList lines_;
+    // Each line as Latin-1 when every unit fits in a byte (nearly every line), else as its
+    // UTF-16 units; wide_ says which.
+    PackedTexts lines_;
+    std::vector<bool> wide_;
+    std::string scratch_; // a line's Latin-1 bytes on their way into lines_
+
+    bool held_ = false;
+    bool moduleRunning_ = false;
+    // The gathered bytes: a buffer of fixed size, so that the crash report can write it
+    // from a signal handler without following a pointer that may be moving.
+    std::unique_ptr<char[]> heldBytes_;
+    std::atomic<size_t> heldSize_{0};
     std::vector<Entry> listeners_;
     int nextListenerId_ = 1;
 };

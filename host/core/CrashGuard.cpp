@@ -14,6 +14,9 @@ R13HostTable* volatile g_table = nullptr;
 char g_context[1024] = "";
 char g_report[1200] = "";
 std::atomic<bool> g_reported{false};
+std::atomic<int> g_heldFd{-1};
+std::atomic<const char*> g_heldBytes{nullptr};
+std::atomic<std::atomic<size_t>*> g_heldSize{nullptr};
 alignas(16) char g_alternateStack[64 * 1024];
 
 void append(char* buffer, size_t size, const char* text)
@@ -58,9 +61,28 @@ const char* signalName(int signal)
     }
 }
 
+// The console's gathered lines, before anything else is said: they came first.
+void writeHeldOutput()
+{
+    std::atomic<size_t>* size = g_heldSize.load();
+    const char* bytes = g_heldBytes.load();
+    const int fd = g_heldFd.load();
+    if (!size || !bytes || fd < 0)
+        return;
+    size_t left = size->exchange(0);
+    while (left > 0) {
+        const ssize_t written = ::write(fd, bytes, left);
+        if (written <= 0)
+            return;
+        bytes += written;
+        left -= static_cast<size_t>(written);
+    }
+}
+
 void onFatalSignal(int signal)
 {
     if (!g_reported.exchange(true)) {
+        writeHeldOutput();
         g_report[0] = '\0';
         append(g_report, sizeof g_report, "r13host: fatal signal ");
         appendNumber(g_report, sizeof g_report, signal);
@@ -106,6 +128,14 @@ void installCrashGuard()
 void setCrashHookTable(R13HostTable* table)
 {
     g_table = table;
+}
+
+void setCrashHeldOutput(int fd, const char* bytes, std::atomic<size_t>* size)
+{
+    g_heldSize.store(nullptr);
+    g_heldBytes.store(bytes);
+    g_heldFd.store(fd);
+    g_heldSize.store(size);
 }
 
 void setCrashContext(const char* module)

@@ -7,6 +7,9 @@
 
 #include <QString>
 
+#include <atomic>
+#include <cstddef>
+
 namespace r13 {
 
 // Installs the signal handlers (SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT) once.
@@ -17,5 +20,9 @@ void setCrashHookTable(R13HostTable* table);
 // a module, so it takes ready bytes and only copies them; a name longer than 1023 bytes
 // keeps its last bytes after "...".
 void setCrashContext(const char* module);
+// Console lines gathered but not yet written (Console::hold): the report writes the first
+// `*size` bytes of `bytes` to `fd` before its own line, so that a crash loses none of them.
+// Null for none.
+void setCrashHeldOutput(int fd, const char* bytes, std::atomic<size_t>* size);
 
 } // namespace r13

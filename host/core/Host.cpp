@@ -29,6 +29,7 @@ Host::~Host()
 void Host::enterModule(ModuleRecord* module)
 {
     callingModule_ = module;
+    console_.moduleRunning(module != nullptr);
     setCrashContext(module ? module->crashName.constData() : nullptr);
 }
 

@@ -4,9 +4,12 @@
 #include "core/DirectoryLister.h"
 #include "core/FileOps.h"
 #include "core/FollowedLinks.h"
+#include "core/HeldFolders.h"
 #include "core/Host.h"
 
 #include <QString>
+
+#include <algorithm>
 
 #include <cerrno>
 #include <chrono>
@@ -24,13 +27,66 @@ namespace r13 {
 
 namespace {
 
-// Kinds a host of another platform or language loads; this host only names them.
-const char* const kForeignKinds[] = {"cof", "cob", "pyp", "pype", "pypv", "dylib", "cdl"};
-const char* const kNativeKind = "cdl64";
+// Kinds a host of another platform or language loads; this host only names them. Lower
+// case: the suffix test ignores ASCII letter case.
+constexpr std::string_view kForeignKinds[] = {"cof", "cob", "pyp", "pype", "pypv", "dylib", "cdl"};
+constexpr std::string_view kNativeKind[] = {"cdl64"};
 
-QString baseName(const NativePath& path)
+// The suffix of the last element, without its '.'; empty when it has none.
+std::string_view suffixOf(std::string_view path)
 {
-    return pathToText(clearSuffix(lastElement(path)));
+    const size_t slash = path.rfind('/');
+    const size_t dot = path.rfind('.');
+    if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash))
+        return {};
+    return path.substr(dot + 1);
+}
+
+// Whether the path's suffix is one of `kinds`, ASCII letter case ignored. The walk asks this
+// for every file of the tree, so an ASCII suffix is compared in place, byte by byte; one with
+// a byte outside ASCII (rare) goes to checkSuffix, whose Unicode case folding the host's
+// suffix tests follow.
+template <size_t N>
+bool hasKind(std::string_view path, const std::string_view (&kinds)[N])
+{
+    const std::string_view suffix = suffixOf(path);
+    const bool ascii = std::all_of(suffix.begin(), suffix.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    for (const std::string_view kind : kinds) {
+        if (!ascii) {
+            if (checkSuffix(path,
+                            QString::fromLatin1(kind.data(), static_cast<qsizetype>(kind.size()))))
+                return true;
+            continue;
+        }
+        if (suffix.size() != kind.size())
+            continue;
+        size_t i = 0;
+        while (i < suffix.size() &&
+               (suffix[i] >= 'A' && suffix[i] <= 'Z' ? suffix[i] | 0x20 : suffix[i]) == kind[i])
+            ++i;
+        if (i == suffix.size())
+            return true;
+    }
+    return false;
+}
+
+// Stats a file of the folder being listed by its name in that folder, which its lister
+// holds open: one name for the kernel to look up, not every element of a long path. The
+// whole path decides where the folder is not held, or the name is not found in it.
+bool statInListedFolder(const NativePath& path, struct stat* file)
+{
+    std::string_view name;
+    const int folder = HeldFolders::ofThisThread().parentOf(path, &name);
+    // The name is the end of `path`, so it ends in the string's own '\0'.
+    if (folder >= 0 && ::fstatat(folder, path.c_str() + (path.size() - name.size()), file, 0) == 0)
+        return true;
+    return statPath(path, file);
+}
+
+QString baseName(std::string_view name)
+{
+    return pathToText(clearSuffix(NativePath(name)));
 }
 
 } // namespace
@@ -40,24 +96,26 @@ ModuleLoader::~ModuleLoader()
     unloadAll();
 }
 
-bool ModuleLoader::isNativeKind(const NativePath& path)
+bool ModuleLoader::isNativeKind(std::string_view path)
 {
-    return checkSuffix(path, QString::fromLatin1(kNativeKind));
+    return hasKind(path, kNativeKind);
 }
 
-bool ModuleLoader::isForeignKind(const NativePath& path)
+bool ModuleLoader::isForeignKind(std::string_view path)
 {
-    for (const char* kind : kForeignKinds) {
-        if (checkSuffix(path, QString::fromLatin1(kind)))
-            return true;
-    }
-    return false;
+    return hasKind(path, kForeignKinds);
 }
 
 void ModuleLoader::loadAll()
 {
     // When both roots are one folder, its files are met twice and loaded once. The walk over
     // both is one discovery: a folder is entered through one link at most (FollowedLinks).
+    // The report's lines are held and written in one go (Console::hold).
+    struct Held {
+        Console& console;
+        explicit Held(Console& c) : console(c) { console.hold(); }
+        ~Held() { console.release(); }
+    } held(host_.console());
     {
         const FollowedLinks::Scope links;
         scanFolder(host_.options().startupPluginRoot());
@@ -66,8 +124,8 @@ void ModuleLoader::loadAll()
     }
 
     int loaded = 0, failed = 0, foreign = 0;
-    for (const auto& record : records_) {
-        switch (record->outcome) {
+    for (const ModuleRecord::Outcome outcome : outcomes_) {
+        switch (outcome) {
         case ModuleRecord::Outcome::Loaded:
             ++loaded;
             break;
@@ -90,8 +148,34 @@ void ModuleLoader::loadAll()
             .arg(foreign));
 }
 
+void ModuleLoader::keepPath(const NativePath& path)
+{
+    const NativePath* start = pathStarts_.empty() ? nullptr : &pathStarts_.back().start;
+    if (!start || path.compare(0, start->size(), *start) != 0) {
+        // Every path of a root starts as a join with the root does; any other starts anew.
+        NativePath shared = joinPath(currentRoot_, "x");
+        shared.pop_back();
+        if (path.compare(0, shared.size(), shared) != 0)
+            shared.clear();
+        pathStarts_.push_back(PathStart{outcomes_.size(), std::move(shared)});
+        start = &pathStarts_.back().start;
+    }
+    paths_.append(std::string_view(path).substr(start->size()));
+}
+
+NativePath ModuleLoader::moduleFilePath(size_t index) const
+{
+    const auto after =
+        std::upper_bound(pathStarts_.begin(), pathStarts_.end(), index,
+                         [](size_t i, const PathStart& start) { return i < start.first; });
+    NativePath path = (after - 1)->start;
+    path += paths_[index];
+    return path;
+}
+
 void ModuleLoader::scanFolder(const NativePath& root)
 {
+    currentRoot_ = root;
     // Depth first, each folder entered at once where the lister yields it, as a recursive
     // walk would, but on a stack of our own. The folders on the stack share one path, each
     // a prefix of the next, so a deep tree costs memory in its depth, not its square.
@@ -107,6 +191,11 @@ void ModuleLoader::scanFolder(const NativePath& root)
             levels.push_back(std::move(level));
     };
     enter();
+    // Below the root a path is the root without its trailing '/'s, then a '/' before each
+    // element, as joinPath joins them; it is built in place.
+    const size_t rootEnd = root.find_last_not_of('/');
+    if (!levels.empty())
+        levels.back().pathLength = rootEnd == NativePath::npos ? 0 : rootEnd + 1;
     while (!levels.empty()) {
         Level& level = levels.back();
         folder.resize(level.pathLength);
@@ -114,53 +203,68 @@ void ModuleLoader::scanFolder(const NativePath& root)
             levels.pop_back();
             continue;
         }
-        const NativePath& name = level.lister.name();
+        const std::string_view name = level.lister.nameView();
         if (level.lister.isDir()) {
             if (name != "res") {
-                folder = joinPath(folder, name);
+                folder += '/';
+                folder += name;
                 enter(); // may move `level`; it is not used again in this round
             }
         } else {
-            consider(joinPath(folder, name));
+            consider(folder, name);
         }
     }
 }
 
-void ModuleLoader::consider(const NativePath& path)
+void ModuleLoader::consider(const NativePath& folder, std::string_view name)
 {
-    const bool native = isNativeKind(path);
-    if (!native && !isForeignKind(path))
+    const bool native = isNativeKind(name);
+    if (!native && !isForeignKind(name))
         return;
-
-    // Kept before it loads, so that what it registers during its start finds its record.
-    records_.push_back(std::make_unique<ModuleRecord>());
-    ModuleRecord& record = *records_.back();
-    record.path = path;
+    NativePath path;
+    path.reserve(folder.size() + 1 + name.size());
+    path += folder;
+    path += '/';
+    path += name;
+    keepPath(path);
+    outcomes_.push_back(ModuleRecord::Outcome::NotLoadable);
+    ModuleRecord::Outcome& outcome = outcomes_.back();
 
     struct stat file {};
-    const bool exists = statPath(path, &file);
+    const bool exists = statInListedFolder(path, &file);
+    QString detail;
     if (!native) {
-        record.outcome = ModuleRecord::Outcome::NotLoadable;
+        outcome = ModuleRecord::Outcome::NotLoadable;
     } else if (!exists || !S_ISREG(file.st_mode)) {
         // dlopen would wait for ever on a named pipe, and read a device without end.
-        record.outcome = ModuleRecord::Outcome::NotNative;
-        record.detail = exists ? QStringLiteral("not a regular file")
-                               : QString::fromLocal8Bit(std::strerror(errno));
-    } else if (!seenFiles_.insert({file.st_dev, file.st_ino}).second) {
-        record.outcome = ModuleRecord::Outcome::Duplicate;
+        outcome = ModuleRecord::Outcome::NotNative;
+        detail = exists ? QStringLiteral("not a regular file")
+                        : QString::fromLocal8Bit(std::strerror(errno));
+    } else if (!seenFiles_.insert(file.st_dev, file.st_ino)) {
+        outcome = ModuleRecord::Outcome::Duplicate;
         // Resolved only here: a large tree has tens of thousands of module files, and
         // realpath reads every link on the way.
         const NativePath resolved = realPath(path);
-        record.detail = QStringLiteral("the same file as %1")
-                            .arg(pathToText(resolved.empty() ? path : resolved));
+        detail = QStringLiteral("the same file as %1")
+                     .arg(pathToText(resolved.empty() ? path : resolved));
     } else if (!host_.options().loadOnly.isEmpty() &&
-               !host_.options().loadOnly.contains(baseName(path))) {
-        record.outcome = ModuleRecord::Outcome::Skipped;
-        record.detail = QStringLiteral("not in --load-only");
+               !host_.options().loadOnly.contains(baseName(name))) {
+        outcome = ModuleRecord::Outcome::Skipped;
+        detail = QStringLiteral("not in --load-only");
     } else {
+        // Kept before it loads, so that what it registers during its start finds its record.
+        records_.emplace_back();
+        ModuleRecord& record = records_.back();
+        record.path = path;
+        // Loading runs the module's own code (its constructors, then its requests): what the
+        // walk printed so far goes out first.
+        host_.console().writeHeld();
         load(record);
+        outcome = record.outcome;
+        report(outcome, path, record.detail, record.milliseconds);
+        return;
     }
-    report(record);
+    report(outcome, path, detail, 0);
 }
 
 int32_t ModuleLoader::request(ModuleRecord& record, int32_t request, void* p1, void* p2, void* p3)
@@ -239,22 +343,32 @@ void ModuleLoader::load(ModuleRecord& record)
     finish(ModuleRecord::Outcome::Loaded, notes.join(QStringLiteral("; ")));
 }
 
-void ModuleLoader::report(const ModuleRecord& record)
+void ModuleLoader::report(ModuleRecord::Outcome outcome, std::string_view path,
+                          const QString& detail, double milliseconds)
 {
-    QStringList details;
-    if (!record.detail.isEmpty())
-        details << record.detail;
-    const bool triedToLoad = record.outcome != ModuleRecord::Outcome::NotLoadable &&
-                             record.outcome != ModuleRecord::Outcome::Skipped &&
-                             record.outcome != ModuleRecord::Outcome::Duplicate;
-    if (triedToLoad)
-        details << QStringLiteral("%1 ms").arg(record.milliseconds, 0, 'f', 2);
-    QString line = QStringLiteral("r13host: %1: %2")
-                       .arg(QString::fromLatin1(ModuleRecord::outcomeWord(record.outcome)),
-                            record.displayPath());
-    if (!details.isEmpty())
-        line += QStringLiteral(" (%1)").arg(details.join(QStringLiteral("; ")));
-    // The path is one line already; the detail may quote it too (dlopen's message does).
+    const bool triedToLoad = outcome != ModuleRecord::Outcome::NotLoadable &&
+                             outcome != ModuleRecord::Outcome::Skipped &&
+                             outcome != ModuleRecord::Outcome::Duplicate;
+    // The console writes the line as one line (Console::print escapes what would break it),
+    // path and detail alike; the detail may quote the path too (dlopen's message does).
+    const QLatin1String word(ModuleRecord::outcomeWord(outcome));
+    QString line;
+    line.reserve(static_cast<qsizetype>(32 + word.size() + path.size()) + detail.size());
+    line += QLatin1String("r13host: ");
+    line += word;
+    line += QLatin1String(": ");
+    line += pathToText(path);
+    if (!detail.isEmpty() || triedToLoad) {
+        line += QLatin1String(" (");
+        line += detail;
+        if (triedToLoad) {
+            if (!detail.isEmpty())
+                line += QLatin1String("; ");
+            line += QString::number(milliseconds, 'f', 2);
+            line += QLatin1String(" ms");
+        }
+        line += QLatin1Char(')');
+    }
     host_.console().print(line);
 }
 
@@ -272,7 +386,7 @@ void ModuleLoader::closeLibrary(ModuleRecord& record)
 void ModuleLoader::endAll()
 {
     for (auto it = records_.rbegin(); it != records_.rend(); ++it) {
-        ModuleRecord& record = **it;
+        ModuleRecord& record = *it;
         if (!record.initialised)
             continue;
         request(record, R13_REQUEST_END, nullptr, nullptr, nullptr);
@@ -283,14 +397,14 @@ void ModuleLoader::endAll()
 void ModuleLoader::unloadAll()
 {
     for (auto it = records_.rbegin(); it != records_.rend(); ++it)
-        closeLibrary(**it);
+        closeLibrary(*it);
 }
 
 ModuleRecord* ModuleLoader::find(const void* handle) const
 {
-    for (const auto& record : records_) {
-        if (record.get() == handle)
-            return record.get();
+    for (const ModuleRecord& record : records_) {
+        if (&record == handle)
+            return const_cast<ModuleRecord*>(&record);
     }
     return nullptr;
 }

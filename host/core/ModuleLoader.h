@@ -3,15 +3,14 @@
 // through its start requests and, at the end, through its end request. Every module's
 // outcome goes on the console.
 
+#include "core/FileIdentities.h"
 #include "core/ModuleRecord.h"
 #include "core/NativePath.h"
+#include "core/PackedTexts.h"
 
-#include <memory>
-#include <set>
-#include <utility>
+#include <deque>
+#include <string_view>
 #include <vector>
-
-#include <sys/types.h>
 
 namespace r13 {
 
@@ -31,27 +30,49 @@ public:
     // Unmaps every module library. Only after endAll and once no module object is left.
     void unloadAll();
 
-    const std::vector<std::unique_ptr<ModuleRecord>>& records() const { return records_; }
+    // Every module file the walk met, in the order met, with its outcome. A large tree has
+    // hundreds of thousands, nearly all of them only reported: each costs its path below
+    // its root and a few bytes, not a record.
+    size_t moduleFileCount() const { return outcomes_.size(); }
+    NativePath moduleFilePath(size_t index) const;
+    ModuleRecord::Outcome moduleFileOutcome(size_t index) const { return outcomes_[index]; }
+
+    // The modules the host tried to load (a native regular file, met once, not left out by
+    // --load-only), in the order met. A record never moves: its address is the module
+    // handle the module was given.
+    const std::deque<ModuleRecord>& records() const { return records_; }
     // The record behind a module handle that the host handed out, or null.
     ModuleRecord* find(const void* handle) const;
 
     // The module kinds of other platforms and languages, reported but never loaded.
-    static bool isForeignKind(const NativePath& path);
-    static bool isNativeKind(const NativePath& path);
+    static bool isForeignKind(std::string_view path);
+    static bool isNativeKind(std::string_view path);
 
 private:
     void scanFolder(const NativePath& folder);
-    void consider(const NativePath& path);
+    void consider(const NativePath& folder, std::string_view name);
+    void keepPath(const NativePath& path);
     void load(ModuleRecord& record);
     void closeLibrary(ModuleRecord& record);
     int32_t request(ModuleRecord& record, int32_t request, void* p1, void* p2, void* p3);
-    void report(const ModuleRecord& record);
+    void report(ModuleRecord::Outcome outcome, std::string_view path, const QString& detail,
+                double milliseconds);
 
     Host& host_;
-    std::vector<std::unique_ptr<ModuleRecord>> records_;
+    // Each module file's path after the start it shares with the others of its root, and
+    // that start (the root's path and its '/'), once for the files from `first` on.
+    struct PathStart {
+        size_t first;
+        NativePath start;
+    };
+    std::vector<PathStart> pathStarts_;
+    NativePath currentRoot_; // the root being walked
+    PackedTexts paths_;
+    std::vector<ModuleRecord::Outcome> outcomes_;
+    std::deque<ModuleRecord> records_;
     // Device and inode of every native module file met, so that a file reached twice
     // (through a link, or because both roots are one folder) loads once.
-    std::set<std::pair<dev_t, ino_t>> seenFiles_;
+    FileIdentities seenFiles_;
 };
 
 } // namespace r13

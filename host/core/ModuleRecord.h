@@ -9,13 +9,15 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstdint>
 #include <memory>
 
 namespace r13 {
 
+// The record of a module the host tried to load.
 struct ModuleRecord {
-    // Each way a module can end up; the load report names every one.
-    enum class Outcome {
+    // Each way a module file can end up; the load report names every one.
+    enum class Outcome : uint8_t {
         Loaded,      // started and running
         NotNative,   // not a shared object this platform can load
         NoMain,      // loads, but exports no c4d_main

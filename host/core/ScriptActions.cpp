@@ -212,7 +212,7 @@ bool runExpectRows(ScriptContext& context, const ScriptLine& line, QString* faul
 
 bool runExpectConsole(ScriptContext& context, const ScriptLine& line, QString* fault)
 {
-    if (context.host.consoleLines().contains(line.words[0]))
+    if (context.host.consolePrinted(line.words[0]))
         return true;
     *fault = QStringLiteral("no console line %1").arg(quoted(line.words[0]));
     return false;

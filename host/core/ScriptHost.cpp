@@ -41,7 +41,7 @@ bool ScriptHost::resolve(const QString& word, const DialogModel* dialog, int32_t
         tables = {dialog->symbols.get(), dialog->module ? dialog->module->symbols.get() : nullptr};
     } else {
         for (const auto& record : host_.modules().records())
-            tables.push_back(record->symbols.get());
+            tables.push_back(record.symbols.get());
     }
     for (const SymbolTable* table : tables) {
         if (!table)
@@ -123,9 +123,9 @@ void ScriptHost::queueAnswer(bool yes)
     host_.boxes().scriptedAnswers().push_back(yes);
 }
 
-const QStringList& ScriptHost::consoleLines() const
+bool ScriptHost::consolePrinted(const QString& line) const
 {
-    return host_.console().lines();
+    return host_.console().printed(line);
 }
 
 QString ScriptHost::lastBoxText() const

@@ -49,7 +49,7 @@ public:
     void restart();
 
     void queueAnswer(bool yes);
-    const QStringList& consoleLines() const;
+    bool consolePrinted(const QString& line) const;
     QString lastBoxText() const;
 
 private:

@@ -7,8 +7,7 @@
 namespace r13 {
 
 ConsoleModel::ConsoleModel(Console& console, QObject* parent)
-    : QAbstractListModel(parent), console_(console),
-      shown_(static_cast<int>(console.lines().size()))
+    : QAbstractListModel(parent), console_(console), shown_(static_cast<int>(console.lineCount()))
 {
     listener_ = console_.addListener([this](const QString&) {
         if (pending_)
@@ -26,7 +25,7 @@ ConsoleModel::~ConsoleModel()
 void ConsoleModel::showNewLines()
 {
     pending_ = false;
-    const int total = static_cast<int>(console_.lines().size());
+    const int total = static_cast<int>(console_.lineCount());
     if (total <= shown_)
         return;
     beginInsertRows(QModelIndex(), shown_, total - 1);
@@ -45,7 +44,7 @@ QVariant ConsoleModel::data(const QModelIndex& index, int role) const
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid) ||
         (role != Qt::DisplayRole && role != Qt::ToolTipRole))
         return {};
-    return console_.lines().at(index.row());
+    return console_.line(static_cast<size_t>(index.row()));
 }
 
 } // namespace r13

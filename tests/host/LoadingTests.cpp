@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -98,9 +100,10 @@ TEST_P(BrokenModules, EachFailureHasItsOwnOutcomeAndHarmsNoOther)
     HostHarness harness(tree);
     harness.start();
 
-    const ModuleRecord* broken = harness.record(c.file);
-    ASSERT_NE(broken, nullptr);
-    EXPECT_EQ(broken->outcome, c.outcome) << broken->detail.toStdString();
+    EXPECT_EQ(harness.outcome(c.file), c.outcome);
+    if (const ModuleRecord* broken = harness.record(c.file)) {
+        EXPECT_EQ(broken->outcome, c.outcome) << broken->detail.toStdString();
+    }
     const QString word = QString::fromLatin1(ModuleRecord::outcomeWord(c.outcome));
     bool reported = false;
     for (const QString& line : harness.lines())
@@ -215,6 +218,7 @@ TEST(Loading, ResFoldersAreNeverEnteredAndDeactivatedFilesIgnored)
     TestTree::write(joinPath(tree.startupPlugins(), "Off/tool.cdl64_DEACT"), "x");
     HostHarness harness(tree);
     harness.start();
+    EXPECT_EQ(harness.host().modules().moduleFileCount(), 0u);
     EXPECT_TRUE(harness.host().modules().records().empty());
     EXPECT_FALSE(harness.printed("Hello: started."));
 }
@@ -236,11 +240,100 @@ TEST(Loading, AFileReachedTwiceLoadsOnce)
             options.userFolder = options.startupFolder;
         HostHarness harness(options);
         harness.start();
-        ASSERT_EQ(harness.host().modules().records().size(), 2u);
-        EXPECT_EQ(harness.host().modules().records()[0]->outcome, Outcome::Loaded);
-        EXPECT_EQ(harness.host().modules().records()[1]->outcome, Outcome::Duplicate);
+        const ModuleLoader& modules = harness.host().modules();
+        ASSERT_EQ(modules.moduleFileCount(), 2u);
+        EXPECT_EQ(modules.moduleFileOutcome(0), Outcome::Loaded);
+        EXPECT_EQ(modules.moduleFileOutcome(1), Outcome::Duplicate);
+        ASSERT_EQ(modules.records().size(), 1u);
         EXPECT_EQ(harness.lines().count("Hello: started."), 1);
     }
+}
+
+// The kind of a module file is its suffix with ASCII letter case ignored, and nothing
+// near it: the walk compares the name's bytes in place, so a near-miss that a test of the
+// whole path or of a prefix would let through is a fault to catch here.
+TEST(Loading, AModuleFileIsKnownByItsSuffixInAnyLetterCase)
+{
+    const struct {
+        const char* file;
+        std::optional<Outcome> outcome; // none: not a module file
+    } cases[] = {
+        {"a.cdl64", Outcome::NotNative}, // text, not a library: tried, and refused
+        {"b.CDL64", Outcome::NotNative},
+        {"c.Cdl64", Outcome::NotNative},
+        {"d.cDL64", Outcome::NotNative},
+        {"e.tar.cdl64", Outcome::NotNative},
+        {".cdl64", Outcome::NotNative},
+        {"f.cdl", Outcome::NotLoadable},
+        {"g.CDL", Outcome::NotLoadable},
+        {"h.cof", Outcome::NotLoadable},
+        {"i.COB", Outcome::NotLoadable},
+        {"j.Pyp", Outcome::NotLoadable},
+        {"k.pYpE", Outcome::NotLoadable},
+        {"l.PYPV", Outcome::NotLoadable},
+        {"m.DyLib", Outcome::NotLoadable},
+        {"cdl64", std::nullopt},
+        {"n.cdl6", std::nullopt},
+        {"o.cdl644", std::nullopt},
+        {"p.cdl64_DEACT", std::nullopt},
+        {"q.CDL64_deact", std::nullopt},
+        {"r.cdl64.txt", std::nullopt},
+        {"s.cdl64 ", std::nullopt},
+        {"t.xcdl64", std::nullopt},
+        {"u.cd", std::nullopt},
+        {"v.co", std::nullopt},
+        {"w.pypx", std::nullopt},
+        {"x.dyli", std::nullopt},
+        {"y.dylibs", std::nullopt},
+        {"z.c\xc3\xb6"
+         "f",
+         std::nullopt},                   // "cöf"
+        {"zz.cof\xcc\x81", std::nullopt}, // "cof" and a combining accent
+        {"zzz.\xef\xbd\x83"
+         "dl",
+         std::nullopt}, // a fullwidth "c"
+        {"cdl64.folder", std::nullopt},
+    };
+    TestTree tree;
+    for (const auto& c : cases)
+        TestTree::write(joinPath(tree.startupPlugins(), NativePath("Kinds/") + c.file), "text");
+    // A folder named like a module is walked into, not reported.
+    TestTree::write(joinPath(tree.startupPlugins(), "Tool.cdl64/inside.txt"), "text");
+    HostHarness harness(tree);
+    harness.start();
+    size_t modules = 0;
+    for (const auto& c : cases) {
+        EXPECT_EQ(harness.outcome(c.file), c.outcome) << c.file;
+        modules += c.outcome ? 1 : 0;
+    }
+    EXPECT_EQ(harness.host().modules().moduleFileCount(), modules);
+}
+
+// A record's address is the module handle the module was given, and what the module
+// registers is kept under it: the records of modules loaded early stay where they are while
+// the walk goes on adding the records of many more.
+TEST(Loading, AModuleKeepsItsHandleWhileManyMoreLoad)
+{
+    TestTree tree;
+    std::vector<NativePath> folders;
+    for (int i = 0; i < 300; ++i) {
+        folders.push_back(joinPath(tree.startupPlugins(), "Recorder " + std::to_string(100 + i)));
+        TestTree::installModule(folders.back(), builtModule("recorder"));
+    }
+    HostHarness harness(tree, {}, "en", false);
+    harness.start();
+    ASSERT_EQ(harness.host().modules().records().size(), folders.size());
+    // The first one's command is registered, the others' refused (the same plug-in ID).
+    const RegisteredCommand* command = harness.host().commands().find(1057100);
+    ASSERT_NE(command, nullptr);
+    const ModuleRecord& first = harness.host().modules().records().front();
+    EXPECT_EQ(command->module, &first);
+    EXPECT_EQ(command->module->path, joinPath(folders.front(), "recorder.cdl64"));
+    EXPECT_EQ(harness.host().modules().find(&first), &first);
+    EXPECT_EQ(harness.lines().count("recorder: command refused"), 299);
+    QString error;
+    ASSERT_TRUE(harness.host().invokeCommand(1057100, &error)) << error.toStdString();
+    EXPECT_TRUE(harness.printed("recorder: Execute"));
 }
 
 TEST(Loading, LoadOnlyLeavesTheOthersOut)
@@ -252,7 +345,8 @@ TEST(Loading, LoadOnlyLeavesTheOthersOut)
     HostHarness harness(tree, {"Hello"});
     harness.start();
     EXPECT_EQ(harness.record("Hello.cdl64")->outcome, Outcome::Loaded);
-    EXPECT_EQ(harness.record("recorder.cdl64")->outcome, Outcome::Skipped);
+    EXPECT_EQ(harness.outcome("recorder.cdl64"), Outcome::Skipped);
+    EXPECT_EQ(harness.record("recorder.cdl64"), nullptr);
     EXPECT_FALSE(harness.printed("recorder: PluginStart"));
 }
 

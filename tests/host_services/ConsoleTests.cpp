@@ -81,4 +81,85 @@ TEST(Console, ListenerMayPrint)
     EXPECT_EQ(console.lines(), (QStringList{QStringLiteral("ping"), QStringLiteral("pong")}));
 }
 
+// The console keeps its lines end to end in blocks, one byte a unit where every unit fits
+// in Latin-1 and two where one does not: every kind of line reads back exactly as it was
+// handed to the listeners, in order, across many blocks and a line longer than a block.
+TEST(Console, KeepsEveryLineExactlyAcrossItsBlocks)
+{
+    QStringList cases = {
+        QStringLiteral("plain ASCII"),
+        QString(),
+        QString::fromUtf8("Latin-1: Gr\xc3\xbc\xc3\x9f\x65, \xc3\xa9t\xc3\xa9 \xc3\xbf"),
+        QString::fromUtf8("beyond Latin-1: \xe2\x82\xac \xc5\x93 \xf0\x9f\x98\x80"),
+        QStringLiteral("controls: a\nb\rc\td\x1b[2K\x7f") + QChar(0x85) + QChar(0x2028),
+        QStringLiteral("a lone surrogate: ") + QChar(0xD800) + QStringLiteral(" and ") +
+            QChar(0xDFFF),
+        QStringLiteral("the last units: ") + QChar(0xFFFD) + QChar(0xFFFF),
+        QString(70000, QChar(u'x')) + QStringLiteral(" longer than a block"),
+        QString(70000, QChar(0x20AC)),
+    };
+    for (int i = 0; i < 20000; ++i)
+        cases << QStringLiteral("line %1 ").arg(i) + QString(i % 97, i % 3 == 0   ? QChar(0x00E9)
+                                                                     : i % 3 == 1 ? QChar(0x4E2D)
+                                                                                  : QChar(u'y'));
+    std::unique_ptr<std::FILE, decltype(&std::fclose)> file(std::tmpfile(), &std::fclose);
+    ASSERT_TRUE(file);
+    r13::Console console(file.get());
+    QStringList heard;
+    console.addListener([&](const QString& line) { heard.append(line); });
+    for (const QString& line : cases)
+        console.print(line);
+    ASSERT_EQ(console.lineCount(), static_cast<size_t>(cases.size()));
+    EXPECT_EQ(console.lines(), heard);
+    for (int i = 0; i < cases.size(); ++i) {
+        ASSERT_EQ(console.line(static_cast<size_t>(i)), r13::oneLine(cases[i])) << i;
+        ASSERT_TRUE(console.printed(r13::oneLine(cases[i]))) << i;
+    }
+    EXPECT_FALSE(console.printed(QStringLiteral("plain ASCI")));
+    EXPECT_FALSE(console.printed(QString::fromUtf8("beyond Latin-1: \xe2\x82\xac \xc5\x93")));
+    EXPECT_FALSE(console.printed(QStringLiteral("a lone surrogate: ") + QChar(0xD800)));
+}
+
+// Held lines are written in one go, in the order printed, byte for byte as one by one: a
+// line that is not held (too long for the held bytes, or not Latin-1) comes after those
+// held before it, and a module's line is written at once.
+TEST(Console, HeldLinesAreWrittenInOrderWhenReleased)
+{
+    const QStringList lines = {
+        QStringLiteral("first"),
+        QString::fromUtf8("\xc3\xa9 Latin-1"),
+        QString::fromUtf8("\xe2\x82\xac not Latin-1"),
+        QString(40000, QChar(0xE9)), // 80,000 bytes of UTF-8
+        QStringLiteral("after the long one"),
+    };
+    std::string expected;
+    for (const QString& line : lines)
+        expected += line.toUtf8().toStdString() + "\n";
+
+    std::unique_ptr<std::FILE, decltype(&std::fclose)> file(std::tmpfile(), &std::fclose);
+    ASSERT_TRUE(file);
+    r13::Console console(file.get());
+    console.hold();
+    console.print(lines[0]);
+    console.print(lines[1]);
+    EXPECT_EQ(written(file.get()), "") << "held, not written";
+    console.print(lines[2]);
+    console.print(lines[3]);
+    console.print(lines[4]);
+    for (int i = 0; i < 3000; ++i) // more than the held bytes take at once
+        expected += "held " + std::to_string(i) + "\n";
+    for (int i = 0; i < 3000; ++i)
+        console.print(QStringLiteral("held %1").arg(i));
+    console.moduleRunning(true);
+    console.print(QStringLiteral("a module's line"));
+    expected += "a module's line\n";
+    EXPECT_EQ(written(file.get()), expected)
+        << "written before the module ran, and its line at once";
+    console.moduleRunning(false);
+    console.print(QStringLiteral("held again"));
+    console.release();
+    expected += "held again\n";
+    EXPECT_EQ(written(file.get()), expected);
+}
+
 } // namespace

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace r13::test {
 namespace {
 
@@ -71,6 +73,59 @@ INSTANTIATE_TEST_SUITE_P(
         CrashCase{"folderWithALineBreak", "abortcommand", "command 1057310\n", "6 (SIGABRT)",
                   kForgingFolder}),
     [](const auto& instance) { return std::string(instance.param.name); });
+
+// The walk's report lines are written in one go rather than one by one, but never later than
+// a crash: a module that dies in its start, while the walk goes on, or in a command after
+// it, leaves every line the host printed before on standard output, in order.
+// Where `lines` first differs from `expected`, or -1 when they are the same.
+int firstDifference(const QStringList& lines, const QStringList& expected)
+{
+    for (int i = 0; i < std::max(lines.size(), expected.size()); ++i) {
+        if (i >= lines.size() || i >= expected.size() || lines[i] != expected[i])
+            return i;
+    }
+    return -1;
+}
+
+TEST(HostileCrashReport, EveryLinePrintedBeforeACrashIsOnStandardOutput)
+{
+    const struct {
+        const char* module;
+        const char* script;
+        bool walkEnded; // the crash comes after the walk's last line
+    } cases[] = {{"segvstart", "", false}, {"abortcommand", "command 1057310\n", true}};
+    for (const auto& c : cases) {
+        TestTree tree;
+        // Enough lines to fill the gathered bytes a few times, so that more than one
+        // writing of them is needed, and names the report escapes or shows as UTF-8.
+        QStringList before;
+        for (int i = 0; i < 1500; ++i) {
+            const NativePath file = TestTree::write(
+                joinPath(tree.startupPlugins(), "Folder " + std::to_string(10000 + i) +
+                                                    (i % 100 == 7 ? "\n\xc3\xa9\xe2\x82\xac" : "") +
+                                                    "/tool.COF"),
+                "not a module");
+            before << "r13host: not loadable by this host: " + oneLine(pathToText(file));
+        }
+        TestTree::installModule(joinPath(tree.userPlugins(), "Crash"), builtModule(c.module));
+        const HostRun run = runHost(tree, c.script);
+        ASSERT_TRUE(run.crashed) << run.out.toStdString() << run.err.toStdString();
+        QStringList out = run.out.split('\n');
+        if (!c.walkEnded) {
+            // What the host printed before it ran the module's code, and nothing more.
+            EXPECT_EQ(out.size(), before.size() + 1) << c.module; // the text after the last "\n"
+            EXPECT_EQ(firstDifference(out.mid(0, before.size()), before), -1) << c.module;
+            continue;
+        }
+        const int summary = static_cast<int>(
+            out.indexOf("r13host: 1 module loaded, 0 failed, 1500 not loadable by this host"));
+        ASSERT_GE(summary, 0) << c.module << "\n" << run.out.toStdString();
+        EXPECT_EQ(firstDifference(linesStartingWith(out.mid(0, summary), "r13host: not loadable"),
+                                  before),
+                  -1)
+            << c.module;
+    }
+}
 
 // A module deeper than PATH_MAX loads, and when it dies the report, which has room for about
 // a thousand bytes of name, keeps the end of its path: the module's own file name.

@@ -66,8 +66,9 @@ TEST_F(DeepTreeTest, TheLoaderFindsAndLoadsAModuleAtTheBottom)
     HostHarness harness(tree, {}, "en", false);
     harness.start();
     std::vector<NativePath> found;
-    for (const auto& record : harness.host().modules().records())
-        found.push_back(record->path);
+    const ModuleLoader& modules = harness.host().modules();
+    for (size_t i = 0; i < modules.moduleFileCount(); ++i)
+        found.push_back(modules.moduleFilePath(i));
     // The cof file is of another kind; the link leads to nothing new.
     EXPECT_EQ(
         found,

@@ -137,10 +137,9 @@ TEST(HostileNames, TheLoaderLoadsThemAndReportsEachOnOneLine)
     for (const NativePath& module : modules) {
         const auto& records = harness.host().modules().records();
         const auto found = std::find_if(records.begin(), records.end(),
-                                        [&](const auto& record) { return record->path == module; });
+                                        [&](const auto& record) { return record.path == module; });
         ASSERT_NE(found, records.end()) << ::testing::PrintToString(module);
-        EXPECT_EQ((*found)->outcome, ModuleRecord::Outcome::Loaded)
-            << (*found)->detail.toStdString();
+        EXPECT_EQ(found->outcome, ModuleRecord::Outcome::Loaded) << found->detail.toStdString();
         const QString reported = "r13host: loaded: " + oneLine(pathToText(module)) + " (";
         EXPECT_EQ(linesStartingWith(harness.lines(), reported).size(), 1) << reported.toStdString();
     }

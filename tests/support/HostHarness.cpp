@@ -37,11 +37,21 @@ HostHarness::~HostHarness() = default;
 
 const ModuleRecord* HostHarness::record(const char* fileName) const
 {
-    for (const auto& record : host_->modules().records()) {
-        if (lastElement(record->path) == fileName)
-            return record.get();
+    for (const ModuleRecord& record : host_->modules().records()) {
+        if (lastElement(record.path) == fileName)
+            return &record;
     }
     return nullptr;
+}
+
+std::optional<ModuleRecord::Outcome> HostHarness::outcome(const char* fileName) const
+{
+    const ModuleLoader& modules = host_->modules();
+    for (size_t i = 0; i < modules.moduleFileCount(); ++i) {
+        if (lastElement(modules.moduleFilePath(i)) == fileName)
+            return modules.moduleFileOutcome(i);
+    }
+    return std::nullopt;
 }
 
 } // namespace r13::test

@@ -8,6 +8,7 @@
 #include "support/TestTree.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace r13::test {
@@ -39,12 +40,15 @@ public:
     void start() { host_->start(); }
     void shutdown() { host_->shutdown(); }
 
-    const QStringList& lines() const { return host_->console().lines(); }
-    bool printed(const QString& line) const { return lines().contains(line); }
+    QStringList lines() const { return host_->console().lines(); }
+    bool printed(const QString& line) const { return host_->console().printed(line); }
     // Lines printed from `from` on (an index into lines()).
     QStringList linesFrom(int from) const { return lines().mid(from); }
 
+    // The record of a module the host tried to load, by its file name; null when none.
     const ModuleRecord* record(const char* fileName) const;
+    // The outcome of any module file the host met, by its file name.
+    std::optional<ModuleRecord::Outcome> outcome(const char* fileName) const;
 
     // Every box and opened file since the harness was made.
     const SeenByUser& seen() const { return seen_; }

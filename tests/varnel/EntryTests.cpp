@@ -26,9 +26,9 @@ constexpr int32_t kEnabled = 0x40000000;
 ModuleRecord* varnelRecord(Host& host, const NativePath& folder)
 {
     const NativePath file = joinPath(folder, lastElement(varnelModule()));
-    for (const auto& record : host.modules().records()) {
-        if (record->path == file)
-            return record.get();
+    for (const ModuleRecord& record : host.modules().records()) {
+        if (record.path == file)
+            return const_cast<ModuleRecord*>(&record);
     }
     return nullptr;
 }

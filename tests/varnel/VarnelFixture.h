@@ -89,7 +89,7 @@ public:
     // Queues the answer to the next question.
     void answer(bool yes);
 
-    const QStringList& lines() { return harness().lines(); }
+    QStringList lines() { return harness().lines(); }
     int count(const QString& line) { return static_cast<int>(lines().count(line)); }
 
 private:
