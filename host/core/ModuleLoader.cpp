@@ -9,14 +9,13 @@
 
 #include <QString>
 
-#include <algorithm>
-
 #include <cerrno>
 #include <chrono>
 #include <climits>
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -123,59 +122,17 @@ void ModuleLoader::loadAll()
         host_.noteLinksNotFollowed(links);
     }
 
-    int loaded = 0, failed = 0, foreign = 0;
-    for (const ModuleRecord::Outcome outcome : outcomes_) {
-        switch (outcome) {
-        case ModuleRecord::Outcome::Loaded:
-            ++loaded;
-            break;
-        case ModuleRecord::Outcome::NotLoadable:
-            ++foreign;
-            break;
-        case ModuleRecord::Outcome::Skipped:
-        case ModuleRecord::Outcome::Duplicate:
-            break;
-        default:
-            ++failed;
-            break;
-        }
-    }
+    const int loaded = tally_.loaded;
     host_.console().print(
         QStringLiteral("r13host: %1 loaded, %2 failed, %3 not loadable by this host")
             .arg(loaded == 1 ? QStringLiteral("1 module")
                              : QStringLiteral("%1 modules").arg(loaded))
-            .arg(failed)
-            .arg(foreign));
-}
-
-void ModuleLoader::keepPath(const NativePath& path)
-{
-    const NativePath* start = pathStarts_.empty() ? nullptr : &pathStarts_.back().start;
-    if (!start || path.compare(0, start->size(), *start) != 0) {
-        // Every path of a root starts as a join with the root does; any other starts anew.
-        NativePath shared = joinPath(currentRoot_, "x");
-        shared.pop_back();
-        if (path.compare(0, shared.size(), shared) != 0)
-            shared.clear();
-        pathStarts_.push_back(PathStart{outcomes_.size(), std::move(shared)});
-        start = &pathStarts_.back().start;
-    }
-    paths_.append(std::string_view(path).substr(start->size()));
-}
-
-NativePath ModuleLoader::moduleFilePath(size_t index) const
-{
-    const auto after =
-        std::upper_bound(pathStarts_.begin(), pathStarts_.end(), index,
-                         [](size_t i, const PathStart& start) { return i < start.first; });
-    NativePath path = (after - 1)->start;
-    path += paths_[index];
-    return path;
+            .arg(tally_.failed)
+            .arg(tally_.foreign));
 }
 
 void ModuleLoader::scanFolder(const NativePath& root)
 {
-    currentRoot_ = root;
     // Depth first, each folder entered at once where the lister yields it, as a recursive
     // walk would, but on a stack of our own. The folders on the stack share one path, each
     // a prefix of the next, so a deep tree costs memory in its depth, not its square.
@@ -226,9 +183,7 @@ void ModuleLoader::consider(const NativePath& folder, std::string_view name)
     path += folder;
     path += '/';
     path += name;
-    keepPath(path);
-    outcomes_.push_back(ModuleRecord::Outcome::NotLoadable);
-    ModuleRecord::Outcome& outcome = outcomes_.back();
+    ModuleRecord::Outcome outcome = ModuleRecord::Outcome::NotLoadable;
 
     struct stat file {};
     const bool exists = statInListedFolder(path, &file);
@@ -346,6 +301,20 @@ void ModuleLoader::load(ModuleRecord& record)
 void ModuleLoader::report(ModuleRecord::Outcome outcome, std::string_view path,
                           const QString& detail, double milliseconds)
 {
+    switch (outcome) {
+    case ModuleRecord::Outcome::Loaded:
+        ++tally_.loaded;
+        break;
+    case ModuleRecord::Outcome::NotLoadable:
+        ++tally_.foreign;
+        break;
+    case ModuleRecord::Outcome::Skipped:
+    case ModuleRecord::Outcome::Duplicate:
+        break;
+    default:
+        ++tally_.failed;
+        break;
+    }
     const bool triedToLoad = outcome != ModuleRecord::Outcome::NotLoadable &&
                              outcome != ModuleRecord::Outcome::Skipped &&
                              outcome != ModuleRecord::Outcome::Duplicate;

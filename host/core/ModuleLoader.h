@@ -6,11 +6,9 @@
 #include "core/FileIdentities.h"
 #include "core/ModuleRecord.h"
 #include "core/NativePath.h"
-#include "core/PackedTexts.h"
 
 #include <deque>
 #include <string_view>
-#include <vector>
 
 namespace r13 {
 
@@ -30,13 +28,6 @@ public:
     // Unmaps every module library. Only after endAll and once no module object is left.
     void unloadAll();
 
-    // Every module file the walk met, in the order met, with its outcome. A large tree has
-    // hundreds of thousands, nearly all of them only reported: each costs its path below
-    // its root and a few bytes, not a record.
-    size_t moduleFileCount() const { return outcomes_.size(); }
-    NativePath moduleFilePath(size_t index) const;
-    ModuleRecord::Outcome moduleFileOutcome(size_t index) const { return outcomes_[index]; }
-
     // The modules the host tried to load (a native regular file, met once, not left out by
     // --load-only), in the order met. A record never moves: its address is the module
     // handle the module was given.
@@ -51,24 +42,22 @@ public:
 private:
     void scanFolder(const NativePath& folder);
     void consider(const NativePath& folder, std::string_view name);
-    void keepPath(const NativePath& path);
     void load(ModuleRecord& record);
     void closeLibrary(ModuleRecord& record);
     int32_t request(ModuleRecord& record, int32_t request, void* p1, void* p2, void* p3);
+    // A module file's report line; counts its outcome for the summary line.
     void report(ModuleRecord::Outcome outcome, std::string_view path, const QString& detail,
                 double milliseconds);
 
     Host& host_;
-    // Each module file's path after the start it shares with the others of its root, and
-    // that start (the root's path and its '/'), once for the files from `first` on.
-    struct PathStart {
-        size_t first;
-        NativePath start;
+    // The summary line's figures. A module file the host does not try to load keeps nothing
+    // but its report line on the console: a large tree has hundreds of thousands of them.
+    struct Tally {
+        int loaded = 0;
+        int failed = 0;
+        int foreign = 0;
     };
-    std::vector<PathStart> pathStarts_;
-    NativePath currentRoot_; // the root being walked
-    PackedTexts paths_;
-    std::vector<ModuleRecord::Outcome> outcomes_;
+    Tally tally_;
     std::deque<ModuleRecord> records_;
     // Device and inode of every native module file met, so that a file reached twice
     // (through a link, or because both roots are one folder) loads once.

@@ -218,7 +218,7 @@ TEST(Loading, ResFoldersAreNeverEnteredAndDeactivatedFilesIgnored)
     TestTree::write(joinPath(tree.startupPlugins(), "Off/tool.cdl64_DEACT"), "x");
     HostHarness harness(tree);
     harness.start();
-    EXPECT_EQ(harness.host().modules().moduleFileCount(), 0u);
+    EXPECT_TRUE(harness.reportedFiles().empty());
     EXPECT_TRUE(harness.host().modules().records().empty());
     EXPECT_FALSE(harness.printed("Hello: started."));
 }
@@ -240,11 +240,11 @@ TEST(Loading, AFileReachedTwiceLoadsOnce)
             options.userFolder = options.startupFolder;
         HostHarness harness(options);
         harness.start();
-        const ModuleLoader& modules = harness.host().modules();
-        ASSERT_EQ(modules.moduleFileCount(), 2u);
-        EXPECT_EQ(modules.moduleFileOutcome(0), Outcome::Loaded);
-        EXPECT_EQ(modules.moduleFileOutcome(1), Outcome::Duplicate);
-        ASSERT_EQ(modules.records().size(), 1u);
+        const auto files = harness.reportedFiles();
+        ASSERT_EQ(files.size(), 2u);
+        EXPECT_EQ(files[0].outcome, Outcome::Loaded);
+        EXPECT_EQ(files[1].outcome, Outcome::Duplicate);
+        ASSERT_EQ(harness.host().modules().records().size(), 1u);
         EXPECT_EQ(harness.lines().count("Hello: started."), 1);
     }
 }
@@ -306,7 +306,7 @@ TEST(Loading, AModuleFileIsKnownByItsSuffixInAnyLetterCase)
         EXPECT_EQ(harness.outcome(c.file), c.outcome) << c.file;
         modules += c.outcome ? 1 : 0;
     }
-    EXPECT_EQ(harness.host().modules().moduleFileCount(), modules);
+    EXPECT_EQ(harness.reportedFiles().size(), modules);
 }
 
 // A record's address is the module handle the module was given, and what the module

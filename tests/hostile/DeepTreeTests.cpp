@@ -66,9 +66,8 @@ TEST_F(DeepTreeTest, TheLoaderFindsAndLoadsAModuleAtTheBottom)
     HostHarness harness(tree, {}, "en", false);
     harness.start();
     std::vector<NativePath> found;
-    const ModuleLoader& modules = harness.host().modules();
-    for (size_t i = 0; i < modules.moduleFileCount(); ++i)
-        found.push_back(modules.moduleFilePath(i));
+    for (const HostHarness::ReportedFile& file : harness.reportedFiles())
+        found.push_back(file.path.toStdString());
     // The cof file is of another kind; the link leads to nothing new.
     EXPECT_EQ(
         found,

@@ -44,12 +44,34 @@ const ModuleRecord* HostHarness::record(const char* fileName) const
     return nullptr;
 }
 
+std::vector<HostHarness::ReportedFile> HostHarness::reportedFiles() const
+{
+    using Outcome = ModuleRecord::Outcome;
+    const Outcome outcomes[] = {Outcome::Loaded,  Outcome::NotNative,   Outcome::NoMain,
+                                Outcome::Refused, Outcome::StartFailed, Outcome::NotLoadable,
+                                Outcome::Skipped, Outcome::Duplicate};
+    std::vector<ReportedFile> files;
+    for (const QString& line : lines()) {
+        for (const Outcome outcome : outcomes) {
+            const QString start = QStringLiteral("r13host: %1: ")
+                                      .arg(QLatin1String(ModuleRecord::outcomeWord(outcome)));
+            if (!line.startsWith(start))
+                continue;
+            const QString rest = line.mid(start.size());
+            const qsizetype details = rest.indexOf(QLatin1String(" ("));
+            files.push_back({outcome, details < 0 ? rest : rest.left(details)});
+            break;
+        }
+    }
+    return files;
+}
+
 std::optional<ModuleRecord::Outcome> HostHarness::outcome(const char* fileName) const
 {
-    const ModuleLoader& modules = host_->modules();
-    for (size_t i = 0; i < modules.moduleFileCount(); ++i) {
-        if (lastElement(modules.moduleFilePath(i)) == fileName)
-            return modules.moduleFileOutcome(i);
+    const QString name = QLatin1Char('/') + QString::fromUtf8(fileName);
+    for (const ReportedFile& file : reportedFiles()) {
+        if (file.path.endsWith(name))
+            return file.outcome;
     }
     return std::nullopt;
 }

@@ -47,6 +47,15 @@ public:
 
     // The record of a module the host tried to load, by its file name; null when none.
     const ModuleRecord* record(const char* fileName) const;
+    // Every module file the host's load report names, in the order met, read back from its
+    // report lines ("r13host: WORD: PATH", then " (DETAILS)" when there are any): the host
+    // keeps nothing else of a file it did not try to load. A path is taken up to the first
+    // " (", so test trees give their module files names without one.
+    struct ReportedFile {
+        ModuleRecord::Outcome outcome;
+        QString path;
+    };
+    std::vector<ReportedFile> reportedFiles() const;
     // The outcome of any module file the host met, by its file name.
     std::optional<ModuleRecord::Outcome> outcome(const char* fileName) const;
 
