@@ -118,5 +118,78 @@ TEST(ListViewModel, ARefillEndsWithTheRowsSetAndSharesTheRowsThatCameBack)
     }
 }
 
+// A batch of changes ends as the same changes made one by one: refills that drop or add a
+// stretch of rows at the start, in the middle or at the end (the rows after it with their
+// ids shifted), that show one text twice, and batches that are no refill at all.
+TEST(ListViewModel, ABatchEndsAsItsChangesMadeOneByOne)
+{
+    using RowList = std::vector<std::pair<int32_t, QString>>;
+    using Kind = ListViewModel::Change::Kind;
+    const RowList before{{0, "a"}, {1, "b"}, {2, "c"}, {3, "d"}, {4, "e"}};
+    const auto refill = [&](const RowList& rows) {
+        std::vector<std::pair<Kind, std::pair<int32_t, QString>>> changes;
+        for (auto row = before.rbegin(); row != before.rend(); ++row)
+            changes.push_back({Kind::Remove, {row->first, {}}});
+        for (const auto& row : rows)
+            changes.push_back({Kind::Set, row});
+        return changes;
+    };
+    struct Batch {
+        const char* name;
+        std::vector<std::pair<Kind, std::pair<int32_t, QString>>> changes;
+        bool sameRowsShown = false;
+    };
+    for (const Batch& batch :
+         {Batch{"the same rows", refill(before), true},
+          Batch{"two rows fewer at the start", refill({{0, "c"}, {1, "d"}, {2, "e"}})},
+          Batch{"one row fewer in the middle", refill({{0, "a"}, {1, "b"}, {2, "d"}, {3, "e"}})},
+          Batch{"two rows fewer at the end", refill({{0, "a"}, {1, "b"}, {2, "c"}})},
+          Batch{"a row more at the start",
+                refill({{0, "z"}, {1, "a"}, {2, "b"}, {3, "c"}, {4, "d"}, {5, "e"}})},
+          Batch{"two rows more in the middle",
+                refill({{0, "a"}, {1, "b"}, {2, "x"}, {3, "y"}, {4, "c"}, {5, "d"}, {6, "e"}})},
+          Batch{"a row more at the end",
+                refill({{0, "a"}, {1, "b"}, {2, "c"}, {3, "d"}, {4, "e"}, {5, "f"}})},
+          Batch{"one text at two places",
+                refill({{0, "a"}, {1, "b"}, {2, "b"}, {3, "c"}, {4, "d"}, {5, "e"}})},
+          Batch{"emptied", refill({})},
+          Batch{"a row removed from the middle, one replaced, one added",
+                {{Kind::Remove, {2, {}}}, {Kind::Set, {4, "E"}}, {Kind::Set, {9, "i"}}}},
+          Batch{"a missing row removed", {{Kind::Remove, {7, {}}}, {Kind::Set, {0, "A"}}}},
+          Batch{"nothing", {}, true}}) {
+        SCOPED_TRACE(batch.name);
+        ListViewModel batched;
+        ListViewModel oneByOne;
+        for (ListViewModel* view : {&batched, &oneByOne}) {
+            for (const auto& [id, text] : before)
+                view->setItem(id, QStringView(text));
+            view->setSelectedIds({0, 3});
+        }
+        const std::shared_ptr<const ListViewModel::Rows> shown = batched.shownRows();
+
+        std::vector<ListViewModel::Change> changes;
+        for (const auto& [kind, row] : batch.changes) {
+            changes.push_back({kind, row.first, QStringView(row.second)});
+            if (kind == Kind::Set)
+                oneByOne.setItem(row.first, QStringView(row.second));
+            else
+                oneByOne.removeItem(row.first);
+        }
+        EXPECT_EQ(batched.apply(changes), changes.size());
+
+        EXPECT_EQ(rowsOf(batched), rowsOf(oneByOne));
+        EXPECT_EQ(batched.ids(), oneByOne.ids());
+        EXPECT_EQ(batched.selectionInRowOrder(), oneByOne.selectionInRowOrder());
+        EXPECT_EQ(batched.shownRows() == shown, batch.sameRowsShown);
+        RowList old;
+        for (const ListViewModel::Row row : *shown)
+            old.emplace_back(row.id, row.text.toString());
+        EXPECT_EQ(old, before) << "the rows a view showed stay as they were";
+        // Each row is found by its id afterwards, and only those.
+        for (int32_t id = 0; id < 10; ++id)
+            EXPECT_EQ(batched.removeItem(id), oneByOne.removeItem(id)) << id;
+    }
+}
+
 } // namespace
 } // namespace r13
