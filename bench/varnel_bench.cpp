@@ -37,6 +37,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <ftw.h>
@@ -343,13 +344,23 @@ void moveBlock(benchmark::State& state, std::string tree)
 
 // -------------------------------------------------------------------------------- commit
 
-// The commit changes its tree, so it runs on a copy of its own, made once per size.
+// The commit changes its tree, so it runs on a copy of its own, made once per size. With
+// R13_BENCH_COMMIT_IN_PLACE set it runs on the kept tree itself, for a disk that holds one
+// tree of the largest size but not two (a tree of a million folders is twelve million
+// files and folders): the tree's record goes first, so that the next run makes it anew.
 class CommitTree {
 public:
     CommitTree(const BenchConfig& config, int folders)
-        : path_(config.scratch + "/commit-" + std::to_string(folders))
+        : inPlace_(std::getenv("R13_BENCH_COMMIT_IN_PLACE") != nullptr),
+          path_(inPlace_ ? config.trees.at(folders)
+                         : config.scratch + "/commit-" + std::to_string(folders))
     {
         std::error_code ignored;
+        if (inPlace_) {
+            record_ = config.records.at(folders);
+            std::filesystem::remove(path_ + "/tree.txt", ignored);
+            return;
+        }
         std::filesystem::remove_all(path_, ignored);
         std::string error;
         const TreeRecord& model = config.records.at(folders);
@@ -359,13 +370,15 @@ public:
     ~CommitTree()
     {
         std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
+        if (!inPlace_)
+            std::filesystem::remove_all(path_, ignored);
     }
     const std::string& path() const { return path_; }
     const std::string& error() const { return error_; }
     int moduleFiles() const { return record_.counts.pluginFiles + record_.counts.deactivatedFiles; }
 
 private:
+    bool inPlace_;
     std::string path_;
     TreeRecord record_;
     std::string error_;

@@ -6,7 +6,9 @@
 #
 #   ./scripts/bench.sh [SIZES]      SIZES: plug-in folders per tree, default "1000 10000 100000"
 #
-# The trees go in R13_BENCH_TREES when set. Extra arguments for Google Benchmark go in
+# The trees go in R13_BENCH_TREES when set. R13_BENCH_COMMIT_IN_PLACE=1 lets the commit
+# change the kept tree rather than a copy (made anew by the next run), for a disk too small
+# for two trees of the largest size. Extra arguments for Google Benchmark go in
 # R13_BENCH_ARGS, for example
 #   R13_BENCH_ARGS=--benchmark_filter=scan ./scripts/bench.sh 10000
 set -eu
