@@ -41,6 +41,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <ftw.h>
+#include <initializer_list>
 #include <memory>
 #include <set>
 #include <stdio.h>
@@ -72,6 +73,25 @@ void timed(benchmark::State& state, Step&& step)
 std::string sized(const char* name, int folders)
 {
     return std::string(name) + "/" + std::to_string(folders);
+}
+
+// A step timed in both directions: each figure's total over the iterations of one direction
+// becomes its counter per iteration, "deactivate_<suffix>" and "activate_<suffix>".
+struct PerWay {
+    const char* suffix;
+    const double* totals; // one per direction
+};
+void setPerWayCounters(benchmark::State& state, const int counted[2],
+                       std::initializer_list<PerWay> figures)
+{
+    const char* ways[2] = {"deactivate", "activate"};
+    for (int way = 0; way < 2; ++way) {
+        if (counted[way] == 0)
+            continue;
+        for (const PerWay& figure : figures)
+            state.counters[std::string(ways[way]) + "_" + figure.suffix] =
+                figure.totals[way] * 1e3 / counted[way];
+    }
 }
 
 benchmark::internal::Benchmark* configure(benchmark::internal::Benchmark* bench)
@@ -299,14 +319,7 @@ void moveRows(benchmark::State& state, std::string tree, int folders, Moved move
         qt.names(1) != shownNames(session, IDC_INACTIVE_LIST))
         state.SkipWithError("Qt's lists do not show Varnel's rows");
     state.counters["moved"] = count;
-    const char* ways[2] = {"deactivate", "activate"};
-    for (int way = 0; way < 2; ++way) {
-        if (counted[way] == 0)
-            continue;
-        const std::string name = ways[way];
-        state.counters[name + "_ms"] = seconds[way] * 1e3 / counted[way];
-        state.counters[name + "_qt_ms"] = qtSeconds[way] * 1e3 / counted[way];
-    }
+    setPerWayCounters(state, counted, {{"ms", seconds}, {"qt_ms", qtSeconds}});
 }
 
 // --------------------------------------------------------------------------------- moves
@@ -515,7 +528,7 @@ void commitVarnel(benchmark::State& state, const BenchConfig* config, int folder
     bool deactivate = true;
     bool allMoved = true;
     long refused = 0;
-    double seconds[2] = {}, floors[2] = {}, parts[2][3] = {};
+    double seconds[2] = {}, floors[2] = {}, reads[2] = {}, renames[2] = {}, rescans[2] = {};
     int counted[2] = {};
     for (auto _ : state) {
         const int way = deactivate ? 0 : 1;
@@ -532,9 +545,9 @@ void commitVarnel(benchmark::State& state, const BenchConfig* config, int folder
             allMoved && session.rows(deactivate ? IDC_INACTIVE_LIST : IDC_ACTIVE_LIST) == folders;
         seconds[way] += took;
         floors[way] += limit.total();
-        parts[way][0] += limit.read;
-        parts[way][1] += limit.rename;
-        parts[way][2] += limit.rescan;
+        reads[way] += limit.read;
+        renames[way] += limit.rename;
+        rescans[way] += limit.rescan;
         ++counted[way];
         deactivate = !deactivate;
     }
@@ -543,17 +556,12 @@ void commitVarnel(benchmark::State& state, const BenchConfig* config, int folder
     if (refused != 0 || static_cast<int>(floor.files()) != tree.moduleFiles())
         state.SkipWithError("the floor's loop did not rename the tree's module files");
     state.counters["renames"] = static_cast<double>(floor.files());
-    const char* ways[2] = {"deactivate", "activate"};
-    for (int way = 0; way < 2; ++way) {
-        if (counted[way] == 0)
-            continue;
-        const std::string name = ways[way];
-        state.counters[name + "_ms"] = seconds[way] * 1e3 / counted[way];
-        state.counters[name + "_limit_ms"] = floors[way] * 1e3 / counted[way];
-        state.counters[name + "_read_ms"] = parts[way][0] * 1e3 / counted[way];
-        state.counters[name + "_rename_ms"] = parts[way][1] * 1e3 / counted[way];
-        state.counters[name + "_rescan_ms"] = parts[way][2] * 1e3 / counted[way];
-    }
+    setPerWayCounters(state, counted,
+                      {{"ms", seconds},
+                       {"limit_ms", floors},
+                       {"read_ms", reads},
+                       {"rename_ms", renames},
+                       {"rescan_ms", rescans}});
 }
 
 // ------------------------------------------------------------------------------- opening
