@@ -291,11 +291,7 @@ void moveRows(benchmark::State& state, std::string tree, int folders, Moved move
             std::set<int32_t> block;
             for (int32_t row = first; row < first + count; ++row)
                 block.insert(row);
-            session.host()
-                .dialogs()
-                .top()
-                ->listView(gadgets[from])
-                ->setSelectedIds({block.begin(), block.end()});
+            session.host().dialogs().top()->listView(gadgets[from])->setSelectedIds(block);
             command = from == 0 ? test::IDM_DEACTIVATE_SELECTED : test::IDM_ACTIVATE_SELECTED;
         }
         auto started = Clock::now();
@@ -340,11 +336,7 @@ void moveBlock(benchmark::State& state, std::string tree)
         std::set<int32_t> block;
         for (int32_t row = rows / 4; row < rows / 4 + rows / 2; ++row)
             block.insert(row);
-        session.host()
-            .dialogs()
-            .top()
-            ->listView(IDC_ACTIVE_LIST)
-            ->setSelectedIds({block.begin(), block.end()});
+        session.host().dialogs().top()->listView(IDC_ACTIVE_LIST)->setSelectedIds(block);
         timed(state, [&] { session.command(test::IDM_DEACTIVATE_SELECTED); });
         moved = session.rows(IDC_INACTIVE_LIST);
         if (moved != rows / 2) {

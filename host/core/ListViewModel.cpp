@@ -1,7 +1,6 @@
 #include "core/ListViewModel.h"
 
 #include <algorithm>
-#include <new>
 
 namespace r13 {
 
@@ -142,96 +141,9 @@ bool ListViewModel::removeItem(int32_t id)
     // Only the rows after it move.
     for (size_t i = position; i < rows.size(); ++i)
         setPosition(rows.id(i), i);
-    if (!selected_.empty()) {
-        const auto it = std::lower_bound(selected_.begin(), selected_.end(), id);
-        if (it != selected_.end() && *it == id)
-            selected_.erase(it);
-    }
+    if (!selected_.empty())
+        selected_.erase(id);
     return true;
-}
-
-void ListViewModel::setSelectedIds(std::vector<int32_t> ids)
-{
-    if (!std::is_sorted(ids.begin(), ids.end()))
-        std::sort(ids.begin(), ids.end());
-    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-    selected_ = std::move(ids);
-}
-
-void ListViewModel::unselectRows(size_t first, size_t end)
-{
-    // A few rows (one row removed at a time) are looked up; many rows, as a refill cuts
-    // them, are dropped in one pass over the selection.
-    if (end - first < selected_.size() / 16) {
-        for (size_t row = first; row < end; ++row) {
-            const int32_t id = rows_->id(row);
-            const auto it = std::lower_bound(selected_.begin(), selected_.end(), id);
-            if (it != selected_.end() && *it == id)
-                selected_.erase(it);
-        }
-        return;
-    }
-    const auto inRows = [&](int32_t id) {
-        const size_t* position = positionOf(id);
-        return position && *position - 1 >= first && *position - 1 < end;
-    };
-    selected_.erase(std::remove_if(selected_.begin(), selected_.end(), inRows), selected_.end());
-}
-
-size_t ListViewModel::apply(const std::vector<Change>& changes)
-{
-    const size_t count = changes.size();
-    size_t applied = 0;
-    bool reserved = false;
-    try {
-        while (applied < count) {
-            const Change& change = changes[applied];
-            const size_t rest = count - applied;
-            const Change* const run = changes.data() + applied;
-            if (change.kind == Change::Kind::Set) {
-                if (!reserved) {
-                    // The rows set from here on and their texts, once: a refill grows the
-                    // rows only once.
-                    size_t sets = 0;
-                    size_t units = 0;
-                    for (size_t i = applied; i < count; ++i) {
-                        if (changes[i].kind == Change::Kind::Set) {
-                            ++sets;
-                            units += static_cast<size_t>(changes[i].text.size());
-                        }
-                    }
-                    reserveMore(sets, units);
-                    reserved = true;
-                }
-                // A refill of the rows shown puts back a run of them; setItem does the rest.
-                const size_t put =
-                    putBackRun(rest, [run](size_t i, int32_t* id, QStringView* text) {
-                        if (run[i].kind != Change::Kind::Set)
-                            return false;
-                        *id = run[i].id;
-                        *text = run[i].text;
-                        return true;
-                    });
-                if (put == 0)
-                    setItem(change.id, change.text);
-                applied += put > 0 ? put : 1;
-            } else {
-                // Emptying a list from its last row cuts a run of rows; removeItem the rest.
-                const size_t cut = cutLastRun(rest, [run](size_t i, int32_t* id) {
-                    if (run[i].kind != Change::Kind::Remove)
-                        return false;
-                    *id = run[i].id;
-                    return true;
-                });
-                if (cut == 0)
-                    removeItem(change.id);
-                applied += cut > 0 ? cut : 1;
-            }
-        }
-    } catch (const std::bad_alloc&) {
-        // The changes from `applied` on did not happen; the caller learns it from the answer.
-    }
-    return applied;
 }
 
 void ListViewModel::clear()
@@ -256,10 +168,7 @@ std::vector<int32_t> ListViewModel::selectionInRowOrder() const
         if (const size_t* position = positionOf(id))
             placed.emplace_back(*position, id);
     }
-    // Rows whose ids ascend with their positions, as a plug-in's arrays give them, are in
-    // row order already.
-    if (!std::is_sorted(placed.begin(), placed.end()))
-        std::sort(placed.begin(), placed.end());
+    std::sort(placed.begin(), placed.end());
     std::vector<int32_t> ids;
     ids.reserve(placed.size());
     for (const auto& [position, id] : placed)

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <set>
 #include <unordered_map>
 #include <vector>
 
@@ -20,15 +21,6 @@ class ListViewModel {
 public:
     using Row = ListRow;
     using Rows = ListRows;
-
-    // One change of a batch a plug-in hands over: a row set (added, or its text replaced)
-    // or a row removed, by item id.
-    struct Change {
-        enum class Kind { Set, Remove };
-        Kind kind = Kind::Set;
-        int32_t id = 0;
-        QStringView text; // Set: the text of the shown column, or none
-    };
 
     bool attached = false;
     bool multipleSelection = false;
@@ -90,10 +82,11 @@ public:
         const int32_t* const ids = rows_->ids();
         size_t cut = 0;
         int32_t id = 0;
-        while (cut < most && cut < kept && nextId(cut, &id) && ids[kept - 1 - cut] == id)
+        while (cut < most && cut < kept && nextId(cut, &id) && ids[kept - 1 - cut] == id) {
+            if (!selected_.empty())
+                selected_.erase(id);
             ++cut;
-        if (cut > 0 && !selected_.empty())
-            unselectRows(kept - cut, kept);
+        }
         cut_ += cut;
         return cut;
     }
@@ -113,20 +106,9 @@ public:
     }
     void clear();
 
-    // Applies the changes in order, as setItem and removeItem would one by one, and answers
-    // how many applied: without memory it stops before the change that failed, and the
-    // ones before it stand. A refill (every row removed from the last, then rows set) cuts
-    // and puts back runs of rows, so that rows that come back as they were copy nothing.
-    size_t apply(const std::vector<Change>& changes);
-
-    // Selection, by item id: the ids in ascending order, each once.
-    const std::vector<int32_t>& selectedIds() const { return selected_; }
-    bool isSelected(int32_t id) const
-    {
-        return std::binary_search(selected_.begin(), selected_.end(), id);
-    }
-    // Ids given in ascending order, as a block of rows is, are taken as they are.
-    void setSelectedIds(std::vector<int32_t> ids);
+    // Selection, by item id.
+    const std::set<int32_t>& selectedIds() const { return selected_; }
+    void setSelectedIds(std::set<int32_t> ids) { selected_ = std::move(ids); }
     // The selected ids in row order.
     std::vector<int32_t> selectionInRowOrder() const;
 
@@ -139,8 +121,6 @@ private:
     size_t* positionOf(int32_t id) const;
     void setPosition(int32_t id, size_t position);
     void erasePosition(int32_t id) const;
-    // Drops the selection of the rows at positions first to end (not yet cut).
-    void unselectRows(size_t first, size_t end);
 
     // Rows the view may share (rows_.use_count() > 1) are copied before they change, but
     // the last rows removed from them are only counted (cut_): emptying a list that a view
@@ -162,7 +142,7 @@ private:
     // write here; a position at or past the kept rows is none.
     mutable std::vector<size_t> densePositions_;
     mutable std::unordered_map<int32_t, size_t> sparsePositions_;
-    std::vector<int32_t> selected_;
+    std::set<int32_t> selected_;
     uint64_t generation_ = 0;
 };
 

@@ -5,6 +5,8 @@
 #include "core/MenuNotation.h"
 #include "core/ScriptHost.h"
 
+#include <set>
+
 namespace r13 {
 
 namespace {
@@ -118,7 +120,7 @@ bool runSelect(ScriptContext& context, const ScriptLine& line, QString* fault)
         *fault = QStringLiteral("%1 takes one selected row only").arg(words[0]);
         return false;
     }
-    std::vector<int32_t> ids;
+    std::set<int32_t> ids;
     for (qsizetype i = 1; i < words.size(); ++i) {
         if (isRowText(line, i)) {
             // A text names one row: a text two rows show is for positions to tell apart.
@@ -137,7 +139,7 @@ bool runSelect(ScriptContext& context, const ScriptLine& line, QString* fault)
                                    .arg(quoted(words[i]));
                 return false;
             }
-            ids.push_back(named.front());
+            ids.insert(named.front());
             continue;
         }
         const int row = words[i].toInt();
@@ -148,7 +150,7 @@ bool runSelect(ScriptContext& context, const ScriptLine& line, QString* fault)
                          .arg(row);
             return false;
         }
-        ids.push_back(view->rows().id(static_cast<size_t>(row)));
+        ids.insert(view->rows().id(static_cast<size_t>(row)));
     }
     view->setSelectedIds(std::move(ids));
     context.host.changed(*dialog);
@@ -296,7 +298,8 @@ bool runDump(ScriptContext& context, const ScriptLine&, QString*)
                         .arg(i)
                         .arg(row.id)
                         .arg(quoted(row.text.toString()))
-                        .arg(view.isSelected(row.id) ? QStringLiteral(" selected") : QString()));
+                        .arg(view.selectedIds().count(row.id) ? QStringLiteral(" selected")
+                                                              : QString()));
             }
         }
         // The texts a person reads on the gadgets, in the host's language.

@@ -312,10 +312,11 @@ void DialogWindow::syncListView(int32_t gadget, ListGadget& list)
     }
     // The selection the plug-in's rows carry, as one change of the view's selection.
     QItemSelection selection;
-    if (!rows->selectedIds().empty()) {
+    const std::set<int32_t>& selected = rows->selectedIds();
+    if (!selected.empty()) {
         const ListViewModel::Rows& shown = list.model->rows();
         for (size_t i = 0; i < shown.size(); ++i) {
-            if (rows->isSelected(shown.id(i))) {
+            if (selected.count(shown.id(i)) != 0) {
                 const QModelIndex index = list.model->index(static_cast<int>(i));
                 selection.select(index, index);
             }
@@ -363,9 +364,9 @@ void DialogWindow::selectionChangedByUser(int32_t gadget)
     const auto it = lists_.find(gadget);
     if (!rows || it == lists_.end())
         return;
-    std::vector<int32_t> ids;
+    std::set<int32_t> ids;
     for (const QModelIndex& index : it->second.view->selectionModel()->selectedIndexes())
-        ids.push_back(it->second.model->idAt(index.row()));
+        ids.insert(it->second.model->idAt(index.row()));
     rows->setSelectedIds(std::move(ids));
 }
 

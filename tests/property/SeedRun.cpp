@@ -206,7 +206,7 @@ void SeedRun::moveSelected(bool toActive)
         ids.insert(view->rows()[row].id);
         shown += " " + std::to_string(row);
     }
-    view->setSelectedIds({ids.begin(), ids.end()});
+    view->setSelectedIds(ids);
     const bool button = random_.percent(50);
     const int32_t gadget = toActive ? (button ? IDC_ACTIVATE_SELECTED : IDM_ACTIVATE_SELECTED)
                                     : (button ? IDC_DEACTIVATE_SELECTED : IDM_DEACTIVATE_SELECTED);

@@ -75,7 +75,7 @@ void selectNamed(VarnelHarness& varnel, int32_t listView, const char* name)
         if (row.text == QLatin1String(name))
             selected.insert(row.id);
     }
-    view->setSelectedIds({selected.begin(), selected.end()});
+    view->setSelectedIds(std::move(selected));
 }
 
 // Every file below the tree's base but those of the installed module.

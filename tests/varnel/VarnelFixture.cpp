@@ -183,7 +183,7 @@ void VarnelHarness::select(int32_t listView, const std::vector<int>& positions)
         }
         selected.insert(shown->rows()[static_cast<size_t>(position)].id);
     }
-    shown->setSelectedIds({selected.begin(), selected.end()});
+    shown->setSelectedIds(std::move(selected));
 }
 
 void VarnelHarness::send(int32_t id)
