@@ -150,10 +150,14 @@ void ListRows::reserveMore(size_t rows, size_t units)
     roomFor(texts_, units);
 }
 
-ListRows ListRows::prefix(size_t rows) const
+ListRows ListRows::prefix(size_t rows, size_t moreRows, size_t moreUnits) const
 {
     rows = std::min(rows, size());
     ListRows kept;
+    kept.ids_.reserve(rows + moreRows);
+    kept.starts_.reserve(rows + moreRows);
+    kept.lengths_.reserve(rows + moreRows);
+    kept.texts_.reserve(unitsOf(0, rows) + moreUnits);
     const auto end = static_cast<std::ptrdiff_t>(rows);
     kept.ids_.assign(ids_.begin(), ids_.begin() + end);
     kept.lengths_.assign(lengths_.begin(), lengths_.begin() + end);

@@ -88,8 +88,9 @@ public:
     // blocks once. Geometric, as appending grows them: a refill handed over in several
     // parts grows them a few times, not once per part.
     void reserveMore(size_t rows, size_t units);
-    // The first `rows` rows, as a list of their own.
-    ListRows prefix(size_t rows) const;
+    // The first `rows` rows, as a list of their own, with room for `moreRows` rows and
+    // `moreUnits` text units after them: a copy made to change is grown while it is made.
+    ListRows prefix(size_t rows, size_t moreRows = 0, size_t moreUnits = 0) const;
 
 private:
     // Whether every text lies in row order with nothing between them, so that the rows'

@@ -69,7 +69,7 @@ void ListViewModel::applyCut() const
     // before anything changes, so that a failed copy leaves the rows as they were.
     std::shared_ptr<Rows> copied;
     if (rows_.use_count() > 1)
-        copied = std::make_shared<Rows>(rows_->prefix(kept));
+        copied = std::make_shared<Rows>(rows_->prefix(kept, reserveLater_, reserveUnitsLater_));
     for (size_t dropped = kept; dropped < rows_->size(); ++dropped)
         erasePosition(rows_->id(dropped));
     if (copied)
@@ -82,8 +82,11 @@ void ListViewModel::applyCut() const
 ListViewModel::Rows& ListViewModel::ownRows()
 {
     applyCut();
-    if (rows_.use_count() > 1)
-        rows_ = std::make_shared<Rows>(*rows_);
+    if (rows_.use_count() > 1) {
+        // With the room the rows to come asked for, so that they do not copy them again.
+        rows_ =
+            std::make_shared<Rows>(rows_->prefix(rows_->size(), reserveLater_, reserveUnitsLater_));
+    }
     return *rows_;
 }
 
@@ -141,9 +144,31 @@ bool ListViewModel::removeItem(int32_t id)
     // Only the rows after it move.
     for (size_t i = position; i < rows.size(); ++i)
         setPosition(rows.id(i), i);
-    if (!selected_.empty())
-        selected_.erase(id);
+    const auto selected = std::lower_bound(selected_.begin(), selected_.end(), id);
+    if (selected != selected_.end() && *selected == id)
+        selected_.erase(selected);
     return true;
+}
+
+void ListViewModel::unselectRows(size_t first, size_t end)
+{
+    if (selected_.empty() || first >= end)
+        return;
+    const int32_t* const ids = rows_->ids();
+    if (end - first < selected_.size() / 16) {
+        // A few rows of a large selection: each one found where it is.
+        for (size_t row = first; row < end; ++row) {
+            const auto selected = std::lower_bound(selected_.begin(), selected_.end(), ids[row]);
+            if (selected != selected_.end() && *selected == ids[row])
+                selected_.erase(selected);
+        }
+        return;
+    }
+    const auto unselected = std::remove_if(selected_.begin(), selected_.end(), [&](int32_t id) {
+        const size_t* position = positionOf(id);
+        return position && *position - 1 >= first && *position - 1 < end;
+    });
+    selected_.erase(unselected, selected_.end());
 }
 
 void ListViewModel::clear()
@@ -161,18 +186,19 @@ void ListViewModel::clear()
 // many rows, and testing every row's id against the set searched the set once per row.
 std::vector<int32_t> ListViewModel::selectionInRowOrder() const
 {
-    rows(); // the cut rows dropped, so that every kept row has its position
-    std::vector<std::pair<size_t, int32_t>> placed;
-    placed.reserve(selected_.size());
+    const Rows& shown = rows(); // the cut rows dropped, so that every kept row has its position
+    std::vector<size_t> positions;
+    positions.reserve(selected_.size());
     for (const int32_t id : selected_) {
         if (const size_t* position = positionOf(id))
-            placed.emplace_back(*position, id);
+            positions.push_back(*position - 1);
     }
-    std::sort(placed.begin(), placed.end());
-    std::vector<int32_t> ids;
-    ids.reserve(placed.size());
-    for (const auto& [position, id] : placed)
-        ids.push_back(id);
+    // Ids are nearly always in row order already: then there is nothing to sort.
+    if (!std::is_sorted(positions.begin(), positions.end()))
+        std::sort(positions.begin(), positions.end());
+    std::vector<int32_t> ids(positions.size());
+    for (size_t i = 0; i < positions.size(); ++i)
+        ids[i] = shown.id(positions[i]);
     return ids;
 }
 

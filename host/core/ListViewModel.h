@@ -82,11 +82,9 @@ public:
         const int32_t* const ids = rows_->ids();
         size_t cut = 0;
         int32_t id = 0;
-        while (cut < most && cut < kept && nextId(cut, &id) && ids[kept - 1 - cut] == id) {
-            if (!selected_.empty())
-                selected_.erase(id);
+        while (cut < most && cut < kept && nextId(cut, &id) && ids[kept - 1 - cut] == id)
             ++cut;
-        }
+        unselectRows(kept - cut, kept);
         cut_ += cut;
         return cut;
     }
@@ -106,9 +104,13 @@ public:
     }
     void clear();
 
-    // Selection, by item id.
-    const std::set<int32_t>& selectedIds() const { return selected_; }
-    void setSelectedIds(std::set<int32_t> ids) { selected_ = std::move(ids); }
+    // Selection, by item id: in ascending order, each id once.
+    const std::vector<int32_t>& selectedIds() const { return selected_; }
+    bool isSelected(int32_t id) const
+    {
+        return std::binary_search(selected_.begin(), selected_.end(), id);
+    }
+    void setSelectedIds(const std::set<int32_t>& ids) { selected_.assign(ids.begin(), ids.end()); }
     // The selected ids in row order.
     std::vector<int32_t> selectionInRowOrder() const;
 
@@ -121,6 +123,10 @@ private:
     size_t* positionOf(int32_t id) const;
     void setPosition(int32_t id, size_t position);
     void erasePosition(int32_t id) const;
+    // Takes the rows from `first` to before `end`, still among the kept rows, out of the
+    // selection: a refill that empties a list of many selected rows costs one pass over
+    // the selection, not a search and an erase per row.
+    void unselectRows(size_t first, size_t end);
 
     // Rows the view may share (rows_.use_count() > 1) are copied before they change, but
     // the last rows removed from them are only counted (cut_): emptying a list that a view
@@ -142,7 +148,7 @@ private:
     // write here; a position at or past the kept rows is none.
     mutable std::vector<size_t> densePositions_;
     mutable std::unordered_map<int32_t, size_t> sparsePositions_;
-    std::set<int32_t> selected_;
+    std::vector<int32_t> selected_;
     uint64_t generation_ = 0;
 };
 

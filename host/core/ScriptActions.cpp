@@ -298,8 +298,7 @@ bool runDump(ScriptContext& context, const ScriptLine&, QString*)
                         .arg(i)
                         .arg(row.id)
                         .arg(quoted(row.text.toString()))
-                        .arg(view.selectedIds().count(row.id) ? QStringLiteral(" selected")
-                                                              : QString()));
+                        .arg(view.isSelected(row.id) ? QStringLiteral(" selected") : QString()));
             }
         }
         // The texts a person reads on the gadgets, in the host's language.

@@ -312,11 +312,10 @@ void DialogWindow::syncListView(int32_t gadget, ListGadget& list)
     }
     // The selection the plug-in's rows carry, as one change of the view's selection.
     QItemSelection selection;
-    const std::set<int32_t>& selected = rows->selectedIds();
-    if (!selected.empty()) {
+    if (!rows->selectedIds().empty()) {
         const ListViewModel::Rows& shown = list.model->rows();
         for (size_t i = 0; i < shown.size(); ++i) {
-            if (selected.count(shown.id(i)) != 0) {
+            if (rows->isSelected(shown.id(i))) {
                 const QModelIndex index = list.model->index(static_cast<int>(i));
                 selection.select(index, index);
             }

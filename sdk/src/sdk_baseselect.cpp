@@ -27,6 +27,11 @@ LONG BaseSelect::LowerBound(LONG id) const
 
 Bool BaseSelect::Select(LONG id)
 {
+    // A selection is read from the host in ascending row order, which is mostly ascending
+    // id order: an id past the last one needs no search.
+    const LONG count = ids.GetCount();
+    if (count == 0 || ids[count - 1] < id)
+        return ids.Push(id) ? TRUE : FALSE;
     LONG at = LowerBound(id);
     if (at < ids.GetCount() && ids[at] == id)
         return TRUE;

@@ -24,6 +24,13 @@ bool IsSeparator(char c)
     return c == '\\' || c == '/';
 }
 const char* const SEPARATORS = "\\/";
+/* Where the last element of `length` bytes begins: after the last separator, or at 0. */
+size_t ElementStart(const char* bytes, size_t length)
+{
+    while (length > 0 && !IsSeparator(bytes[length - 1]))
+        --length;
+    return length;
+}
 #else
 const char SEPARATOR = '/';
 bool IsSeparator(char c)
@@ -31,6 +38,13 @@ bool IsSeparator(char c)
     return c == '/';
 }
 const char* const SEPARATORS = "/";
+/* One separator to look for: the C library's search, which reads many bytes a step, where
+ * a byte-wise loop waits on each comparison before the next. */
+size_t ElementStart(const char* bytes, size_t length)
+{
+    const void* last = length > 0 ? memrchr(bytes, SEPARATOR, length) : nullptr;
+    return last ? static_cast<size_t>(static_cast<const char*>(last) - bytes) + 1 : 0;
+}
 #endif
 
 /* Whether every byte is ASCII, which the host's conversions between paths and text
@@ -185,11 +199,8 @@ Filename Filename::GetDirectory() const
  * from the end of the path, which is long where the element is short. */
 String Filename::GetFileString() const
 {
-    const char* bytes = native.data();
-    size_t start = native.size();
-    while (start > 0 && !IsSeparator(bytes[start - 1]))
-        --start;
-    return PathText(bytes + start, native.size() - start);
+    const size_t start = ElementStart(native.data(), native.size());
+    return PathText(native.data() + start, native.size() - start);
 }
 
 String Filename::GetString() const

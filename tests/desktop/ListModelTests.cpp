@@ -101,7 +101,7 @@ TEST(DesktopListModel, ManyRowsRefilledInOneCallShowTheirNamesIdsAndSelection)
     desktop.clickRow(IDC_ACTIVE_LIST, 3);
     desktop.clickRow(IDC_ACTIVE_LIST, 6, Qt::ShiftModifier);
     EXPECT_EQ(desktop.host().dialogs().top()->listView(IDC_ACTIVE_LIST)->selectedIds(),
-              (std::set<int32_t>{3, 4, 5, 6}));
+              (std::vector<int32_t>{3, 4, 5, 6}));
     desktop.clickButton(IDC_DEACTIVATE_SELECTED);
     DesktopHarness::settle();
 

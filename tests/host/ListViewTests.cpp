@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <set>
+#include <vector>
 
 namespace r13 {
 namespace {
@@ -54,6 +56,48 @@ TEST(ListViewModel, IdsKeepNamingTheirRowsThroughRemovalsAndReplacements)
         view.setItem(ids.a, "again");
         EXPECT_EQ(rowsOf(view), (std::vector<std::pair<int32_t, QString>>{{ids.a, "again"}}));
     }
+}
+
+// Removed rows leave the selection, whichever way they go: the last row alone (a search
+// in a large selection), a run of last rows cut at once (one pass over the selection), or
+// a row from the middle. A cut row put back comes back unselected; a selected id with no
+// row stays selected, and the selection reads in row order whatever the ids' order.
+TEST(ListViewModel, RemovedRowsLeaveTheSelectionOneByOneOrInARun)
+{
+    ListViewModel view;
+    for (int32_t id = 0; id < 64; ++id)
+        view.setItem(id, QString::number(id));
+    std::set<int32_t> selected{1000};
+    for (int32_t id = 0; id < 64; id += 2)
+        selected.insert(id);
+    view.setSelectedIds(selected);
+
+    EXPECT_TRUE(view.removeItem(63));
+    EXPECT_TRUE(view.removeItem(62));
+    EXPECT_EQ(view.cutLastRun(20,
+                              [](size_t i, int32_t* id) {
+                                  *id = 61 - static_cast<int32_t>(i);
+                                  return true;
+                              }),
+              20u);
+    EXPECT_TRUE(view.putBack(42, u"42"));
+    EXPECT_TRUE(view.removeItem(10));
+
+    std::vector<int32_t> expected;
+    for (int32_t id = 0; id <= 40; id += 2) {
+        if (id != 10)
+            expected.push_back(id);
+    }
+    expected.push_back(1000);
+    EXPECT_EQ(view.selectedIds(), expected);
+    expected.pop_back(); // no row shows it
+    EXPECT_EQ(view.selectionInRowOrder(), expected);
+
+    ListViewModel reversed;
+    for (int32_t id : {5, 3, 1})
+        reversed.setItem(id, QString::number(id));
+    reversed.setSelectedIds({1, 3, 5});
+    EXPECT_EQ(reversed.selectionInRowOrder(), (std::vector<int32_t>{5, 3, 1}));
 }
 
 // A refill as a plug-in makes it: every row removed from the last while a view shows them,

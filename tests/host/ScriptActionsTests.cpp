@@ -228,7 +228,7 @@ TEST(ScriptActions, ATextTwoRowsShowIsLeftToTheirPositions)
     EXPECT_EQ(runScript(harness.host(), "select IDC_PROBE_LEFT beta alpha\n").toStdString(),
               "t.r13script:1: IDC_PROBE_LEFT shows 2 rows \"alpha\": select one by its position");
     EXPECT_EQ(runScript(harness.host(), "select IDC_PROBE_LEFT beta 3\n").toStdString(), "");
-    EXPECT_EQ(view->selectedIds(), (std::set<int32_t>{1, 7}));
+    EXPECT_EQ(view->selectedIds(), (std::vector<int32_t>{1, 7}));
     harness.shutdown();
 }
 

@@ -174,13 +174,17 @@ TEST_F(SdkArray, ASelectionSetAnswersByIdAndIsNullWithoutMemory)
     {
         AutoAlloc<BaseSelect> selection;
         ASSERT_NE(selection.Get(), nullptr);
-        for (LONG id : {7, 2, 0, 2})
+        // Ids past the last one, before it, and again.
+        for (LONG id : {7, 2, 0, 2, 9, 9, 8})
             EXPECT_TRUE(selection->Select(id));
-        for (LONG id : {0, 2, 7})
+        for (LONG id : {0, 2, 7, 8, 9})
             EXPECT_TRUE(selection->IsSelected(id)) << id;
-        for (LONG id : {-1, 1, 3, 8})
+        for (LONG id : {-1, 1, 3, 10})
             EXPECT_FALSE(selection->IsSelected(id)) << id;
-        EXPECT_EQ(selection->GetCount(), 3);
+        std::vector<LONG> ascending;
+        for (LONG i = 0; i < selection->GetCount(); ++i)
+            ascending.push_back(selection->GetId(i));
+        EXPECT_EQ(ascending, (std::vector<LONG>{0, 2, 7, 8, 9}));
     }
     allocator().failFrom(1);
     {
