@@ -187,11 +187,15 @@ bool TableReporter::printTable(std::FILE* out) const
                 const double took = c.at(key + "_ms");
                 const double qt = c.at(key + "_qt_ms");
                 const double ratio = took / qt;
+                // The call into Varnel alone, without the views' part, which Qt's figure is
+                // nearly all of.
+                const std::string call =
+                    c.count(key + "_call_ms") ? " (call " + ms(c.at(key + "_call_ms")) + ")" : "";
                 Row row{std::string(move.label) + ", " + move.ways[way],
                         grouped(n) + " rows (" +
                             grouped(static_cast<long>(c.count("moved") ? c.at("moved") : 0)) +
                             " moved)",
-                        ms(took),
+                        ms(took) + call,
                         ms(qt) + " two QStringListModels",
                         format("%.2f", ratio),
                         n >= 10000 ? format("≤ %.1f", move.bound) : ""};

@@ -13,6 +13,7 @@
 #include <QListView>
 
 #include <algorithm>
+#include <chrono>
 #include <stdexcept>
 
 namespace r13::bench {
@@ -189,15 +190,21 @@ void VarnelSession::command(int32_t id)
 {
     DialogModel* open = dialog();
     DialogWindow* shown = window();
+    const auto call = [&] {
+        const auto started = std::chrono::steady_clock::now();
+        host_->dialogs().sendCommand(*open, id);
+        lastCallSeconds_ =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    };
     if (!open || !shown) {
         if (open)
-            host_->dialogs().sendCommand(*open, id);
+            call();
         return;
     }
     // Every command a benchmark sends refills both lists (FillLists), so both views change
     // and are painted by the event loop; nothing asks for a paint of its own.
     ListPaints paints({listViewOf(*shown, IDC_ACTIVE_LIST), listViewOf(*shown, IDC_INACTIVE_LIST)});
-    host_->dialogs().sendCommand(*open, id);
+    call();
     if (!paints.wait())
         throw std::runtime_error("Varnel's lists were not shown and painted");
     for (int32_t gadget : {IDC_ACTIVE_LIST, IDC_INACTIVE_LIST}) {

@@ -39,6 +39,9 @@ public:
     // Sends a command id as the dialog's button or menu entry does. On the desktop,
     // returns once both lists show the new rows and have painted.
     void command(int32_t id);
+    // How long the last command's call into Varnel took, without the views' showing and
+    // painting its rows afterwards.
+    double lastCallSeconds() const { return lastCallSeconds_; }
     // The next question is answered Yes, as a user's click on Yes does.
     void answerYes() { host_->boxes().scriptedAnswers().push_back(true); }
 
@@ -54,6 +57,7 @@ private:
     std::unique_ptr<FrontEnd> frontEnd_;
     std::unique_ptr<Host> host_;
     std::unique_ptr<QWidget> hostWindow_;
+    double lastCallSeconds_ = 0;
 };
 
 // Processes events until `widget` has been painted (at most a minute).

@@ -274,7 +274,7 @@ void moveRows(benchmark::State& state, std::string tree, int folders, Moved move
     QtLists qt(*session.window(), shownNames(session, IDC_ACTIVE_LIST),
                shownNames(session, IDC_INACTIVE_LIST));
     const int32_t gadgets[2] = {IDC_ACTIVE_LIST, IDC_INACTIVE_LIST};
-    double seconds[2] = {}, qtSeconds[2] = {};
+    double seconds[2] = {}, qtSeconds[2] = {}, callSeconds[2] = {};
     int counted[2] = {};
     int count = 0;
     bool painted = true;
@@ -302,6 +302,7 @@ void moveRows(benchmark::State& state, std::string tree, int folders, Moved move
         const double took = std::chrono::duration<double>(Clock::now() - started).count();
         state.SetIterationTime(took);
         seconds[from] += took;
+        callSeconds[from] += session.lastCallSeconds();
         ++counted[from];
         if (count == 0 || session.rows(gadgets[from]) != rows - count ||
             session.rows(gadgets[1 - from]) != otherRows + count) {
@@ -315,7 +316,8 @@ void moveRows(benchmark::State& state, std::string tree, int folders, Moved move
         qt.names(1) != shownNames(session, IDC_INACTIVE_LIST))
         state.SkipWithError("Qt's lists do not show Varnel's rows");
     state.counters["moved"] = count;
-    setPerWayCounters(state, counted, {{"ms", seconds}, {"qt_ms", qtSeconds}});
+    setPerWayCounters(state, counted,
+                      {{"ms", seconds}, {"qt_ms", qtSeconds}, {"call_ms", callSeconds}});
 }
 
 // --------------------------------------------------------------------------------- moves
