@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include <set>
 
 namespace r13::test {
@@ -96,6 +99,18 @@ TEST(DesktopListModel, ManyRowsRefilledInOneCallShowTheirNamesIdsAndSelection)
     QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     for (int row = 0; row < names.size(); ++row)
         ASSERT_EQ(model->idAt(row), row);
+
+    // A selection the host sets (as a script's select does) is the one the view shows.
+    DialogModel* dialog = desktop.host().dialogs().top();
+    dialog->listView(IDC_ACTIVE_LIST)->setSelectedIds({8, 1, 1400});
+    desktop.host().frontEnd().dialogChanged(*dialog);
+    DesktopHarness::settle();
+    std::vector<int> shownSelected;
+    for (const QModelIndex& index :
+         desktop.top()->listView(IDC_ACTIVE_LIST)->selectionModel()->selectedIndexes())
+        shownSelected.push_back(index.row());
+    std::sort(shownSelected.begin(), shownSelected.end());
+    EXPECT_EQ(shownSelected, (std::vector<int>{1, 8, 1400}));
 
     // Rows 3 to 6 by a click and a Shift-click, then moved: both lists are filled again.
     desktop.clickRow(IDC_ACTIVE_LIST, 3);
