@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace r13::bench {
@@ -68,6 +69,19 @@ struct Row {
     int met = -1; // -1: no target at this size
 };
 
+// A step against its reference: the ratio, and the bound it is held to where `held` (at the
+// sizes the target names), with `boundNote` after the bound.
+Row ratioRow(std::string step, std::string size, std::string varnel, std::string reference,
+             double ratio, double bound, bool held, const char* boundNote = "")
+{
+    Row row{std::move(step),       std::move(size),
+            std::move(varnel),     std::move(reference),
+            format("%.2f", ratio), held ? format("≤ %.1f", bound) + boundNote : ""};
+    if (held)
+        row.met = ratio <= bound;
+    return row;
+}
+
 } // namespace
 
 bool TableReporter::printTable(std::FILE* out) const
@@ -91,16 +105,9 @@ bool TableReporter::printTable(std::FILE* out) const
         if (!varnel || !limit)
             continue;
         const double floor = limitOf(varnel->counters, limit->milliseconds);
-        const double ratio = varnel->milliseconds / floor;
-        Row row{"scan",
-                grouped(n),
-                ms(varnel->milliseconds),
-                ms(floor) + " two passes, one opening",
-                format("%.2f", ratio),
-                n >= 10000 ? "≤ 1.2" : ""};
-        if (n >= 10000)
-            row.met = ratio <= 1.2;
-        rows.push_back(row);
+        rows.push_back(ratioRow("scan", grouped(n), ms(varnel->milliseconds),
+                                ms(floor) + " two passes, one opening",
+                                varnel->milliseconds / floor, 1.2, n >= 10000));
     }
     // Linear: per folder, the step grows no faster than its floor does (both taken side by
     // side, so the machine's drift cancels; the floor itself grows a little with the tree, as
@@ -134,15 +141,9 @@ bool TableReporter::printTable(std::FILE* out) const
         if (!varnel || varnel->counters.count("qt_ms") == 0)
             continue;
         const double qt = varnel->counters.at("qt_ms");
-        const double ratio = varnel->milliseconds / qt;
-        Row row{"refresh",
-                grouped(n) + " rows",
-                ms(varnel->milliseconds),
-                ms(qt) + " QStringListModel",
-                format("%.2f", ratio),
-                "≤ 1.5"};
-        row.met = ratio <= 1.5;
-        rows.push_back(row);
+        rows.push_back(ratioRow("refresh", grouped(n) + " rows", ms(varnel->milliseconds),
+                                ms(qt) + " QStringListModel", varnel->milliseconds / qt, 1.5,
+                                true));
     }
     // A block of half the rows moved: linear when the time per row moved stays about flat
     // from one size to the next (removing the rows one at a time made it grow tenfold).
@@ -186,22 +187,17 @@ bool TableReporter::printTable(std::FILE* out) const
                     continue;
                 const double took = c.at(key + "_ms");
                 const double qt = c.at(key + "_qt_ms");
-                const double ratio = took / qt;
                 // The call into Varnel alone, without the views' part, which Qt's figure is
                 // nearly all of.
                 const std::string call =
                     c.count(key + "_call_ms") ? " (call " + ms(c.at(key + "_call_ms")) + ")" : "";
-                Row row{std::string(move.label) + ", " + move.ways[way],
-                        grouped(n) + " rows (" +
-                            grouped(static_cast<long>(c.count("moved") ? c.at("moved") : 0)) +
-                            " moved)",
-                        ms(took) + call,
-                        ms(qt) + " two QStringListModels",
-                        format("%.2f", ratio),
-                        n >= 10000 ? format("≤ %.1f", move.bound) : ""};
-                if (n >= 10000)
-                    row.met = ratio <= move.bound;
-                rows.push_back(row);
+                rows.push_back(
+                    ratioRow(std::string(move.label) + ", " + move.ways[way],
+                             grouped(n) + " rows (" +
+                                 grouped(static_cast<long>(c.count("moved") ? c.at("moved") : 0)) +
+                                 " moved)",
+                             ms(took) + call, ms(qt) + " two QStringListModels", took / qt,
+                             move.bound, n >= 10000));
             }
         }
     }
@@ -217,18 +213,12 @@ bool TableReporter::printTable(std::FILE* out) const
                 continue;
             const double took = c.at(name + "_ms");
             const double floor = c.at(name + "_limit_ms");
-            const double ratio = took / floor;
-            Row row{"commit, " + name + " all",
-                    grouped(n) + " (" + grouped(renames) + " renames)",
-                    ms(took),
-                    ms(floor) + " = read once " + ms(c.at(name + "_read_ms")) + " + renameat2 " +
-                        ms(c.at(name + "_rename_ms")) + " + two passes " +
-                        ms(c.at(name + "_rescan_ms")),
-                    format("%.2f", ratio),
-                    n >= 10000 ? "≤ 1.1" : ""};
-            if (n >= 10000)
-                row.met = ratio <= 1.1;
-            rows.push_back(row);
+            rows.push_back(ratioRow("commit, " + name + " all",
+                                    grouped(n) + " (" + grouped(renames) + " renames)", ms(took),
+                                    ms(floor) + " = read once " + ms(c.at(name + "_read_ms")) +
+                                        " + renameat2 " + ms(c.at(name + "_rename_ms")) +
+                                        " + two passes " + ms(c.at(name + "_rescan_ms")),
+                                    took / floor, 1.1, n >= 10000));
         }
     }
     for (int n : sizes) {
@@ -237,16 +227,10 @@ bool TableReporter::printTable(std::FILE* out) const
             continue;
         const double floor = open->counters.at("limit_ms");
         const double fixed = open->counters.at("fixed_ms");
-        const double ratio = (open->milliseconds - fixed) / floor;
-        Row row{"opening",
-                grouped(n),
-                ms(open->milliseconds),
-                ms(floor) + " two passes + " + ms(fixed) + " opening over no folders",
-                format("%.2f", ratio),
-                n >= 10000 ? "≤ 1.2 after the fixed cost" : ""};
-        if (n >= 10000)
-            row.met = ratio <= 1.2;
-        rows.push_back(row);
+        rows.push_back(ratioRow(
+            "opening", grouped(n), ms(open->milliseconds),
+            ms(floor) + " two passes + " + ms(fixed) + " opening over no folders",
+            (open->milliseconds - fixed) / floor, 1.2, n >= 10000, " after the fixed cost"));
     }
     perFolderRow("open/varnel", "opening per folder", [](const Result& r) {
         return r.counters.count("fixed_ms") ? r.counters.at("fixed_ms") : 0.0;
@@ -256,15 +240,12 @@ bool TableReporter::printTable(std::FILE* out) const
         if (!walk || !walk->counters.count("limit_ms"))
             continue;
         const double floor = walk->counters.at("limit_ms");
-        const double ratio = walk->milliseconds / floor;
         const long modules =
             static_cast<long>(walk->counters.count("modules") ? walk->counters.at("modules") : 0);
-        Row row{"host's start-up walk", grouped(n) + " (" + grouped(modules) + " module files)",
-                ms(walk->milliseconds), ms(floor) + " one pass + fstatat per module file",
-                format("%.2f", ratio),  n >= 10000 ? "≤ 1.2" : ""};
-        if (n >= 10000)
-            row.met = ratio <= 1.2;
-        rows.push_back(row);
+        rows.push_back(ratioRow(
+            "host's start-up walk", grouped(n) + " (" + grouped(modules) + " module files)",
+            ms(walk->milliseconds), ms(floor) + " one pass + fstatat per module file",
+            walk->milliseconds / floor, 1.2, n >= 10000));
     }
     const Result* empty = at("memory/r13host", 0);
     for (int n : sizes) {
@@ -291,15 +272,12 @@ bool TableReporter::printTable(std::FILE* out) const
         if (!start || !start->counters.count("limit_ms") || !start->counters.count("modules"))
             continue;
         const double floor = start->counters.at("limit_ms");
-        const double ratio = start->milliseconds / floor;
-        Row row{std::string("start and end, ") + kind + " modules",
-                grouped(static_cast<long>(start->counters.at("modules"))) + " modules",
-                ms(start->milliseconds),
-                ms(floor) + " walk, stat, dlopen, dlsym, kept open, then closed",
-                format("%.2f", ratio),
-                "≤ 1.5"};
-        row.met = ratio <= 1.5;
-        rows.push_back(row);
+        rows.push_back(
+            ratioRow(std::string("start and end, ") + kind + " modules",
+                     grouped(static_cast<long>(start->counters.at("modules"))) + " modules",
+                     ms(start->milliseconds),
+                     ms(floor) + " walk, stat, dlopen, dlsym, kept open, then closed",
+                     start->milliseconds / floor, 1.5, true));
     }
 
     bool allMet = !rows.empty();
