@@ -14,11 +14,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+namespace r13::test {
 namespace {
 
 using r13::DirectoryLister;
 using r13::NativePath;
-using r13test::TestFolder;
 
 struct Listed {
     NativePath name;
@@ -611,3 +611,4 @@ TEST(DirectoryLister, ADeepTreeStaysWithinTheDescriptorLimit)
 }
 
 } // namespace
+} // namespace r13::test

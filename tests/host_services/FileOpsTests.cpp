@@ -10,10 +10,10 @@
 
 #include <unistd.h>
 
+namespace r13::test {
 namespace {
 
 using r13::NativePath;
-using r13test::TestFolder;
 
 struct RenameFunction {
     const char* name;
@@ -199,3 +199,4 @@ TEST(PathText, ValidNamesConvertBothWays)
 }
 
 } // namespace
+} // namespace r13::test

@@ -15,7 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace r13test {
+namespace r13::test {
 
 class TestFolder {
 public:
@@ -135,4 +135,4 @@ private:
     r13::NativePath path_;
 };
 
-} // namespace r13test
+} // namespace r13::test

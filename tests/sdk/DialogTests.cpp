@@ -5,7 +5,7 @@
 
 #include <unistd.h>
 
-namespace sdk_test {
+namespace r13::test {
 namespace {
 
 using r13::DialogModel;
@@ -520,4 +520,4 @@ TEST_F(SdkDialog, AUserAreaDestroyedBeforeItsDialogIsUnbound)
 }
 
 } // namespace
-} // namespace sdk_test
+} // namespace r13::test

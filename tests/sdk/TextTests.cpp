@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace sdk_test {
+namespace r13::test {
 namespace {
 
 // ------------------------------------------------------------------------- String
@@ -603,4 +603,4 @@ TEST_F(SdkFilename, SetDirectoryThenSetFileGiveTheSamePathOnEveryCall)
 }
 
 } // namespace
-} // namespace sdk_test
+} // namespace r13::test
