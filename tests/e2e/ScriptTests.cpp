@@ -1,6 +1,6 @@
 // End to end: the r13host executable, real modules in a temporary tree, driven by scripts.
 
-#include "e2e/HostRun.h"
+#include "support/HostRun.h"
 
 #include "core/FileOps.h"
 

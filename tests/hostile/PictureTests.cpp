@@ -4,8 +4,8 @@
 
 #include "hostile/HostileSupport.h"
 
-#include "e2e/HostRun.h"
 #include "imaging/QtImageDecoder.h"
+#include "support/HostRun.h"
 
 #include <gtest/gtest.h>
 

@@ -13,7 +13,7 @@
 #include "core/FileOps.h"
 #include "core/StringTable.h"
 #include "core/SymbolTable.h"
-#include "e2e/HostRun.h"
+#include "support/HostRun.h"
 
 #include <gtest/gtest.h>
 
