@@ -1,6 +1,6 @@
 #include "core/FileOps.h"
 
-#include "TestFolder.h"
+#include "support/TestFolder.h"
 
 #include "QtPrinters.h"
 

@@ -2,7 +2,7 @@
 
 #include "r13_abi.h"
 
-#include "TestFolder.h"
+#include "support/TestFolder.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -2,7 +2,7 @@
 
 #include "core/FileOps.h"
 
-#include "TestFolder.h"
+#include "support/TestFolder.h"
 
 #include "QtPrinters.h"
 
