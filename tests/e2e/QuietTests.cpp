@@ -10,7 +10,7 @@
 namespace r13::test {
 namespace {
 
-TEST(QtNoise, OnlyQtsOwnChatterIsDropped)
+TEST(QuietQtNoise, OnlyQtsOwnChatterIsDropped)
 {
     struct Case {
         const char* message;

@@ -233,10 +233,10 @@ void PrintTo(const NearLimitCase& c, std::ostream* out)
     *out << c.name;
 }
 
-class NearPathMax : public ::testing::TestWithParam<NearLimitCase> {};
+class HostileNamesNearPathMax : public ::testing::TestWithParam<NearLimitCase> {};
 
 // The file path's length around PATH_MAX; the deactivated path is six bytes longer.
-TEST_P(NearPathMax, AFileIsListedRenamedAndRenamedBack)
+TEST_P(HostileNamesNearPathMax, AFileIsListedRenamedAndRenamedBack)
 {
     const NearLimitCase& c = GetParam();
     TestTree tree;
@@ -263,7 +263,7 @@ TEST_P(NearPathMax, AFileIsListedRenamedAndRenamedBack)
     EXPECT_EQ(chain.list(chain.depth()), Files({file}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Lengths, NearPathMax,
+INSTANTIATE_TEST_SUITE_P(Lengths, HostileNamesNearPathMax,
                          ::testing::Values(NearLimitCase{"renamedPathJustFits", -7},
                                            NearLimitCase{"renamedPathTooLongForOneCall", -2},
                                            NearLimitCase{"pathOfPathMax", 0},
