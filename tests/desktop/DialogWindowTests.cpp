@@ -33,7 +33,7 @@ void writeFourFolders(const TestTree& tree)
         TestTree::write(joinPath(tree.userPlugins(), std::string(name) + "/" + name + ".cdl64"));
 }
 
-TEST(DesktopDialog, IsBuiltFromItsDescriptionWithItsTitleAndMenus)
+TEST(DesktopDialogWindow, IsBuiltFromItsDescriptionWithItsTitleAndMenus)
 {
     TestTree tree;
     DesktopHarness desktop(tree);
@@ -89,7 +89,7 @@ TEST(DesktopDialog, IsBuiltFromItsDescriptionWithItsTitleAndMenus)
 
 // Clicks on the active list, then the Deactivate button: what moves is what the clicks
 // selected, with Ctrl adding single rows and Shift a range from the last click.
-TEST(DesktopDialog, RowsSelectedWithShiftAndCtrlMoveWithTheRealButton)
+TEST(DesktopDialogWindow, RowsSelectedWithShiftAndCtrlMoveWithTheRealButton)
 {
     struct Click {
         int row;
@@ -125,7 +125,7 @@ TEST(DesktopDialog, RowsSelectedWithShiftAndCtrlMoveWithTheRealButton)
     }
 }
 
-TEST(DesktopDialog, MenuEntriesSendTheirCommands)
+TEST(DesktopDialogWindow, MenuEntriesSendTheirCommands)
 {
     TestTree tree;
     writeFourFolders(tree);
@@ -151,7 +151,7 @@ TEST(DesktopDialog, MenuEntriesSendTheirCommands)
 // opener that found nothing to open a PDF with (it says so only after it ran), and no
 // manual at all. A box over the dialog says what to do about that cause alone, and the
 // console has the line.
-TEST(DesktopDialog, AManualNothingOpensIsExplainedByItsCause)
+TEST(DesktopDialogWindow, AManualNothingOpensIsExplainedByItsCause)
 {
     struct Case {
         const char* name;
@@ -223,7 +223,7 @@ TEST(DesktopDialog, AManualNothingOpensIsExplainedByItsCause)
 }
 
 // The commit's question is a real modal box over the dialog: Yes renames, No does not.
-TEST(DesktopDialog, TheCommitQuestionIsAModalBoxAnsweredYesOrNo)
+TEST(DesktopDialogWindow, TheCommitQuestionIsAModalBoxAnsweredYesOrNo)
 {
     for (const bool yes : {true, false}) {
         SCOPED_TRACE(yes ? "Yes" : "No");
@@ -253,7 +253,7 @@ TEST(DesktopDialog, TheCommitQuestionIsAModalBoxAnsweredYesOrNo)
 // transient of the host's window and the box a transient of the dialog, so neither goes behind
 // the host's window when the user clicks it. A click on the window the box blocks gives the
 // focus back to the box, so that keys reach it.
-TEST(DesktopDialog, TheBoxStaysInFrontOfTheDialogAndTheHostWindowWhenTheHostIsClicked)
+TEST(DesktopDialogWindow, TheBoxStaysInFrontOfTheDialogAndTheHostWindowWhenTheHostIsClicked)
 {
     TestTree tree;
     writeFourFolders(tree);
@@ -291,7 +291,7 @@ r13_bool recordCursorAndRename(const char* from, int32_t fromLength, const char*
     return realRename(from, fromLength, to, toLength);
 }
 
-TEST(DesktopDialog, ALongCommitShowsTheWaitCursorButNotWhileTheQuestionWaits)
+TEST(DesktopDialogWindow, ALongCommitShowsTheWaitCursorButNotWhileTheQuestionWaits)
 {
     // A delay of 0 makes every call "long"; the default one keeps a quick commit as it is.
     struct Case {
@@ -327,7 +327,7 @@ TEST(DesktopDialog, ALongCommitShowsTheWaitCursorButNotWhileTheQuestionWaits)
 
 // An OK box is something to read, not an error: the information icon, though the SDK asks
 // for the exclamation mark.
-TEST(DesktopDialog, AboutIsAnOkBoxWithTheInformationIcon)
+TEST(DesktopDialogWindow, AboutIsAnOkBoxWithTheInformationIcon)
 {
     TestTree tree;
     DesktopHarness desktop(tree);
@@ -342,7 +342,7 @@ TEST(DesktopDialog, AboutIsAnOkBoxWithTheInformationIcon)
     EXPECT_TRUE(box.overDialog);
 }
 
-TEST(DesktopDialog, ClosesByItsButtonItsMenuAndTheWindowsOwnControl)
+TEST(DesktopDialogWindow, ClosesByItsButtonItsMenuAndTheWindowsOwnControl)
 {
     const QString closeEntry = varnelStrings().value("IDS_MENU_CLOSE");
     const std::pair<const char*, std::function<void(DesktopHarness&)>> ways[] = {
@@ -374,7 +374,7 @@ TEST(DesktopDialog, ClosesByItsButtonItsMenuAndTheWindowsOwnControl)
 
 // Varnel opens at "the host's choice" (-1, -1) with its default size: centred over the
 // host's window, at the size it asked for.
-TEST(DesktopDialog, OpensAtTheHostsChoiceWithTheSizeAsked)
+TEST(DesktopDialogWindow, OpensAtTheHostsChoiceWithTheSizeAsked)
 {
     TestTree tree;
     DesktopHarness desktop(tree);
@@ -395,7 +395,7 @@ TEST(DesktopDialog, OpensAtTheHostsChoiceWithTheSizeAsked)
 }
 
 // The banner fills its whole area with Varnel's picture, scaled, at every size.
-TEST(DesktopDialog, TheBannerIsDrawnOverTheWholeAreaAtEverySize)
+TEST(DesktopDialogWindow, TheBannerIsDrawnOverTheWholeAreaAtEverySize)
 {
     TestTree tree;
     DesktopHarness desktop(tree);

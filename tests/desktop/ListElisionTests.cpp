@@ -28,7 +28,7 @@ QImage rightHalfOf(QListView& view, int row)
     return drawn.copy(rect);
 }
 
-TEST(DesktopLists, BothListsCutLongNamesInTheirMiddleAndShowThemWholeAsTooltips)
+TEST(DesktopListElision, BothListsCutLongNamesInTheirMiddleAndShowThemWholeAsTooltips)
 {
     TestTree tree;
     for (const char* end : {"Alpha", "Omega"}) {
@@ -74,7 +74,7 @@ TEST(DesktopLists, BothListsCutLongNamesInTheirMiddleAndShowThemWholeAsTooltips)
 // One name in both lists, at every width of the dialog around the one where the layout gives
 // the odd pixel to one list (660 px: 264 and 263): both lists cut it alike, so their rows
 // show the same text, pixel for pixel, over the narrower row's width.
-TEST(DesktopLists, OneNameReadsAlikeInBothListsAtEveryWidth)
+TEST(DesktopListElision, OneNameReadsAlikeInBothListsAtEveryWidth)
 {
     TestTree tree;
     const std::string name = (longStem + "Omega").toStdString();

@@ -133,7 +133,7 @@ namespace {
 // Run on a screen smaller than the dialog's default size (desktop_tests_small_screen: 1280 x
 // 900 pixels at QT_SCALE_FACTOR=2, so 640 x 450): the dialog opens within the screen, with its
 // button row in sight.
-TEST(DesktopSmallScreen, TheDialogOpensWithinAScreenSmallerThanItsDefaultSize)
+TEST(DesktopPlacementSmallScreen, TheDialogOpensWithinAScreenSmallerThanItsDefaultSize)
 {
     TestTree tree;
     DesktopHarness desktop(tree);

@@ -2,7 +2,7 @@
 // platform chatter, which tells a user nothing they could act on.
 
 #include "core/QtNoiseFilter.h"
-#include "e2e/HostRun.h"
+#include "support/HostRun.h"
 #include "support/TestTree.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +10,7 @@
 namespace r13::test {
 namespace {
 
-TEST(QtNoise, OnlyQtsOwnChatterIsDropped)
+TEST(QuietQtNoise, OnlyQtsOwnChatterIsDropped)
 {
     struct Case {
         const char* message;

@@ -1,6 +1,6 @@
 // End to end: the r13host executable, real modules in a temporary tree, driven by scripts.
 
-#include "e2e/HostRun.h"
+#include "support/HostRun.h"
 
 #include "core/FileOps.h"
 
@@ -358,9 +358,9 @@ void PrintTo(const ExitCase& c, std::ostream* out)
     *out << c.name;
 }
 
-class ExitStatus : public ::testing::TestWithParam<ExitCase> {};
+class ScriptExitStatus : public ::testing::TestWithParam<ExitCase> {};
 
-TEST_P(ExitStatus, SaysWhatWentWrong)
+TEST_P(ScriptExitStatus, SaysWhatWentWrong)
 {
     const ExitCase& c = GetParam();
     TestTree tree;
@@ -374,7 +374,7 @@ TEST_P(ExitStatus, SaysWhatWentWrong)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Runs, ExitStatus,
+    Runs, ScriptExitStatus,
     ::testing::Values(
         ExitCase{"passing", "expect console \"Hello: started.\"\n", {}, 0, "Hello: started."},
         // A script saved with a byte-order mark runs as any other.

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-namespace r13 {
+namespace r13::test {
 namespace {
 
 using Plain = std::vector<std::pair<int32_t, std::u16string>>;
@@ -237,4 +237,4 @@ TEST(ListRows, ARunOfRowsIsComparedAsRowByRow)
 }
 
 } // namespace
-} // namespace r13
+} // namespace r13::test

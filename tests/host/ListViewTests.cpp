@@ -9,7 +9,7 @@
 #include <set>
 #include <vector>
 
-namespace r13 {
+namespace r13::test {
 namespace {
 
 std::vector<std::pair<int32_t, QString>> rowsOf(const ListViewModel& view)
@@ -163,4 +163,4 @@ TEST(ListViewModel, ARefillEndsWithTheRowsSetAndSharesTheRowsThatCameBack)
 }
 
 } // namespace
-} // namespace r13
+} // namespace r13::test

@@ -82,9 +82,9 @@ void PrintTo(const BrokenCase& c, std::ostream* out)
     *out << c.name;
 }
 
-class BrokenModules : public ::testing::TestWithParam<BrokenCase> {};
+class LoadingBrokenModules : public ::testing::TestWithParam<BrokenCase> {};
 
-TEST_P(BrokenModules, EachFailureHasItsOwnOutcomeAndHarmsNoOther)
+TEST_P(LoadingBrokenModules, EachFailureHasItsOwnOutcomeAndHarmsNoOther)
 {
     const BrokenCase& c = GetParam();
     TestTree tree;
@@ -116,7 +116,7 @@ TEST_P(BrokenModules, EachFailureHasItsOwnOutcomeAndHarmsNoOther)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Outcomes, BrokenModules,
+    Outcomes, LoadingBrokenModules,
     ::testing::Values(BrokenCase{"nomain", "nomain.cdl64", "", Outcome::NoMain},
                       BrokenCase{"text", "notes.cdl64", "just text, not a module",
                                  Outcome::NotNative},

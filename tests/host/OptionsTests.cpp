@@ -6,7 +6,7 @@
 
 #include <unistd.h>
 
-namespace r13 {
+namespace r13::test {
 namespace {
 
 ParsedOptions parse(std::vector<std::string> arguments)
@@ -60,4 +60,4 @@ TEST(Options, MistakesGiveOneLineAndHelpStopsParsing)
 }
 
 } // namespace
-} // namespace r13
+} // namespace r13::test

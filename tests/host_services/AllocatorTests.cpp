@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+namespace r13::test {
 namespace {
 
 TEST(Allocator, BlocksAreUsableAndCountedUntilReleased)
@@ -99,3 +100,4 @@ TEST(Allocator, ImpossibleSizeFailsWithoutRecord)
 }
 
 } // namespace
+} // namespace r13::test

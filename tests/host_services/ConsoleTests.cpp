@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+namespace r13::test {
 namespace {
 
 // What the console wrote to its stream so far.
@@ -163,3 +164,4 @@ TEST(Console, HeldLinesAreWrittenInOrderWhenReleased)
 }
 
 } // namespace
+} // namespace r13::test

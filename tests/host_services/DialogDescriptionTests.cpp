@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+namespace r13::test {
 namespace {
 
 using r13::DialogDescription;
@@ -226,3 +227,4 @@ TEST(DialogDescription, RefusesFilesOverFourMebibytes)
 }
 
 } // namespace
+} // namespace r13::test

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+namespace r13::test {
 namespace {
 
 using r13::DialogDescription;
@@ -138,3 +139,4 @@ TEST(DialogTexts, OnADescriptionTheLaterLanguageWinsTextByText)
 }
 
 } // namespace
+} // namespace r13::test

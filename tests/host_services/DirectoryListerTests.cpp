@@ -1,6 +1,6 @@
 #include "core/DirectoryLister.h"
 
-#include "TestFolder.h"
+#include "support/TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -9,16 +9,17 @@
 #include <utility>
 #include <vector>
 
+#include <dirent.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+namespace r13::test {
 namespace {
 
 using r13::DirectoryLister;
 using r13::NativePath;
-using r13test::TestFolder;
 
 struct Listed {
     NativePath name;
@@ -611,3 +612,4 @@ TEST(DirectoryLister, ADeepTreeStaysWithinTheDescriptorLimit)
 }
 
 } // namespace
+} // namespace r13::test

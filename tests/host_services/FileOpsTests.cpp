@@ -1,6 +1,6 @@
 #include "core/FileOps.h"
 
-#include "TestFolder.h"
+#include "support/TestFolder.h"
 
 #include "QtPrinters.h"
 
@@ -10,10 +10,10 @@
 
 #include <unistd.h>
 
+namespace r13::test {
 namespace {
 
 using r13::NativePath;
-using r13test::TestFolder;
 
 struct RenameFunction {
     const char* name;
@@ -26,7 +26,7 @@ const RenameFunction kRenames[] = {
     {"linkThenUnlink", r13::linkThenUnlink},
 };
 
-TEST(Rename, MovesTheFileWhenTheTargetIsFree)
+TEST(FileOpsRename, MovesTheFileWhenTheTargetIsFree)
 {
     for (const RenameFunction& f : kRenames) {
         TestFolder folder;
@@ -38,7 +38,7 @@ TEST(Rename, MovesTheFileWhenTheTargetIsFree)
     }
 }
 
-TEST(Rename, NeverReplacesAnExistingFile)
+TEST(FileOpsRename, NeverReplacesAnExistingFile)
 {
     for (const RenameFunction& f : kRenames) {
         TestFolder folder;
@@ -54,7 +54,7 @@ TEST(Rename, NeverReplacesAnExistingFile)
 // A fallback stopped between its link and its unlink leaves one file under both names; the
 // next rename of it finishes the job rather than refusing a clash. One name spelled two ways,
 // or a real second file, is still refused.
-TEST(Rename, FinishesARenameStoppedBetweenLinkAndUnlink)
+TEST(FileOpsRename, FinishesARenameStoppedBetweenLinkAndUnlink)
 {
     for (const RenameFunction& f : kRenames) {
         TestFolder folder;
@@ -76,7 +76,7 @@ TEST(Rename, FinishesARenameStoppedBetweenLinkAndUnlink)
     }
 }
 
-TEST(Rename, RefusesWhatCannotBeRenamed)
+TEST(FileOpsRename, RefusesWhatCannotBeRenamed)
 {
     for (const RenameFunction& f : kRenames) {
         TestFolder folder;
@@ -91,7 +91,7 @@ TEST(Rename, RefusesWhatCannotBeRenamed)
     }
 }
 
-TEST(Rename, FallbackLeavesFoldersAlone)
+TEST(FileOpsRename, FallbackLeavesFoldersAlone)
 {
     TestFolder folder;
     ASSERT_TRUE(folder.valid());
@@ -102,7 +102,7 @@ TEST(Rename, FallbackLeavesFoldersAlone)
     EXPECT_TRUE(r13::renameNoReplace(folder / "dir.cdl64", folder / "dir.cdl64_DEACT"));
 }
 
-TEST(Rename, NameThatIsNotUtf8SurvivesARoundTrip)
+TEST(FileOpsRename, NameThatIsNotUtf8SurvivesARoundTrip)
 {
     TestFolder folder;
     ASSERT_TRUE(folder.valid());
@@ -131,7 +131,7 @@ struct SuffixCase {
     const char* replaced; // setSuffix(path, suffix)
 };
 
-TEST(Suffix, Rules)
+TEST(FileOpsSuffix, Rules)
 {
     const SuffixCase cases[] = {
         {"x.cdl64", QStringLiteral("cdl64"), true, "x", "x.cdl64"},
@@ -169,7 +169,7 @@ TEST(Suffix, Rules)
     }
 }
 
-TEST(Suffix, DeactivationAndReactivationGiveTheNameBack)
+TEST(FileOpsSuffix, DeactivationAndReactivationGiveTheNameBack)
 {
     // The commit's way: clear, then set. A name with one '.' keeps the text before it.
     for (const char* name : {"tool.cdl64", "Tool.PYP", "dir.d/x.cof", "\xff.dylib"}) {
@@ -187,7 +187,7 @@ TEST(Suffix, DeactivationAndReactivationGiveTheNameBack)
     EXPECT_EQ(r13::setSuffix("a.b.pyp_DEACT", QStringLiteral("pyp")), "a.b.pyp");
 }
 
-TEST(PathText, ValidNamesConvertBothWays)
+TEST(FileOpsPathText, ValidNamesConvertBothWays)
 {
     for (const char* path : {"/plain/path", "/\xc3\xa4/\xf0\x9f\x98\x80.tif", ""}) {
         const QString text = r13::pathToText(path);
@@ -199,3 +199,4 @@ TEST(PathText, ValidNamesConvertBothWays)
 }
 
 } // namespace
+} // namespace r13::test

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+namespace r13::test {
 namespace {
 
 struct JoinCase {
@@ -51,3 +52,4 @@ TEST(NativePath, LastElementAndParent)
 }
 
 } // namespace
+} // namespace r13::test

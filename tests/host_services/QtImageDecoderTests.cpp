@@ -2,7 +2,7 @@
 
 #include "r13_abi.h"
 
-#include "TestFolder.h"
+#include "support/TestFolder.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -16,11 +16,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+namespace r13::test {
 namespace {
 
 using r13::NativePath;
 using r13::Picture;
-using r13test::TestFolder;
 
 // A picture with a distinct colour in every corner, so that orientation errors show.
 QImage cornerImage(int width, int height)
@@ -225,3 +225,4 @@ TEST(QtImageDecoder, UnreadableFile)
 }
 
 } // namespace
+} // namespace r13::test

@@ -2,7 +2,7 @@
 
 #include "core/FileOps.h"
 
-#include "TestFolder.h"
+#include "support/TestFolder.h"
 
 #include "QtPrinters.h"
 
@@ -13,11 +13,11 @@
 #include <optional>
 #include <string>
 
+namespace r13::test {
 namespace {
 
 using r13::NativePath;
 using r13::ResourceSet;
-using r13test::TestFolder;
 
 const char kSymbols[] = "enum { DLG_MAIN = 10001, IDC_OK, DLG_BROKEN, DLG_ABSENT, IDS_NAME = "
                         "20000, IDS_HELP, IDS_ONLY_EN };\n";
@@ -377,3 +377,4 @@ TEST(ResourceSet, LanguageFromEnvironment)
 }
 
 } // namespace
+} // namespace r13::test

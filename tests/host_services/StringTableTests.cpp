@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+namespace r13::test {
 namespace {
 
 using r13::StringTable;
@@ -80,3 +81,4 @@ TEST(StringTable, RefusesFilesOverOneMebibyte)
 }
 
 } // namespace
+} // namespace r13::test

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+namespace r13::test {
 namespace {
 
 using r13::SymbolTable;
@@ -121,3 +122,4 @@ TEST(SymbolTable, RefusesFilesOverOneMebibyte)
 }
 
 } // namespace
+} // namespace r13::test

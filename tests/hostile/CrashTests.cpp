@@ -6,7 +6,7 @@
 
 #include "core/Console.h"
 #include "core/FileOps.h"
-#include "e2e/HostRun.h"
+#include "support/HostRun.h"
 #include "varnel/VarnelFixture.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 
 #include "hostile/HostileSupport.h"
 
-#include "e2e/HostRun.h"
+#include "support/HostRun.h"
 #include "varnel/VarnelFixture.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 
 #include "core/DirectoryLister.h"
 #include "core/FollowedLinks.h"
-#include "e2e/HostRun.h"
+#include "support/HostRun.h"
 #include "varnel/VarnelFixture.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "hostile/HostileSupport.h"
 
 #include "core/FileOps.h"
-#include "e2e/HostRun.h"
+#include "support/HostRun.h"
 
 #include <gtest/gtest.h>
 

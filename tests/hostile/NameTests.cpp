@@ -8,7 +8,7 @@
 #include "core/Console.h"
 #include "core/FileOps.h"
 #include "core/Script.h"
-#include "e2e/HostRun.h"
+#include "support/HostRun.h"
 #include "varnel/VarnelFixture.h"
 
 #include <gtest/gtest.h>
@@ -233,10 +233,10 @@ void PrintTo(const NearLimitCase& c, std::ostream* out)
     *out << c.name;
 }
 
-class NearPathMax : public ::testing::TestWithParam<NearLimitCase> {};
+class HostileNamesNearPathMax : public ::testing::TestWithParam<NearLimitCase> {};
 
 // The file path's length around PATH_MAX; the deactivated path is six bytes longer.
-TEST_P(NearPathMax, AFileIsListedRenamedAndRenamedBack)
+TEST_P(HostileNamesNearPathMax, AFileIsListedRenamedAndRenamedBack)
 {
     const NearLimitCase& c = GetParam();
     TestTree tree;
@@ -263,7 +263,7 @@ TEST_P(NearPathMax, AFileIsListedRenamedAndRenamedBack)
     EXPECT_EQ(chain.list(chain.depth()), Files({file}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Lengths, NearPathMax,
+INSTANTIATE_TEST_SUITE_P(Lengths, HostileNamesNearPathMax,
                          ::testing::Values(NearLimitCase{"renamedPathJustFits", -7},
                                            NearLimitCase{"renamedPathTooLongForOneCall", -2},
                                            NearLimitCase{"pathOfPathMax", 0},

@@ -4,8 +4,8 @@
 
 #include "hostile/HostileSupport.h"
 
-#include "e2e/HostRun.h"
 #include "imaging/QtImageDecoder.h"
+#include "support/HostRun.h"
 
 #include <gtest/gtest.h>
 
@@ -113,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
 // a picture that claims 40 GB is refused with the documented number, and the refusal needs
 // no more than that; should the decoder ever try the allocation, the cap keeps the test
 // from taking the machine's memory with it.
-TEST(HostileDecoder, AHeaderThatClaimsGigabytesIsRefusedWithinAFewMegabytes)
+TEST(HostilePictureDecoder, AHeaderThatClaimsGigabytesIsRefusedWithinAFewMegabytes)
 {
     TestTree tree;
     for (const auto& [format, content] : {std::pair{"PNG", pngClaiming(100000, 100000)},
@@ -135,7 +135,7 @@ TEST(HostileDecoder, AHeaderThatClaimsGigabytesIsRefusedWithinAFewMegabytes)
 }
 
 // A named pipe where a picture should be: nothing ever writes to it.
-TEST(HostileDecoder, ANamedPipeIsRefusedWithoutWaitingForAWriter)
+TEST(HostilePictureDecoder, ANamedPipeIsRefusedWithoutWaitingForAWriter)
 {
     TestTree tree;
     const NativePath pipe = joinPath(tree.base(), "banner.tif");

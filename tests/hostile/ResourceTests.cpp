@@ -13,7 +13,7 @@
 #include "core/FileOps.h"
 #include "core/StringTable.h"
 #include "core/SymbolTable.h"
-#include "e2e/HostRun.h"
+#include "support/HostRun.h"
 
 #include <gtest/gtest.h>
 
@@ -146,9 +146,9 @@ std::optional<QString> parseError(const ContentCase& c, const QString& fileName)
     return error;
 }
 
-class HostileContent : public ::testing::TestWithParam<ContentCase> {};
+class HostileResourceContent : public ::testing::TestWithParam<ContentCase> {};
 
-TEST_P(HostileContent, TheParserAnswersWithTheFileTheLineAndTheFault)
+TEST_P(HostileResourceContent, TheParserAnswersWithTheFileTheLineAndTheFault)
 {
     const ContentCase& c = GetParam();
     const QString fileName = QStringLiteral("res/file");
@@ -217,7 +217,7 @@ void expectRefusal(const HostRun& run, FileKind kind, const NativePath& file, co
     }
 }
 
-TEST_P(HostileContent, ThroughTheTableTheProbeIsRefusedWithOneLineThatNamesTheFile)
+TEST_P(HostileResourceContent, ThroughTheTableTheProbeIsRefusedWithOneLineThatNamesTheFile)
 {
     const ContentCase& c = GetParam();
     TestTree tree;
@@ -236,7 +236,7 @@ TEST_P(HostileContent, ThroughTheTableTheProbeIsRefusedWithOneLineThatNamesTheFi
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Symbols, HostileContent,
+    Symbols, HostileResourceContent,
     ::testing::Values(
         ContentCase{"truncated", FileKind::Symbols, "enum {\n    DLG_HOSTILE = 12001,\n    IDC_",
                     ":1: unterminated enum"},
@@ -264,7 +264,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& instance) { return std::string(instance.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
-    Strings, HostileContent,
+    Strings, HostileResourceContent,
     ::testing::Values(ContentCase{"unknownSymbol", FileKind::Strings,
                                   "IDS_HOSTILE_TEXT \"ok\"\nIDS_NOWHERE \"x\"\n",
                                   ":2: unknown symbol IDS_NOWHERE"},
@@ -288,7 +288,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& instance) { return std::string(instance.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
-    Dialogs, HostileContent,
+    Dialogs, HostileResourceContent,
     ::testing::Values(
         ContentCase{"truncated", FileKind::Dialog, QByteArray(kProbeDialog).left(300),
                     "malformed XML"},
@@ -318,7 +318,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& instance) { return std::string(instance.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
-    DialogTexts, HostileContent,
+    DialogTexts, HostileResourceContent,
     ::testing::Values(
         ContentCase{"noProperty", FileKind::DialogTexts, "IDC_HOSTILE_LIST \"a list\"\n",
                     ":1: expected NAME.property"},
@@ -406,9 +406,9 @@ void PrintTo(const KindOfFile& c, std::ostream* out)
     *out << c.kind.name << " " << relativePath(c.file);
 }
 
-class HostileFileKind : public ::testing::TestWithParam<KindOfFile> {};
+class HostileResourceFileKind : public ::testing::TestWithParam<KindOfFile> {};
 
-TEST_P(HostileFileKind, IsRefusedWithOneLineThatNamesIt)
+TEST_P(HostileResourceFileKind, IsRefusedWithOneLineThatNamesIt)
 {
     const KindOfFile& c = GetParam();
     TestTree tree;
@@ -444,12 +444,12 @@ std::string kindCaseName(const ::testing::TestParamInfo<KindOfFile>& info)
     return std::string(files[int(info.param.file)]) + "_" + info.param.kind.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, HostileFileKind, ::testing::ValuesIn(everyKindOfEveryFile()),
-                         kindCaseName);
+INSTANTIATE_TEST_SUITE_P(Files, HostileResourceFileKind,
+                         ::testing::ValuesIn(everyKindOfEveryFile()), kindCaseName);
 
 // ----------------------------------------------------------------- references, folders
 
-TEST(HostileReferences, ADialogNumberWithoutASymbolIsRefusedWithThatNumber)
+TEST(HostileResourceReferences, ADialogNumberWithoutASymbolIsRefusedWithThatNumber)
 {
     TestTree tree;
     const NativePath res = joinPath(installProbe(tree), "res");
@@ -462,7 +462,7 @@ TEST(HostileReferences, ADialogNumberWithoutASymbolIsRefusedWithThatNumber)
                   ": no symbol has the number 12001");
 }
 
-TEST(HostileReferences, GadgetsNamedBySymbolsThatDoNotExistAreNoGadgets)
+TEST(HostileResourceReferences, GadgetsNamedBySymbolsThatDoNotExistAreNoGadgets)
 {
     TestTree tree;
     const NativePath res = joinPath(installProbe(tree), "res");
@@ -480,7 +480,7 @@ TEST(HostileReferences, GadgetsNamedBySymbolsThatDoNotExistAreNoGadgets)
 
 // A texts file that reads, but names a widget the dialog does not have (a typo, or a file
 // of another version of the dialog), refuses the dialog by the file and its line.
-TEST(HostileReferences, DialogTextsForAWidgetTheDialogLacksAreRefusedByTheirLine)
+TEST(HostileResourceReferences, DialogTextsForAWidgetTheDialogLacksAreRefusedByTheirLine)
 {
     TestTree tree;
     const NativePath file =
@@ -492,7 +492,7 @@ TEST(HostileReferences, DialogTextsForAWidgetTheDialogLacksAreRefusedByTheirLine
                   ":2: no widget of the dialog DLG_HOSTILE is named IDC_HOSTILE_LSIT");
 }
 
-TEST(HostileReferences, AStringThatIsNotInTheTableIsEmpty)
+TEST(HostileResourceReferences, AStringThatIsNotInTheTableIsEmpty)
 {
     TestTree tree;
     const NativePath res = joinPath(installProbe(tree), "res");
@@ -505,7 +505,7 @@ TEST(HostileReferences, AStringThatIsNotInTheTableIsEmpty)
 
 // A text from a string table holds whatever its file held; a module that prints it still
 // prints one line.
-TEST(HostileReferences, AStringWithLineBreaksPrintsAsOneLine)
+TEST(HostileResourceReferences, AStringWithLineBreaksPrintsAsOneLine)
 {
     TestTree tree;
     const NativePath res = joinPath(installProbe(tree), "res");
@@ -518,7 +518,7 @@ TEST(HostileReferences, AStringWithLineBreaksPrintsAsOneLine)
     EXPECT_EQ(run.count("r13host: forged"), 0);
 }
 
-TEST(HostileReferences, AResFolderThatIsMissingOrAFileIsNamed)
+TEST(HostileResourceReferences, AResFolderThatIsMissingOrAFileIsNamed)
 {
     for (const bool asFile : {false, true}) {
         TestTree tree;

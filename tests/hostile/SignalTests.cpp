@@ -67,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, Signals,
                                            SignalCase{"headlessTerm", true, "TERM", SIGTERM}),
                          [](const auto& instance) { return std::string(instance.param.name); });
 
-TEST(ClosedOutput, EndsTheHostWithALineOnStandardErrorNotBySigpipe)
+TEST(SignalsClosedOutput, EndsTheHostWithALineOnStandardErrorNotBySigpipe)
 {
     TestTree tree;
     installVarnel(tree);

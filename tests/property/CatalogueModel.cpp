@@ -2,7 +2,7 @@
 
 #include "core/FileOps.h"
 
-namespace r13::test::property {
+namespace r13::test {
 
 namespace {
 
@@ -149,4 +149,4 @@ CommitTally playCommit(Disk& disk, const Catalogue& lists, CallCount& listings, 
     return tally;
 }
 
-} // namespace r13::test::property
+} // namespace r13::test

@@ -16,7 +16,7 @@
 #include <set>
 #include <vector>
 
-namespace r13::test::property {
+namespace r13::test {
 
 enum class FileKind { Neither, Plugin, Deactivated };
 
@@ -63,4 +63,4 @@ struct CommitTally {
 // reactivation of every active one, then nothing else (the rebuild reads only).
 CommitTally playCommit(Disk& disk, const Catalogue& lists, CallCount& listings, CallCount& renames);
 
-} // namespace r13::test::property
+} // namespace r13::test

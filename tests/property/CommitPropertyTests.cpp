@@ -21,7 +21,7 @@
 #include <sstream>
 #include <utility>
 
-namespace r13::test::property {
+namespace r13::test {
 namespace {
 
 const long long kDefaultSeeds = 200;
@@ -164,4 +164,4 @@ TEST(CommitProperty, RandomSeeds)
 }
 
 } // namespace
-} // namespace r13::test::property
+} // namespace r13::test

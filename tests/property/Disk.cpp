@@ -12,7 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace r13::test::property {
+namespace r13::test {
 
 namespace {
 
@@ -234,4 +234,4 @@ bool isBelow(const NativePath& path, const NativePath& folder)
            path[folder.size()] == '/';
 }
 
-} // namespace r13::test::property
+} // namespace r13::test

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace r13::test::property {
+namespace r13::test {
 
 struct Disk {
     NativePath base;
@@ -52,4 +52,4 @@ bool holdsVarnel(const NativePath& path);
 // True when `path` lies below `folder` (not `folder` itself).
 bool isBelow(const NativePath& path, const NativePath& folder);
 
-} // namespace r13::test::property
+} // namespace r13::test

@@ -10,7 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace r13::test::property {
+namespace r13::test {
 
 namespace {
 
@@ -157,4 +157,4 @@ void TreeMaker::grow(const NativePath& folder, int depth, bool looseFiles)
     }
 }
 
-} // namespace r13::test::property
+} // namespace r13::test

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace r13::test::property {
+namespace r13::test {
 
 // Numbers from the engine's raw output, not from the standard distributions, whose
 // results differ between standard libraries: a seed must give the same run everywhere.
@@ -53,4 +53,4 @@ private:
     long long written_ = 0;
 };
 
-} // namespace r13::test::property
+} // namespace r13::test

@@ -10,7 +10,7 @@
 #include <ftw.h>
 #include <unistd.h>
 
-namespace r13::test::property {
+namespace r13::test {
 
 namespace {
 
@@ -365,4 +365,4 @@ void SeedRun::countMixedFolders(const Disk& disk)
     }
 }
 
-} // namespace r13::test::property
+} // namespace r13::test

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-namespace r13::test::property {
+namespace r13::test {
 
 // What the seeds of one run met, so that a run can show that it reached every case.
 struct Coverage {
@@ -75,4 +75,4 @@ private:
     int failuresAtStart_ = 0;
 };
 
-} // namespace r13::test::property
+} // namespace r13::test

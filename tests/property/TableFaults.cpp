@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-namespace r13::test::property {
+namespace r13::test {
 
 namespace {
 
@@ -67,4 +67,4 @@ void TableFaults::failRename(long long call)
     g_failingRename = call;
 }
 
-} // namespace r13::test::property
+} // namespace r13::test

@@ -5,7 +5,7 @@
 
 #include <r13_abi.h>
 
-namespace r13::test::property {
+namespace r13::test {
 
 class TableFaults {
 public:
@@ -19,4 +19,4 @@ public:
     static void failRename(long long call);
 };
 
-} // namespace r13::test::property
+} // namespace r13::test

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-namespace sdk_test {
+namespace r13::test {
 namespace {
 
 class SdkArray : public SdkFixture {
@@ -196,4 +196,4 @@ TEST_F(SdkArray, ASelectionSetAnswersByIdAndIsNullWithoutMemory)
 }
 
 } // namespace
-} // namespace sdk_test
+} // namespace r13::test

@@ -3,7 +3,7 @@
 
 #include "ManagerDialog.h"
 
-namespace sdk_test {
+namespace r13::test {
 namespace {
 
 // Holds its dialog by value, as the manager's command does, so that its destruction by
@@ -100,4 +100,4 @@ TEST_F(SdkCommand, TheHostOwnsARegisteredCommandAndRefusesItsIdASecondTime)
 }
 
 } // namespace
-} // namespace sdk_test
+} // namespace r13::test

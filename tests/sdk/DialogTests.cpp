@@ -5,7 +5,7 @@
 
 #include <unistd.h>
 
-namespace sdk_test {
+namespace r13::test {
 namespace {
 
 using r13::DialogModel;
@@ -168,7 +168,7 @@ struct GatherCase {
     HostKind host;
 };
 
-class SdkRowHandOver : public SdkDialog, public ::testing::WithParamInterface<GatherCase> {
+class SdkDialogRowHandOver : public SdkDialog, public ::testing::WithParamInterface<GatherCase> {
 protected:
     void WrapTable()
     {
@@ -198,7 +198,7 @@ protected:
 // Every read sees every change made before it, whether the changes went to the host at
 // once, in one call later, or partly in one call and the rest one by one; and the host's
 // rows end as the reads said.
-TEST_P(SdkRowHandOver, ReadsSeeEveryEarlierChangeAndTheHostEndsWithTheSameRows)
+TEST_P(SdkDialogRowHandOver, ReadsSeeEveryEarlierChangeAndTheHostEndsWithTheSameRows)
 {
     ManagerDialog dialog;
     ASSERT_TRUE(dialog.Open());
@@ -283,7 +283,7 @@ TEST_P(SdkRowHandOver, ReadsSeeEveryEarlierChangeAndTheHostEndsWithTheSameRows)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Hosts, SdkRowHandOver,
+    Hosts, SdkDialogRowHandOver,
     ::testing::Values(GatherCase{"WithTheEntry", HostKind::WithApply},
                       GatherCase{"TableEndingBeforeTheEntry", HostKind::BeforeApply},
                       GatherCase{"HostTakingOnlyThreeChanges", HostKind::ApplyStopsShort}),
@@ -520,4 +520,4 @@ TEST_F(SdkDialog, AUserAreaDestroyedBeforeItsDialogIsUnbound)
 }
 
 } // namespace
-} // namespace sdk_test
+} // namespace r13::test

@@ -7,7 +7,7 @@
 
 #include <string>
 
-namespace sdk_test {
+namespace r13::test {
 
 struct EntryLog {
     int startCalls = 0;
@@ -26,4 +26,4 @@ struct EntryLog {
 
 EntryLog& entryLog();
 
-} // namespace sdk_test
+} // namespace r13::test

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace sdk_test {
+namespace r13::test {
 namespace {
 
 // --------------------------------------------------------- R13_REQUEST_INIT refusals
@@ -206,4 +206,4 @@ TEST_F(SdkEntryCounting, OnlyTheFirstStartUpInitialisesAndOnlyTheLastEndEnds)
 }
 
 } // namespace
-} // namespace sdk_test
+} // namespace r13::test

@@ -8,7 +8,7 @@
 
 #include <vector>
 
-namespace sdk_test {
+namespace r13::test {
 namespace {
 
 struct Entry {
@@ -242,4 +242,4 @@ TEST_F(SdkFiles, NamesThatAreNotPlainAsciiSurviveScanRenameAndBackByteForByte)
 }
 
 } // namespace
-} // namespace sdk_test
+} // namespace r13::test

@@ -3,7 +3,7 @@
 
 #include "ManagerDialog.h"
 
-namespace sdk_test {
+namespace r13::test {
 namespace {
 
 using SdkHostCalls = SdkDialog;
@@ -62,4 +62,4 @@ TEST_F(SdkHostCalls, ConsoleOpenedFilesEventsAndRestartReachTheHost)
 }
 
 } // namespace
-} // namespace sdk_test
+} // namespace r13::test

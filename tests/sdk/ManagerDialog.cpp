@@ -1,6 +1,6 @@
 #include "ManagerDialog.h"
 
-namespace sdk_test {
+namespace r13::test {
 
 void SdkDialog::SetUp()
 {
@@ -38,4 +38,4 @@ void SdkDialog::SetRow(SimpleListView& list, LONG id, const char* name)
     list.SetItem(id, row);
 }
 
-} // namespace sdk_test
+} // namespace r13::test

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-namespace sdk_test {
+namespace r13::test {
 
 const LONG kPluginId = 1027318;
 const LONG kColumnName = 0x6E616D65; // 'name'
@@ -106,4 +106,4 @@ protected:
 
 using RowList = std::vector<std::pair<int32_t, std::string>>;
 
-} // namespace sdk_test
+} // namespace r13::test

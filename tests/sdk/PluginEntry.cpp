@@ -2,7 +2,7 @@
 
 #include "EntryLog.h"
 
-namespace sdk_test {
+namespace r13::test {
 
 EntryLog& entryLog()
 {
@@ -10,18 +10,18 @@ EntryLog& entryLog()
     return log;
 }
 
-} // namespace sdk_test
+} // namespace r13::test
 
 Bool PluginStart()
 {
-    sdk_test::EntryLog& log = sdk_test::entryLog();
+    r13::test::EntryLog& log = r13::test::entryLog();
     ++log.startCalls;
     return log.startResult;
 }
 
 Bool PluginMessage(LONG id, void* data)
 {
-    sdk_test::EntryLog& log = sdk_test::entryLog();
+    r13::test::EntryLog& log = r13::test::entryLog();
     ++log.messageCalls;
     log.lastMessageId = id;
     log.lastMessageData = data;
@@ -30,7 +30,7 @@ Bool PluginMessage(LONG id, void* data)
 
 void PluginEnd()
 {
-    sdk_test::EntryLog& log = sdk_test::entryLog();
+    r13::test::EntryLog& log = r13::test::entryLog();
     ++log.endCalls;
     log.resourceLoadedAtEnd = resource.GetHandle() != nullptr;
     log.pluginPathAtEnd = GeGetPluginPath().GetNative();

@@ -6,7 +6,7 @@
 
 #include "r13sdk.h"
 
-namespace sdk_test {
+namespace r13::test {
 
 inline Filename RenamedPath(const Filename& folder, const Filename& entry, bool deactivate)
 {
@@ -28,4 +28,4 @@ inline Filename RenamedPath(const Filename& folder, const Filename& entry, bool 
     return newPath;
 }
 
-} // namespace sdk_test
+} // namespace r13::test

@@ -3,7 +3,7 @@
 
 #include "SdkFixture.h"
 
-namespace sdk_test {
+namespace r13::test {
 namespace {
 
 const char* const kSymbols = "#ifndef SYMBOLS_H\n"
@@ -149,4 +149,4 @@ TEST_F(SdkResources, NoBitmapWhenTheHostOrTheMemoryRefuses)
 }
 
 } // namespace
-} // namespace sdk_test
+} // namespace r13::test

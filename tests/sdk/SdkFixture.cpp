@@ -12,7 +12,7 @@ void PrintTo(const Filename& path, std::ostream* out)
     *out << "Filename(\"" << path.GetNative() << "\")";
 }
 
-namespace sdk_test {
+namespace r13::test {
 
 HostFixture::HostFixture()
     : pluginFolder(joinPath(tree.startupPlugins(), "Probe")),
@@ -76,4 +76,4 @@ Filename Native(const NativePath& path)
     return Filename::FromNative(path);
 }
 
-} // namespace sdk_test
+} // namespace r13::test

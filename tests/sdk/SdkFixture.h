@@ -17,7 +17,7 @@
 void PrintTo(const String& text, std::ostream* out);
 void PrintTo(const Filename& path, std::ostream* out);
 
-namespace sdk_test {
+namespace r13::test {
 
 using r13::joinPath;
 using r13::NativePath;
@@ -68,4 +68,4 @@ protected:
 // A native path as a Filename, byte for byte.
 Filename Native(const NativePath& path);
 
-} // namespace sdk_test
+} // namespace r13::test

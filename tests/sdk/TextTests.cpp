@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-namespace sdk_test {
+namespace r13::test {
 namespace {
 
 // ------------------------------------------------------------------------- String
 
-TEST(SdkString, LengthAndIndexCountUtf16CodeUnits)
+TEST(SdkTextString, LengthAndIndexCountUtf16CodeUnits)
 {
     struct Case {
         const char* text;
@@ -44,7 +44,7 @@ TEST(SdkString, LengthAndIndexCountUtf16CodeUnits)
 
 // A String keeps a short text inside itself and a longer one on the heap: every operation
 // gives the same text on either side of that line, and across it.
-TEST(SdkString, TextsShortAndLongSurviveCopyMoveAppendAndSearch)
+TEST(SdkTextString, TextsShortAndLongSurviveCopyMoveAppendAndSearch)
 {
     for (size_t length : {0, 1, 26, 27, 28, 29, 54, 55, 56, 300}) {
         SCOPED_TRACE(length);
@@ -88,7 +88,7 @@ TEST(SdkString, TextsShortAndLongSurviveCopyMoveAppendAndSearch)
     }
 }
 
-TEST(SdkString, SubStrTakesCodeUnitsFromAStart)
+TEST(SdkTextString, SubStrTakesCodeUnitsFromAStart)
 {
     struct Case {
         const char* text;
@@ -114,7 +114,7 @@ TEST(SdkString, SubStrTakesCodeUnitsFromAStart)
     }
 }
 
-TEST(SdkString, FindFirstIsAnExactSearchThatGivesThePosition)
+TEST(SdkTextString, FindFirstIsAnExactSearchThatGivesThePosition)
 {
     struct Case {
         const char* text;
@@ -138,7 +138,7 @@ TEST(SdkString, FindFirstIsAnExactSearchThatGivesThePosition)
     }
 }
 
-TEST(SdkString, ComparisonIsExactAndConcatenationJoins)
+TEST(SdkTextString, ComparisonIsExactAndConcatenationJoins)
 {
     struct Case {
         const char* a;
@@ -163,7 +163,7 @@ TEST(SdkString, ComparisonIsExactAndConcatenationJoins)
     EXPECT_EQ(String("\xF0\x9F\x94\x8C") + String("x"), String("\xF0\x9F\x94\x8Cx"));
 }
 
-TEST(SdkString, LongToStringIsDecimalWithASign)
+TEST(SdkTextString, LongToStringIsDecimalWithASign)
 {
     struct Case {
         LONG value;
@@ -182,9 +182,9 @@ TEST(SdkString, LongToStringIsDecimalWithASign)
 
 // ----------------------------------------------------------------------- Filename
 
-using SdkFilename = SdkFixture;
+using SdkTextFilename = SdkFixture;
 
-TEST_F(SdkFilename, CheckSuffixComparesTheWholeLastSuffixOfTheLastElement)
+TEST_F(SdkTextFilename, CheckSuffixComparesTheWholeLastSuffixOfTheLastElement)
 {
     struct Case {
         const char* name; // below the plug-in folder
@@ -286,7 +286,7 @@ std::vector<std::string> SuffixNames()
 }
 
 // The SDK answers ASCII suffix tests itself; every answer must be the host's own.
-TEST_F(SdkFilename, CheckSuffixAnswersAsTheHostDoes)
+TEST_F(SdkTextFilename, CheckSuffixAnswersAsTheHostDoes)
 {
     const std::vector<std::string> suffixes = SuffixTexts();
     const std::vector<std::string> names = SuffixNames();
@@ -325,7 +325,7 @@ TEST_F(SdkFilename, CheckSuffixAnswersAsTheHostDoes)
 // The SDK clears a suffix, and sets an ASCII one, itself; every path it makes must be the
 // one the host makes: a suffix set, a suffix cleared, and a clear followed by a set, which
 // hands the host the cleared path with a trailing '.' (docs/host.md, "Suffixes").
-TEST_F(SdkFilename, ClearAndSetSuffixGiveTheHostsPaths)
+TEST_F(SdkTextFilename, ClearAndSetSuffixGiveTheHostsPaths)
 {
     const R13HostTable& table = harness.table();
     ASSERT_NE(table.path_clear_suffix, nullptr);
@@ -405,7 +405,7 @@ TEST_F(SdkFilename, ClearAndSetSuffixGiveTheHostsPaths)
 
 // A path remembers where its suffix starts after the first test; every change of the
 // path must forget it, so that the next tests answer for the new path.
-TEST_F(SdkFilename, CheckSuffixAnswersForThePathAsItIsAfterEveryChange)
+TEST_F(SdkTextFilename, CheckSuffixAnswersForThePathAsItIsAfterEveryChange)
 {
     const Filename start = Native(joinPath(pluginFolder, "tool.cdl64"));
     const Filename longer = Native(joinPath(pluginFolder, "another tool.x.pype_DEACT"));
@@ -475,7 +475,7 @@ TEST_F(SdkFilename, CheckSuffixAnswersForThePathAsItIsAfterEveryChange)
 
 // Paths and texts of ASCII convert in the SDK; every conversion must be the host's own,
 // ASCII or not, short or longer than any buffer, valid UTF-8 or not.
-TEST_F(SdkFilename, PathsAndTextsConvertAsTheHostConvertsThem)
+TEST_F(SdkTextFilename, PathsAndTextsConvertAsTheHostConvertsThem)
 {
     std::vector<std::string> paths = {
         "", "tool.cdl64", "/a/Plugin 00002 Fracture", "tab\there",
@@ -524,7 +524,7 @@ TEST_F(SdkFilename, PathsAndTextsConvertAsTheHostConvertsThem)
     }
 }
 
-TEST_F(SdkFilename, DeactivationAndReactivationFormTheNameThePluginExpects)
+TEST_F(SdkTextFilename, DeactivationAndReactivationFormTheNameThePluginExpects)
 {
     struct Case {
         const char* name;
@@ -555,7 +555,7 @@ TEST_F(SdkFilename, DeactivationAndReactivationFormTheNameThePluginExpects)
     }
 }
 
-TEST_F(SdkFilename, JoiningAndTheTextOfAPath)
+TEST_F(SdkTextFilename, JoiningAndTheTextOfAPath)
 {
     struct Case {
         const char* folder;
@@ -580,7 +580,7 @@ TEST_F(SdkFilename, JoiningAndTheTextOfAPath)
     EXPECT_EQ(Filename("plugins").GetFileString(), String("plugins"));
 }
 
-TEST_F(SdkFilename, TheHostFoldersJoinedWithPluginsAreTheTwoRoots)
+TEST_F(SdkTextFilename, TheHostFoldersJoinedWithPluginsAreTheTwoRoots)
 {
     EXPECT_EQ(GeGetStartupPath() + Filename("plugins"), Native(tree.startupPlugins()));
     EXPECT_EQ(GeGetStartupWritePath() + Filename("plugins"), Native(tree.userPlugins()));
@@ -588,7 +588,7 @@ TEST_F(SdkFilename, TheHostFoldersJoinedWithPluginsAreTheTwoRoots)
         << "the folder of the module path of R13_REQUEST_INIT";
 }
 
-TEST_F(SdkFilename, SetDirectoryThenSetFileGiveTheSamePathOnEveryCall)
+TEST_F(SdkTextFilename, SetDirectoryThenSetFileGiveTheSamePathOnEveryCall)
 {
     // As the banner does on every Init, on one Filename.
     const Filename expected = Native(joinPath(pluginFolder, "res/banner.tif"));
@@ -603,4 +603,4 @@ TEST_F(SdkFilename, SetDirectoryThenSetFileGiveTheSamePathOnEveryCall)
 }
 
 } // namespace
-} // namespace sdk_test
+} // namespace r13::test

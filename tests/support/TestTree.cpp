@@ -1,10 +1,5 @@
 #include "support/TestTree.h"
 
-#include <ftw.h>
-
-#include <QDir>
-#include <QFile>
-
 #include <algorithm>
 #include <dirent.h>
 #include <fstream>
@@ -16,36 +11,11 @@ namespace r13::test {
 
 TestTree::TestTree()
 {
-    if (!dir_.isValid())
+    if (!folder_.valid())
         throw std::runtime_error("no temporary folder");
-    base_ = QFile::encodeName(dir_.path()).toStdString();
+    base_ = folder_.path();
     makeFolder(startupPlugins());
     makeFolder(userPlugins());
-}
-
-namespace {
-
-int removeEntry(const char* path, const struct stat*, int, struct FTW*)
-{
-    return ::remove(path) == 0 ? 0 : -1;
-}
-
-int openFolder(const char* path, const struct stat* info, int kind, struct FTW*)
-{
-    if (kind == FTW_D || kind == FTW_DNR)
-        ::chmod(path, (info->st_mode & 07777) | S_IRWXU);
-    return 0;
-}
-
-} // namespace
-
-// Removed on the native bytes: QTemporaryDir goes through QString and cannot remove names
-// that are not valid in the file-name encoding, which the tests create on purpose.
-TestTree::~TestTree()
-{
-    ::nftw(base_.c_str(), openFolder, 16, FTW_PHYS);
-    if (::nftw(base_.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS) == 0)
-        dir_.setAutoRemove(false);
 }
 
 void TestTree::makeFolder(const NativePath& path)
@@ -81,8 +51,7 @@ std::string TestTree::read(const NativePath& path)
 
 bool TestTree::exists(const NativePath& path)
 {
-    struct stat info {};
-    return ::lstat(path.c_str(), &info) == 0;
+    return TestFolder::exists(path);
 }
 
 void TestTree::copyFolder(const NativePath& from, const NativePath& to)

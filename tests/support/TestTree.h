@@ -3,8 +3,7 @@
 // folder, each with its plugins root, and helpers to put modules and files into them.
 
 #include "core/NativePath.h"
-
-#include <QTemporaryDir>
+#include "support/TestFolder.h"
 
 #include <string>
 #include <vector>
@@ -14,7 +13,6 @@ namespace r13::test {
 class TestTree {
 public:
     TestTree();
-    ~TestTree();
     TestTree(const TestTree&) = delete;
     TestTree& operator=(const TestTree&) = delete;
 
@@ -42,7 +40,7 @@ public:
     static std::vector<NativePath> files(const NativePath& folder);
 
 private:
-    QTemporaryDir dir_;
+    TestFolder folder_;
     NativePath base_;
 };
 

@@ -10,7 +10,7 @@
 namespace r13::test {
 namespace {
 
-TEST(VarnelScan, ListsAFolderAfterTheFoldersBelowItStartUpRootFirst)
+TEST(VarnelCatalogue, ListsAFolderAfterTheFoldersBelowItStartUpRootFirst)
 {
     TestTree tree;
     const NativePath root = tree.startupPlugins();
@@ -33,7 +33,7 @@ TEST(VarnelScan, ListsAFolderAfterTheFoldersBelowItStartUpRootFirst)
     EXPECT_EQ(varnel.rows(IDC_INACTIVE_LIST), QStringList({"V"}));
 }
 
-TEST(VarnelScan, ClassifiesAFolderByTheKindOfItsFile)
+TEST(VarnelCatalogue, ClassifiesAFolderByTheKindOfItsFile)
 {
     for (const cases::Kind& c : cases::kKinds) {
         SCOPED_TRACE(std::string(c.entry) + (c.isFolder ? " (a folder)" : ""));
@@ -54,7 +54,7 @@ TEST(VarnelScan, ClassifiesAFolderByTheKindOfItsFile)
     }
 }
 
-TEST(VarnelScan, ListsSiblingFoldersInTheListingsNameOrder)
+TEST(VarnelCatalogue, ListsSiblingFoldersInTheListingsNameOrder)
 {
     TestTree tree;
     const QStringList expected = [] {
@@ -72,7 +72,7 @@ TEST(VarnelScan, ListsSiblingFoldersInTheListingsNameOrder)
     EXPECT_EQ(varnel.rows(IDC_ACTIVE_LIST), expected);
 }
 
-TEST(VarnelScan, AMixedFolderGoesToTheListOfItsFirstQualifyingFile)
+TEST(VarnelCatalogue, AMixedFolderGoesToTheListOfItsFirstQualifyingFile)
 {
     TestTree tree;
     // The lister yields names in case-insensitive byte order.
@@ -85,7 +85,7 @@ TEST(VarnelScan, AMixedFolderGoesToTheListOfItsFirstQualifyingFile)
     EXPECT_EQ(varnel.rows(IDC_INACTIVE_LIST), QStringList({"M"}));
 }
 
-TEST(VarnelScan, NeverEntersResOrVarnelFoldersAtAnyDepth)
+TEST(VarnelCatalogue, NeverEntersResOrVarnelFoldersAtAnyDepth)
 {
     TestTree tree;
     const NativePath root = tree.startupPlugins();
@@ -106,7 +106,7 @@ TEST(VarnelScan, NeverEntersResOrVarnelFoldersAtAnyDepth)
     EXPECT_EQ(varnel.rows(IDC_INACTIVE_LIST), QStringList({"RES"}));
 }
 
-TEST(VarnelScan, OnlyFilesLyingDirectlyInAFolderCount)
+TEST(VarnelCatalogue, OnlyFilesLyingDirectlyInAFolderCount)
 {
     TestTree tree;
     writeFiles(joinPath(tree.userPlugins(), "Outer/Inner"), {"i.cdl64"});
@@ -117,7 +117,7 @@ TEST(VarnelScan, OnlyFilesLyingDirectlyInAFolderCount)
     EXPECT_EQ(varnel.rows(IDC_ACTIVE_LIST), QStringList({"Inner"}));
 }
 
-TEST(VarnelScan, AMissingRootContributesNothing)
+TEST(VarnelCatalogue, AMissingRootContributesNothing)
 {
     // Varnel has to live in a root to be loaded at all; its own folder is never entered,
     // so the start-up root adds nothing either.
@@ -135,7 +135,7 @@ TEST(VarnelScan, AMissingRootContributesNothing)
     EXPECT_EQ(varnel.rows(IDC_ACTIVE_LIST), QStringList({"Late"}));
 }
 
-TEST(VarnelScan, BothRootsTheSameFolderListEverythingTwice)
+TEST(VarnelCatalogue, BothRootsTheSameFolderListEverythingTwice)
 {
     TestTree tree;
     writeFiles(joinPath(tree.startupPlugins(), "A"), {"a.cdl64"});
@@ -148,7 +148,7 @@ TEST(VarnelScan, BothRootsTheSameFolderListEverythingTwice)
     EXPECT_EQ(varnel.rows(IDC_INACTIVE_LIST), QStringList({"B", "B"}));
 }
 
-TEST(VarnelScan, FollowsALinkToAFolderButEndsAtALinkCycle)
+TEST(VarnelCatalogue, FollowsALinkToAFolderButEndsAtALinkCycle)
 {
     TestTree tree;
     const NativePath root = tree.userPlugins();

@@ -349,7 +349,7 @@ TEST(VarnelDialog, WithoutItsDialogResourceEachOpeningSaysSoOnceAndStillBuildsMe
 
 // ------------------------------------------------------------------------- list rows
 
-TEST(VarnelLists, RowsShowEachFoldersOwnNameWithItsIndexAsId)
+TEST(VarnelDialogLists, RowsShowEachFoldersOwnNameWithItsIndexAsId)
 {
     TestTree tree;
     writeFiles(joinPath(tree.startupPlugins(), "Same"), {"s.cdl64"});
@@ -456,7 +456,7 @@ std::vector<CommandCase> commandCases()
     return cases;
 }
 
-TEST(VarnelCommand, EachIdRunsItsOneActionAndAButtonActsLikeItsMenuEntry)
+TEST(VarnelDialogCommand, EachIdRunsItsOneActionAndAButtonActsLikeItsMenuEntry)
 {
     const QMap<QString, QString> strings = varnelStrings();
     for (const CommandCase& c : commandCases()) {
@@ -519,7 +519,7 @@ TEST(VarnelCommand, EachIdRunsItsOneActionAndAButtonActsLikeItsMenuEntry)
     }
 }
 
-TEST(VarnelCommand, ACommitAnsweredNoKeepsTheStagedMovesForALaterCommit)
+TEST(VarnelDialogCommand, ACommitAnsweredNoKeepsTheStagedMovesForALaterCommit)
 {
     TestTree tree;
     writeFiles(joinPath(tree.userPlugins(), "A"), {"a.cdl64"});
@@ -546,7 +546,7 @@ TEST(VarnelCommand, ACommitAnsweredNoKeepsTheStagedMovesForALaterCommit)
 
 // ---------------------------------------------------------------- About and manual
 
-TEST(VarnelAbout, IsTheNameThenTwoParagraphsOfTheAboutStrings)
+TEST(VarnelDialogAbout, IsTheNameThenTwoParagraphsOfTheAboutStrings)
 {
     const QMap<QString, QString> strings = varnelStrings();
     for (const char* symbol :
@@ -571,7 +571,7 @@ TEST(VarnelAbout, IsTheNameThenTwoParagraphsOfTheAboutStrings)
     }
 }
 
-TEST(VarnelManual, HandsTheHostThePdfBesideTheModuleWhetherOrNotItExists)
+TEST(VarnelDialogManual, HandsTheHostThePdfBesideTheModuleWhetherOrNotItExists)
 {
     for (const bool present : {true, false}) {
         SCOPED_TRACE(present ? "with the manual" : "without the manual");
@@ -597,7 +597,7 @@ TEST(VarnelManual, HandsTheHostThePdfBesideTheModuleWhetherOrNotItExists)
 
 // -------------------------------------------------------------------------- closing
 
-TEST(VarnelClose, ClosesAtOnceWithStagedMovesWhichTheNextOpeningForgets)
+TEST(VarnelDialogClose, ClosesAtOnceWithStagedMovesWhichTheNextOpeningForgets)
 {
     enum class Way { Button, Menu, CloseControl };
     for (const Way way : {Way::Button, Way::Menu, Way::CloseControl}) {

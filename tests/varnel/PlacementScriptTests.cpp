@@ -2,7 +2,7 @@
 // settings file, before and after a real restart of the host (which keeps it again while the
 // dialog is open). The dialog's screenshot has the window's size.
 
-#include "e2e/HostRun.h"
+#include "support/HostRun.h"
 #include "varnel/VarnelFixture.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 // Varnel in the r13host executable, driven by scripts as a user would drive it: real
 // modules in the plug-in folders, so a restart shows which of them the host loads.
 
-#include "e2e/HostRun.h"
+#include "support/HostRun.h"
 #include "varnel/VarnelFixture.h"
 
 #include "core/DialogTexts.h"

@@ -27,7 +27,7 @@ void PluginEnd()
 namespace r13::test {
 namespace {
 
-TEST(WindowsFilename, TakesPathsApartAtEitherSeparatorAndJoinsWithABackslash)
+TEST(WindowsPathFilename, TakesPathsApartAtEitherSeparatorAndJoinsWithABackslash)
 {
     struct Case {
         const char* path;
@@ -59,7 +59,7 @@ TEST(WindowsFilename, TakesPathsApartAtEitherSeparatorAndJoinsWithABackslash)
     EXPECT_EQ(join("C:\\startup\\\\", "\\plugins"), "C:\\startup\\plugins");
 }
 
-TEST(WindowsFilename, TheSuffixIsThatOfTheLastElementWhateverItsSeparator)
+TEST(WindowsPathFilename, TheSuffixIsThatOfTheLastElementWhateverItsSeparator)
 {
     Filename path = Filename::FromNative(std::string("C:\\v1.2\\tool"));
     path.ClearSuffixComplete(); // no host: nothing changes
@@ -68,7 +68,7 @@ TEST(WindowsFilename, TheSuffixIsThatOfTheLastElementWhateverItsSeparator)
     EXPECT_EQ(Filename::FromNative(std::string("C:\\a.b\\cd")).GetFileString().GetLength(), 2);
 }
 
-TEST(WindowsText, EverySystemNameSurvivesTheTripThroughUtf8)
+TEST(WindowsPathText, EverySystemNameSurvivesTheTripThroughUtf8)
 {
     const std::u16string names[] = {
         u"plain.cdl64",
@@ -83,7 +83,7 @@ TEST(WindowsText, EverySystemNameSurvivesTheTripThroughUtf8)
     EXPECT_EQ(toUtf16("bad \xFF byte"), u"bad \uFFFD byte");
 }
 
-TEST(WindowsText, APathReachesTheSystemWithThePrefixThatLiftsMaxPath)
+TEST(WindowsPathText, APathReachesTheSystemWithThePrefixThatLiftsMaxPath)
 {
     EXPECT_EQ(systemPath("C:/a/b"), L"\\\\?\\C:\\a\\b");
     EXPECT_EQ(systemPath("\\\\server\\share\\x"), L"\\\\?\\UNC\\server\\share\\x");

@@ -32,10 +32,11 @@ void PrintTo(const PressKey& value, std::ostream* out)
     *out << value.name;
 }
 
-class FocusedButton : public RealXKeyboard, public ::testing::WithParamInterface<PressKey> {};
+class KeyboardFocusedButton : public RealXKeyboard,
+                              public ::testing::WithParamInterface<PressKey> {};
 
 // Tab from the list to Commit, then the key: the commit question opens.
-TEST_P(FocusedButton, IsPressedByTheKey)
+TEST_P(KeyboardFocusedButton, IsPressedByTheKey)
 {
     ASSERT_TRUE(startDesktop());
     const WindowId dialog = openVarnelByMouse();
@@ -52,7 +53,7 @@ TEST_P(FocusedButton, IsPressedByTheKey)
     EXPECT_TRUE(waitForGone(box));
 }
 
-INSTANTIATE_TEST_SUITE_P(RealX, FocusedButton,
+INSTANTIATE_TEST_SUITE_P(RealX, KeyboardFocusedButton,
                          ::testing::Values(PressKey{"Space", "space"},
                                            PressKey{"Return", "Return"}),
                          [](const ::testing::TestParamInfo<PressKey>& instance) {
@@ -75,9 +76,10 @@ void PrintTo(const MnemonicRound& value, std::ostream* out)
     *out << value.name;
 }
 
-class Mnemonics : public RealXKeyboard, public ::testing::WithParamInterface<MnemonicRound> {};
+class KeyboardMnemonics : public RealXKeyboard,
+                          public ::testing::WithParamInterface<MnemonicRound> {};
 
-TEST_P(Mnemonics, MoveAndCommit)
+TEST_P(KeyboardMnemonics, MoveAndCommit)
 {
     const MnemonicRound& round = GetParam();
     ASSERT_TRUE(startDesktop());
@@ -105,7 +107,7 @@ TEST_P(Mnemonics, MoveAndCommit)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    RealX, Mnemonics,
+    RealX, KeyboardMnemonics,
     ::testing::Values(
         // Plug-ins > Deactivate All
         MnemonicRound{"MenuEntry",

@@ -107,11 +107,11 @@ INSTANTIATE_TEST_SUITE_P(RealX, Selection, ::testing::ValuesIn(kCases),
                              return instance.param.name;
                          });
 
-class RealXRestart : public RealDesktop {};
+class RealXSelectionRestart : public RealDesktop {};
 
 // The whole round a person makes: deactivate, commit, restart through the dialog's own
 // button; the host comes back on its own, and its new load report lacks the plug-in.
-TEST_F(RealXRestart, TheHostComesBackWithoutTheDeactivatedPlugin)
+TEST_F(RealXSelectionRestart, TheHostComesBackWithoutTheDeactivatedPlugin)
 {
     ASSERT_TRUE(startDesktop());
     ASSERT_TRUE(host().waitForLine("Light Rig: started."));

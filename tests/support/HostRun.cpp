@@ -1,4 +1,4 @@
-#include "e2e/HostRun.h"
+#include "support/HostRun.h"
 
 #include <QFile>
 
