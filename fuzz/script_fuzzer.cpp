@@ -1,10 +1,10 @@
 // Fuzzes the reader of host scripts (Script::load, and through it Script::parse and the
-// checks of the table of actions), the file given to r13host with --script.
+// checks of the script grammar's rows), the file given to r13host with --script.
 
 #include "FuzzSupport.h"
 
 #include "core/Script.h"
-#include "core/ScriptActions.h"
+#include "core/ScriptGrammar.h"
 
 using r13::Script;
 using r13::ScriptLine;
@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
 
-    // Lines in the file's order, each an action of the table; written back, with each word
+    // Lines in the file's order, each an action of the grammar; written back, with each word
     // quoted as it was, they read as the same actions with the same words.
     R13_FUZZ_EXPECT(script->fileName == fileName, QStringLiteral("the script names another file"));
     int previous = 0;

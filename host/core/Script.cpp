@@ -1,7 +1,7 @@
 #include "core/Script.h"
 #include "core/FileOps.h"
 #include "core/MessageCharacters.h"
-#include "core/ScriptActions.h"
+#include "core/ScriptGrammar.h"
 
 #include <cerrno>
 #include <cstring>

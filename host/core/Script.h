@@ -1,7 +1,7 @@
 #pragma once
 // A host script: one action per line, words split on blanks, a word in double quotes may
 // hold blanks and the escapes \n, \" and \\. Blank lines and lines starting with '#'
-// are ignored. The actions and the words each takes are the rows of ScriptActions.h.
+// are ignored. The actions and the words each takes are the rows of ScriptGrammar.h.
 
 #include "core/NativePath.h"
 
@@ -15,7 +15,7 @@ namespace r13 {
 
 struct ScriptLine {
     int number = 0;     // 1-based line in the file
-    QString action;     // the name of its row in ScriptActions ("press", "expect rows")
+    QString action;     // the name of its row in ScriptGrammar ("press", "expect rows")
     QStringList words;  // the words after the action's name
     QList<bool> quoted; // for each word, whether it was written in double quotes
 };

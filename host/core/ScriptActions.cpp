@@ -26,65 +26,6 @@ QString quotedList(const QStringList& texts)
     return parts.isEmpty() ? QStringLiteral("no rows") : parts.join(QLatin1Char(' '));
 }
 
-bool isNumber(const QString& word)
-{
-    bool ok = false;
-    word.toInt(&ok);
-    return ok;
-}
-
-// ------------------------------------------------------------------------------ checks
-
-// A row of select is a position, or a text: quoted, or any word that is not a number.
-bool isRowText(const ScriptLine& line, qsizetype word)
-{
-    return line.quoted.value(word) || !isNumber(line.words[word]);
-}
-
-bool checkRows(const ScriptLine& line, QString* error)
-{
-    for (qsizetype i = 1; i < line.words.size(); ++i) {
-        if (!isRowText(line, i) && line.words[i].toInt() < 0) {
-            *error = QStringLiteral("a row is a position from 0 or a quoted text: %1")
-                         .arg(Script::shownWord(line.words[i]));
-            return false;
-        }
-    }
-    return true;
-}
-
-bool checkAnswer(const ScriptLine& line, QString*)
-{
-    return line.words[0] == QLatin1String("yes") || line.words[0] == QLatin1String("no");
-}
-
-// No window is wider or taller than this; a larger number is a slip of the keyboard.
-constexpr int kMaxWindowSide = 10000;
-
-bool checkSize(const ScriptLine& line, QString* error)
-{
-    for (const QString& word : line.words) {
-        const int pixels = word.toInt();
-        if (!isNumber(word) || pixels < 1 || pixels > kMaxWindowSide) {
-            *error = QStringLiteral("a size is a number of pixels from 1 to %1: %2")
-                         .arg(kMaxWindowSide)
-                         .arg(Script::shownWord(word));
-            return false;
-        }
-    }
-    return true;
-}
-
-bool checkMenuBar(const ScriptLine& line, QString* error)
-{
-    return readMenuBar(line.words, line.quoted, error).has_value();
-}
-
-bool checkIcon(const ScriptLine& line, QString*)
-{
-    return line.words[3] == QLatin1String("icon") || line.words[3] == QLatin1String("noicon");
-}
-
 // ---------------------------------------------------------------------------- handlers
 
 // The list view a word names in the open dialog.
@@ -350,85 +291,50 @@ bool runQuit(ScriptContext& context, const ScriptLine&, QString*)
     return true;
 }
 
-const std::vector<ScriptAction> kActions = {
-    {"command", "command ID", 1, 1, nullptr, runCommand},
-    {"select", "select GADGET ROW|\"TEXT\"...", 1, -1, checkRows, runSelect},
-    {"press", "press GADGET", 1, 1, nullptr, runPress},
-    {"menu", "menu ID", 1, 1, nullptr, runMenu},
-    {"answer", "answer yes|no", 1, 1, checkAnswer, runAnswer},
-    {"expect rows", "expect rows GADGET \"TEXT\"...", 1, -1, nullptr, runExpectRows},
-    {"expect console", "expect console \"TEXT\"", 1, 1, nullptr, runExpectConsole},
-    {"expect message", "expect message \"TEXT\"", 1, 1, nullptr, runExpectMessage},
-    {"expect title", "expect title \"TEXT\"", 1, 1, nullptr, runExpectTitle},
-    {"expect menubar", "expect menubar \"TITLE\" [ \"ENTRY\"|- ... ]...", 0, -1, checkMenuBar,
-     runExpectMenuBar},
-    {"expect command", "expect command ID \"NAME\" \"HELP\" icon|noicon", 4, 4, checkIcon,
-     runExpectCommand},
-    {"dump", "dump", 0, 0, nullptr, runDump},
-    {"close", "close", 0, 0, nullptr, runClose},
-    {"resize", "resize WIDTH HEIGHT", 2, 2, checkSize, runResize},
-    {"screenshot", "screenshot FILE", 1, 1, nullptr, runScreenshot},
-    {"restart", "restart", 0, 0, nullptr, runRestart},
-    {"quit", "quit", 0, 0, nullptr, runQuit},
-};
-
-// The kinds of a family ("rows|console|..." for "expect"); empty when the word names none.
-QStringList kindsOf(const QString& family)
-{
-    QStringList kinds;
-    const QString prefix = family + QLatin1Char(' ');
-    for (const ScriptAction& action : kActions) {
-        const QString name = QString::fromLatin1(action.name);
-        if (name.startsWith(prefix))
-            kinds << name.mid(prefix.size());
-    }
-    return kinds;
-}
-
 } // namespace
 
-const std::vector<ScriptAction>& scriptActions()
+bool runScriptAction(ScriptAction action, ScriptContext& context, const ScriptLine& line,
+                     QString* fault)
 {
-    return kActions;
-}
-
-const ScriptAction* findScriptAction(const QString& name)
-{
-    for (const ScriptAction& action : kActions) {
-        if (name == QLatin1String(action.name))
-            return &action;
+    switch (action) {
+    case ScriptAction::Command:
+        return runCommand(context, line, fault);
+    case ScriptAction::Select:
+        return runSelect(context, line, fault);
+    case ScriptAction::Press:
+        return runPress(context, line, fault);
+    case ScriptAction::Menu:
+        return runMenu(context, line, fault);
+    case ScriptAction::Answer:
+        return runAnswer(context, line, fault);
+    case ScriptAction::ExpectRows:
+        return runExpectRows(context, line, fault);
+    case ScriptAction::ExpectConsole:
+        return runExpectConsole(context, line, fault);
+    case ScriptAction::ExpectMessage:
+        return runExpectMessage(context, line, fault);
+    case ScriptAction::ExpectTitle:
+        return runExpectTitle(context, line, fault);
+    case ScriptAction::ExpectMenuBar:
+        return runExpectMenuBar(context, line, fault);
+    case ScriptAction::ExpectCommand:
+        return runExpectCommand(context, line, fault);
+    case ScriptAction::Dump:
+        return runDump(context, line, fault);
+    case ScriptAction::Close:
+        return runClose(context, line, fault);
+    case ScriptAction::Resize:
+        return runResize(context, line, fault);
+    case ScriptAction::Screenshot:
+        return runScreenshot(context, line, fault);
+    case ScriptAction::Restart:
+        return runRestart(context, line, fault);
+    case ScriptAction::Quit:
+        return runQuit(context, line, fault);
     }
-    return nullptr;
-}
-
-const ScriptAction* checkScriptLine(ScriptLine& line, QString* error)
-{
-    const QStringList kinds = kindsOf(line.action);
-    if (!kinds.isEmpty()) {
-        if (line.words.isEmpty() || !kinds.contains(line.words[0])) {
-            *error = QStringLiteral("usage: %1 %2 ...").arg(line.action, kinds.join(u'|'));
-            return nullptr;
-        }
-        line.action += QLatin1Char(' ') + line.words.takeFirst();
-        line.quoted.removeFirst();
-    }
-    // A row's name of two words is written as two: a quoted word holding a blank names none.
-    const ScriptAction* action =
-        kinds.isEmpty() && line.action.contains(u' ') ? nullptr : findScriptAction(line.action);
-    if (!action) {
-        *error = QStringLiteral("unknown action %1").arg(Script::shownWord(line.action));
-        return nullptr;
-    }
-    const int count = static_cast<int>(line.words.size());
-    QString fault;
-    const bool fits = count >= action->leastWords &&
-                      (action->mostWords < 0 || count <= action->mostWords) &&
-                      (!action->check || action->check(line, &fault));
-    if (fits)
-        return action;
-    *error =
-        fault.isEmpty() ? QStringLiteral("usage: %1").arg(QLatin1String(action->usage)) : fault;
-    return nullptr;
+    // Not reached: the switch has a case for every enumerator.
+    *fault = QStringLiteral("action %1 has no handler").arg(static_cast<int>(action));
+    return false;
 }
 
 } // namespace r13

@@ -1,16 +1,15 @@
 #pragma once
-// The actions of a host script, one row each (ScriptActions.cpp). A row is the whole of an
-// action: its name, its usage as errors and docs/host.md show it, the check of its words
-// when the script is read, and the handler that runs it. docs/host.md lists the rows in
-// the same order, and a test holds the two together.
+// What each action of a host script does: one handler per row of the grammar
+// (ScriptGrammar.h), reaching the host through ScriptHost. ScriptRunner runs each line
+// through runScriptAction, whose switch names every ScriptAction, so a row of the grammar
+// cannot be added without its handler.
 
 #include "core/Script.h"
+#include "core/ScriptGrammar.h"
 
 #include <QString>
-#include <QStringList>
 
 #include <functional>
-#include <vector>
 
 namespace r13 {
 
@@ -23,30 +22,9 @@ struct ScriptContext {
     bool quit = false;                              // set by quit
 };
 
-struct ScriptAction {
-    // One word, or a family's word and a kind ("expect rows").
-    const char* name;
-    // The name and its words: "select GADGET ROW|\"TEXT\"...".
-    const char* usage;
-    // How many words follow the name; -1: no upper limit.
-    int leastWords;
-    int mostWords;
-    // Checks the words beyond their count when the script is read, or null. False with an
-    // empty error is a usage error.
-    bool (*check)(const ScriptLine& line, QString* error);
-    bool (*run)(ScriptContext& context, const ScriptLine& line, QString* fault);
-};
-
-// Every action, in the order docs/host.md lists them.
-const std::vector<ScriptAction>& scriptActions();
-
-// The row named by a line whose `action` is its first word and `words` the rest; with a
-// family's name the kind moves from the words into `action` ("expect" and "rows" become
-// "expect rows"). Then checks the words. Null with the error ("unknown action WORD",
-// "usage: ...") when there is no such row or the words do not fit it.
-const ScriptAction* checkScriptLine(ScriptLine& line, QString* error);
-
-// The row of a checked line (its action is the row's name), or null.
-const ScriptAction* findScriptAction(const QString& name);
+// Runs a checked line (read by Script, so its words fit the action's row); false with the
+// fault when the action fails or what it expects is not what the host shows.
+bool runScriptAction(ScriptAction action, ScriptContext& context, const ScriptLine& line,
+                     QString* fault);
 
 } // namespace r13

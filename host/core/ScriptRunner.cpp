@@ -3,6 +3,7 @@
 #include "core/Console.h"
 #include "core/ProcessEnd.h"
 #include "core/ScriptActions.h"
+#include "core/ScriptGrammar.h"
 
 namespace r13 {
 
@@ -55,13 +56,13 @@ ScriptRunner::Status ScriptRunner::runToEnd()
 
 bool ScriptRunner::run(const ScriptLine& line, QString* fault)
 {
-    const ScriptAction* action = findScriptAction(line.action);
-    if (!action) {
+    const ScriptGrammarRow* row = findScriptAction(line.action);
+    if (!row) {
         *fault = QStringLiteral("unknown action %1").arg(Script::shownWord(line.action));
         return false;
     }
     ScriptContext context{host_, out_};
-    const bool ran = action->run(context, line, fault);
+    const bool ran = runScriptAction(row->action, context, line, fault);
     quit_ = quit_ || context.quit;
     return ran;
 }

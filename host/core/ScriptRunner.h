@@ -37,7 +37,7 @@ public:
     const QString& failure() const { return failure_; }
 
 private:
-    // Runs the line through its row of ScriptActions.
+    // Runs the line through the handler of its row of the grammar.
     bool run(const ScriptLine& line, QString* fault);
 
     ScriptHost host_;

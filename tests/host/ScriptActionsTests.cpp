@@ -1,9 +1,9 @@
-// The table of script actions against what documents it, and the checks its rows make of
-// a script's words when it is read.
+// The grammar of script actions against what documents it, the checks its rows make of a
+// script's words when it is read, and how select names a row by its text.
 
-#include "core/ScriptActions.h"
 #include "core/MenuNotation.h"
 #include "core/Script.h"
+#include "core/ScriptGrammar.h"
 #include "core/ScriptRunner.h"
 #include "support/HostHarness.h"
 
@@ -67,10 +67,10 @@ QStringList firstColumn(const QStringList& part)
 TEST(ScriptActions, TheHostDocumentListsEveryActionInTheTablesOrder)
 {
     QStringList usages;
-    for (const ScriptAction& action : scriptActions()) {
-        const QString usage = QString::fromLatin1(action.usage);
-        const QString name = QString::fromLatin1(action.name);
-        EXPECT_TRUE(usage == name || usage.startsWith(name + u' ')) << action.usage;
+    for (const ScriptGrammarRow& row : scriptGrammar()) {
+        const QString usage = QString::fromLatin1(row.usage);
+        const QString name = QString::fromLatin1(row.name);
+        EXPECT_TRUE(usage == name || usage.startsWith(name + u' ')) << row.usage;
         usages << usage;
     }
     const QStringList documented =
