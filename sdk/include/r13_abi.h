@@ -233,7 +233,7 @@ typedef struct R13DialogCallbacks {
 } R13DialogCallbacks;
 #define R13_DIALOG_CALLBACKS_FIRST_SIZE R13_SIZE_THROUGH(R13DialogCallbacks, destroy_window)
 
-/* A user area's callbacks. `object` is the object handed to dialog_attach_user_area. */
+/* A user area's callbacks. `object` is the object handed to user_area_attach. */
 typedef struct R13UserAreaCallbacks {
     uint32_t size; /* sizeof(R13UserAreaCallbacks) as the module was built */
     /* The area was attached and is being initialised. */
