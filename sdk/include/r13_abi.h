@@ -83,8 +83,11 @@ typedef int32_t r13_bool;
 
 /* ---------------------------------------------------------------- requests */
 
-/* Requests the host sends to c4d_main(request, p1, p2, p3). */
-typedef enum R13Request {
+/* A request the host sends to c4d_main(request, p1, p2, p3): one of the R13_REQUEST_*.
+ * Like every name below for one of the header's sets of values, it is an int32_t rather
+ * than the enum type, so that no layout depends on how a compiler sizes an enum. */
+typedef int32_t R13Request;
+enum {
     /* Start-up of the SDK. p1: R13HostTable* (host-owned, valid until the
      * module is unloaded; the module may write its crash_hook field).
      * p2: const R13PathArg* holding the module file's own path (borrowed).
@@ -99,27 +102,30 @@ typedef enum R13Request {
     /* Liveness probe; touches nothing. Answers R13_PROBE_ANSWER. */
     R13_REQUEST_PROBE = 4,
     /* A message: p1 carries a 32-bit message number in its low bits
-     * ((int32_t)(intptr_t)p1), p2 an untyped pointer passed on untouched.
+     * ((R13Message)(intptr_t)p1), p2 an untyped pointer passed on untouched.
      * Answers 1 when the plug-in handled it, -1 when it did not. */
     R13_REQUEST_MESSAGE = 6
-} R13Request;
+};
 
-typedef enum R13Result {
+/* What c4d_main answers: one of the R13_RESULT_*, or R13_PROBE_ANSWER. */
+typedef int32_t R13Result;
+enum {
     R13_RESULT_REFUSED = -3, /* the module refuses this host */
     R13_RESULT_ERROR = -1,   /* unknown request, or a message not handled */
     R13_RESULT_FALSE = 0,
     R13_RESULT_OK = 1,
     R13_PROBE_ANSWER = 5
-} R13Result;
+};
 
-/* Message numbers sent with R13_REQUEST_MESSAGE by the host. */
+/* A message number sent with R13_REQUEST_MESSAGE by the host: one of the R13_MESSAGE_*. */
+typedef int32_t R13Message;
 enum {
     R13_MESSAGE_NONE = 0,
     R13_MESSAGE_LOAD_RESOURCES = 1 /* sent once, between INIT and START */
 };
 
 /* The module's one export. */
-typedef int32_t(R13_CALL* R13MainFn)(int32_t request, void* p1, void* p2, void* p3);
+typedef R13Result(R13_CALL* R13MainFn)(R13Request request, void* p1, void* p2, void* p3);
 #define R13_MAIN_SYMBOL "c4d_main"
 
 /* --------------------------------------------------------------- data types */
@@ -148,7 +154,8 @@ typedef struct R13Container R13Container; /* an id -> value container */
 typedef struct R13Bitmap R13Bitmap;       /* a decoded picture */
 typedef struct R13Dialog R13Dialog;       /* a dialog of one module */
 
-/* Bitmap load results (bitmap_init). */
+/* What bitmap_init answers: one of the R13_IMAGE_*. */
+typedef int32_t R13ImageResult;
 enum {
     R13_IMAGE_OK = 1,
     R13_IMAGE_NOT_EXISTING = -1,  /* no such file */
@@ -158,16 +165,15 @@ enum {
     R13_IMAGE_FILE_STRUCTURE = -5 /* the file is truncated or corrupt */
 };
 
-/* Message-box button sets and icons (out_string), and its answers. */
-enum {
-    R13_BUTTONS_OK = 0,
-    R13_BUTTONS_YES_NO = 4,
-    R13_ICON_QUESTION = 32,
-    R13_ICON_EXCLAMATION = 48,
-    R13_ANSWER_OK = 1,
-    R13_ANSWER_YES = 6,
-    R13_ANSWER_NO = 7
-};
+/* A message box's button set (out_string): one of the R13_BUTTONS_*. */
+typedef int32_t R13BoxButtons;
+enum { R13_BUTTONS_OK = 0, R13_BUTTONS_YES_NO = 4 };
+/* A message box's icon (out_string): one of the R13_ICON_*. */
+typedef int32_t R13BoxIcon;
+enum { R13_ICON_QUESTION = 32, R13_ICON_EXCLAMATION = 48 };
+/* The button a message box was answered with (out_string): one of the R13_ANSWER_*. */
+typedef int32_t R13BoxAnswer;
+enum { R13_ANSWER_OK = 1, R13_ANSWER_YES = 6, R13_ANSWER_NO = 7 };
 
 /* List-view column type for text (low three bytes 't','x','t'). */
 #define R13_COLUMN_TEXT 0x00747874
@@ -194,7 +200,8 @@ typedef struct R13IdSink {
     void(R13_CALL* assign)(void* context, const int32_t* ids, int32_t count);
 } R13IdSink;
 
-/* Dialog types for dialog_open. */
+/* A dialog's type for dialog_open: one of the R13_DIALOG_*. */
+typedef int32_t R13DialogType;
 enum { R13_DIALOG_MODAL = 10, R13_DIALOG_MODAL_RESIZEABLE = 11, R13_DIALOG_NON_MODAL = 20 };
 
 /* ---------------------------------------------------------------- callbacks */
@@ -380,11 +387,12 @@ typedef struct R13HostTable {
     /* Frees a dialog; null is allowed. No callback runs during or after it. */
     void(R13_CALL* dialog_free)(R13Dialog* dialog);
     /* Opens the window: create_layout, then init_values, then the user areas' init.
-     * type: R13_DIALOG_*; x, y: -1 for the host's choice; width, height: default
-     * size. A dialog already open is raised and answers TRUE. FALSE when it cannot
-     * be opened (init_values answered FALSE, or the type is unknown). */
-    r13_bool(R13_CALL* dialog_open)(R13Dialog* dialog, int32_t type, int32_t plugin_id, int32_t x,
-                                    int32_t y, int32_t width, int32_t height, int32_t sub_id);
+     * x, y: -1 for the host's choice; width, height: default size. A dialog already
+     * open is raised and answers TRUE. FALSE when it cannot be opened (init_values
+     * answered FALSE, or the type is unknown). */
+    r13_bool(R13_CALL* dialog_open)(R13Dialog* dialog, R13DialogType type, int32_t plugin_id,
+                                    int32_t x, int32_t y, int32_t width, int32_t height,
+                                    int32_t sub_id);
     /* Closes the window (ask_close is not asked). FALSE when it was not open. */
     r13_bool(R13_CALL* dialog_close)(R13Dialog* dialog);
     /* Builds the dialog's gadgets from dialog description `id` of `resource`
@@ -463,8 +471,8 @@ typedef struct R13HostTable {
     /* Loads picture file `path` (frame: -1 for the first) into the bitmap, replacing
      * what it held. R13_IMAGE_OK or one of the R13_IMAGE_* errors (a fault inside the
      * host is R13_IMAGE_OUT_OF_MEMORY); on an error the bitmap is left as it was. */
-    int32_t(R13_CALL* bitmap_init)(R13Bitmap* bitmap, const char* path, int32_t length,
-                                   int32_t frame);
+    R13ImageResult(R13_CALL* bitmap_init)(R13Bitmap* bitmap, const char* path, int32_t length,
+                                          int32_t frame);
     /* The bitmap's width and height in pixels. */
     int32_t(R13_CALL* bitmap_width)(const R13Bitmap* bitmap);
     int32_t(R13_CALL* bitmap_height)(const R13Bitmap* bitmap);
@@ -473,8 +481,8 @@ typedef struct R13HostTable {
     /* Shows a modal box with `units`, buttons R13_BUTTONS_* and icon R13_ICON_*;
      * returns the answer R13_ANSWER_* (R13_ANSWER_NO when it was dismissed, or could
      * not be shown for a fault inside the host). */
-    int32_t(R13_CALL* out_string)(const uint16_t* units, int32_t length, int32_t buttons,
-                                  int32_t icon);
+    R13BoxAnswer(R13_CALL* out_string)(const uint16_t* units, int32_t length, R13BoxButtons buttons,
+                                       R13BoxIcon icon);
 
     /* -- restart and events -- */
     /* Asks the host to restart once the current callback has returned: every module
