@@ -203,6 +203,15 @@ typedef struct R13IdSink {
 /* A dialog's type for dialog_open: one of the R13_DIALOG_*. */
 typedef int32_t R13DialogType;
 enum { R13_DIALOG_MODAL = 10, R13_DIALOG_MODAL_RESIZEABLE = 11, R13_DIALOG_NON_MODAL = 20 };
+/* dialog_open's x and y both this: the host chooses where the window opens. */
+#define R13_DIALOG_PLACED_BY_HOST (-1)
+
+/* bitmap_init's frame for the first picture of a file. */
+#define R13_BITMAP_FIRST_FRAME (-1)
+
+/* What a module passes for the flags of lister_init, dialog_load_resource,
+ * register_command, user_area_attach and event_add: none of them has a flag defined. */
+#define R13_FLAGS_NONE 0
 
 /* ---------------------------------------------------------------- callbacks */
 
@@ -257,9 +266,9 @@ typedef struct R13UserAreaCallbacks {
 /* A command plug-in to register (register_command); every pointer is borrowed for the
  * call. */
 typedef struct R13CommandRegistration {
-    uint32_t size; /* sizeof(R13CommandRegistration) as the module was built */
-    int32_t id;    /* the command's id, unique in the host */
-    int32_t flags;
+    uint32_t size;        /* sizeof(R13CommandRegistration) as the module was built */
+    int32_t id;           /* the command's id, unique in the host */
+    int32_t flags;        /* R13_FLAGS_NONE */
     const uint16_t* name; /* the command's name as the menu shows it */
     int32_t name_length;
     const uint16_t* help; /* a line of help */
@@ -303,9 +312,9 @@ typedef struct R13HostTable {
     R13Lister*(R13_CALL* lister_new)(void);
     /* Frees a lister; null is allowed. */
     void(R13_CALL* lister_free)(R13Lister* lister);
-    /* Sets the lister before the first entry of folder `dir` (flags: 0). A folder
-     * that is missing or cannot be read (or that closes a link cycle) yields no
-     * entries; the result is then FALSE. May be called again to start over. */
+    /* Sets the lister before the first entry of folder `dir` (flags: R13_FLAGS_NONE).
+     * A folder that is missing or cannot be read (or that closes a link cycle) yields
+     * no entries; the result is then FALSE. May be called again to start over. */
     r13_bool(R13_CALL* lister_init)(R13Lister* lister, const char* dir, int32_t length,
                                     int32_t flags);
     /* Advances to the next entry in name order; FALSE when none is left. The
@@ -387,16 +396,16 @@ typedef struct R13HostTable {
     /* Frees a dialog; null is allowed. No callback runs during or after it. */
     void(R13_CALL* dialog_free)(R13Dialog* dialog);
     /* Opens the window: create_layout, then init_values, then the user areas' init.
-     * x, y: -1 for the host's choice; width, height: default size. A dialog already
-     * open is raised and answers TRUE. FALSE when it cannot be opened (init_values
-     * answered FALSE, or the type is unknown). */
+     * x, y: both R13_DIALOG_PLACED_BY_HOST for the host's choice; width, height:
+     * default size. A dialog already open is raised and answers TRUE. FALSE when it
+     * cannot be opened (init_values answered FALSE, or the type is unknown). */
     r13_bool(R13_CALL* dialog_open)(R13Dialog* dialog, R13DialogType type, int32_t plugin_id,
                                     int32_t x, int32_t y, int32_t width, int32_t height,
                                     int32_t sub_id);
     /* Closes the window (ask_close is not asked). FALSE when it was not open. */
     r13_bool(R13_CALL* dialog_close)(R13Dialog* dialog);
     /* Builds the dialog's gadgets from dialog description `id` of `resource`
-     * (flags: 0). FALSE, after a console line, when it cannot. */
+     * (flags: R13_FLAGS_NONE). FALSE, after a console line, when it cannot. */
     r13_bool(R13_CALL* dialog_load_resource)(R13Dialog* dialog, const R13Resource* resource,
                                              int32_t id, int32_t flags);
     /* Sets the window title. */
@@ -445,8 +454,8 @@ typedef struct R13HostTable {
 
     /* -- user areas -- */
     /* Binds a user-area gadget to `object` and its callbacks (table copied) with
-     * flags (0). FALSE when the layout has no user area of that id, or for a null or too
-     * short callback table. */
+     * flags (R13_FLAGS_NONE). FALSE when the layout has no user area of that id, or
+     * for a null or too short callback table. */
     r13_bool(R13_CALL* user_area_attach)(R13Dialog* dialog, int32_t gadget, void* object,
                                          const R13UserAreaCallbacks* callbacks, int32_t flags);
     /* Unbinds every user area bound to `object`; no callback reaches it afterwards. */
@@ -468,9 +477,10 @@ typedef struct R13HostTable {
     R13Bitmap*(R13_CALL* bitmap_new)(void);
     /* Frees a bitmap; null is allowed. */
     void(R13_CALL* bitmap_free)(R13Bitmap* bitmap);
-    /* Loads picture file `path` (frame: -1 for the first) into the bitmap, replacing
-     * what it held. R13_IMAGE_OK or one of the R13_IMAGE_* errors (a fault inside the
-     * host is R13_IMAGE_OUT_OF_MEMORY); on an error the bitmap is left as it was. */
+    /* Loads picture file `path` (frame: R13_BITMAP_FIRST_FRAME) into the bitmap,
+     * replacing what it held. R13_IMAGE_OK or one of the R13_IMAGE_* errors (a fault
+     * inside the host is R13_IMAGE_OUT_OF_MEMORY); on an error the bitmap is left as it
+     * was. */
     R13ImageResult(R13_CALL* bitmap_init)(R13Bitmap* bitmap, const char* path, int32_t length,
                                           int32_t frame);
     /* The bitmap's width and height in pixels. */
@@ -490,7 +500,7 @@ typedef struct R13HostTable {
      * may be null. TRUE when the restart was scheduled. */
     r13_bool(R13_CALL* restart_application)(const uint16_t* param, int32_t length,
                                             const uint16_t** path);
-    /* Asks the host to run its update cycle soon. */
+    /* Asks the host to run its update cycle soon (flags: R13_FLAGS_NONE). */
     void(R13_CALL* event_add)(int32_t flags);
 
     /* -- crash hook (writable) --
