@@ -97,7 +97,7 @@ void RenameFolderFiles(BrowseFiles* browse, const Filename& folder, Bool deactiv
         deactivate ? names.pluginSuffix : names.deactivatedSuffix;
     Bool folderLookedAt = FALSE;
     Bool folderSpared = FALSE;
-    browse->Init(folder, 0);
+    browse->Init(folder, BROWSEFILESFLAGS_0);
     while (browse->GetNext()) {
         if (browse->IsDir())
             continue;
@@ -222,7 +222,7 @@ Bool Banner::Init()
     bitmapPath.SetDirectory(directory);
     bitmapPath.SetFile(Filename("banner.tif"));
     if (bitmap) {
-        const LONG result = bitmap->Init(bitmapPath, -1, nullptr);
+        const LONG result = bitmap->Init(bitmapPath, BITMAPFRAME_FIRST, nullptr);
         if (result != IMAGERESULT_OK)
             GePrint(String("Varnel: Error ") + LongToString(result) +
                     String(" in loading bitmap ") + bitmapPath.GetString());
@@ -258,7 +258,7 @@ Bool VRNDialog::CreateLayout()
 
     GeResource local;
     local.Init(GeGetPluginPath());
-    const Bool loaded = LoadDialogResource(DLG_VRN, &local, 0);
+    const Bool loaded = LoadDialogResource(DLG_VRN, &local, DIALOGRESOURCEFLAGS_0);
     if (!loaded)
         GePrint(String("Varnel: could not load the resource file."));
 
@@ -441,7 +441,7 @@ void VRNDialog::RecursivePluginFinder(Filename folder, ScanListers& listers, LON
         return;
     const Names& names = GetNames();
 
-    browse->Init(folder, 0);
+    browse->Init(folder, BROWSEFILESFLAGS_0);
     while (browse->GetNext()) {
         if (!browse->IsDir())
             continue;
@@ -452,7 +452,7 @@ void VRNDialog::RecursivePluginFinder(Filename folder, ScanListers& listers, LON
             RecursivePluginFinder(folder + name, listers, depth + 1);
     }
 
-    browse->Init(folder, 0);
+    browse->Init(folder, BROWSEFILESFLAGS_0);
     while (browse->GetNext()) {
         if (browse->IsDir())
             continue;
@@ -597,7 +597,8 @@ Varnel::~Varnel()
 
 Bool Varnel::Execute(BaseDocument*)
 {
-    return dialog.Open(DIALOGTYPE_NON_MODAL, ID_VARNEL, -1, -1, DIALOG_WIDTH, DIALOG_HEIGHT, 0);
+    return dialog.Open(DIALOGTYPE_NON_MODAL, ID_VARNEL, DIALOGPOS_HOST, DIALOGPOS_HOST,
+                       DIALOG_WIDTH, DIALOG_HEIGHT, 0);
 }
 
 LONG Varnel::GetState(BaseDocument*)
@@ -612,5 +613,5 @@ Bool RegisterVarnel()
     const String help = GeLoadString(IDS_VRN_HELP);
     AutoBitmap icon(String("vrn2.tif"));
     Varnel* command = SDK_NEW Varnel;
-    return RegisterCommandPlugin(ID_VARNEL, name, 0, icon, help, command);
+    return RegisterCommandPlugin(ID_VARNEL, name, PLUGINFLAGS_0, icon, help, command);
 }
