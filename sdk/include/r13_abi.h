@@ -363,8 +363,10 @@ typedef struct R13HostTable {
     /* -- registration -- */
     /* Registers the command plug-in that `registration` describes (borrowed). On TRUE
      * the host owns its object and destroys it with destructor(object) at shutdown; on
-     * FALSE the caller keeps it. FALSE for a null or too short registration or
-     * callbacks, a null object or execute, or an id already registered. */
+     * FALSE the host keeps nothing of it and the caller still owns the object (the SDK
+     * destroys it before its RegisterCommandPlugin answers FALSE). FALSE for a null or too
+     * short registration or callbacks, a null object or execute, or an id already
+     * registered. */
     r13_bool(R13_CALL* register_command)(R13Module* module,
                                          const R13CommandRegistration* registration);
 

@@ -606,7 +606,9 @@ LONG Varnel::GetState(BaseDocument*)
     return CMD_ENABLED;
 }
 
-/* The host owns the command object from the call on, also when it refuses it. */
+/* The command object is handed over with the call: registered, the host owns it and
+ * destroys it at its shutdown; refused, the SDK has destroyed it before answering FALSE.
+ * Either way it is never freed here. */
 Bool RegisterVarnel()
 {
     const String name = GeLoadString(IDS_VRN_NAME);
