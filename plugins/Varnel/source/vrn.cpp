@@ -14,7 +14,10 @@ const char* const PLUGIN_SUFFIXES[] = {"cof", "cob",  "cdl",  "cdl64",
                                        "pyp", "pype", "pypv", "dylib"};
 const LONG SUFFIX_COUNT = sizeof(PLUGIN_SUFFIXES) / sizeof(PLUGIN_SUFFIXES[0]);
 
+/* What a deactivated file's suffix ends with, and its length, which NewSuffix cuts off. */
+const char MARK[] = "_DEACT";
 const LONG MARK_LENGTH = 6;
+static_assert(MARK_LENGTH == sizeof(MARK) - 1, "MARK_LENGTH is the length of MARK");
 
 /* The row layout of both list views: one text column. */
 const LONG COLUMN_NAME = 0x6E616D65; // 'name'
@@ -27,7 +30,7 @@ const LONG DIALOG_HEIGHT = 500;
 struct Names {
     String pluginSuffix[SUFFIX_COUNT];
     String deactivatedSuffix[SUFFIX_COUNT]; // the same, with the mark appended
-    String mark = "_DEACT";
+    String mark = MARK;
     String varnel = "Varnel";
     /* The folders the scan never enters, compared by name. */
     Filename resFolder = Filename("res");
