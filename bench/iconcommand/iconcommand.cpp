@@ -37,8 +37,9 @@ Bool PluginStart()
 #ifdef ICONCOMMAND_START_FAILS
     return FALSE;
 #else
-    return RegisterCommandPlugin(ID_FIRST_COMMAND + FolderNumber(), String("Icon command"), 0,
-                                 String("icon.tif"), String("Does nothing."), SDK_NEW IconCommand);
+    return RegisterCommandPlugin(ID_FIRST_COMMAND + FolderNumber(), String("Icon command"),
+                                 PLUGINFLAGS_0, String("icon.tif"), String("Does nothing."),
+                                 SDK_NEW IconCommand);
 #endif
 }
 

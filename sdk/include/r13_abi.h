@@ -83,8 +83,11 @@ typedef int32_t r13_bool;
 
 /* ---------------------------------------------------------------- requests */
 
-/* Requests the host sends to c4d_main(request, p1, p2, p3). */
-typedef enum R13Request {
+/* A request the host sends to c4d_main(request, p1, p2, p3): one of the R13_REQUEST_*.
+ * Like every name below for one of the header's sets of values, it is an int32_t rather
+ * than the enum type, so that no layout depends on how a compiler sizes an enum. */
+typedef int32_t R13Request;
+enum {
     /* Start-up of the SDK. p1: R13HostTable* (host-owned, valid until the
      * module is unloaded; the module may write its crash_hook field).
      * p2: const R13PathArg* holding the module file's own path (borrowed).
@@ -99,27 +102,30 @@ typedef enum R13Request {
     /* Liveness probe; touches nothing. Answers R13_PROBE_ANSWER. */
     R13_REQUEST_PROBE = 4,
     /* A message: p1 carries a 32-bit message number in its low bits
-     * ((int32_t)(intptr_t)p1), p2 an untyped pointer passed on untouched.
+     * ((R13Message)(intptr_t)p1), p2 an untyped pointer passed on untouched.
      * Answers 1 when the plug-in handled it, -1 when it did not. */
     R13_REQUEST_MESSAGE = 6
-} R13Request;
+};
 
-typedef enum R13Result {
+/* What c4d_main answers: one of the R13_RESULT_*, or R13_PROBE_ANSWER. */
+typedef int32_t R13Result;
+enum {
     R13_RESULT_REFUSED = -3, /* the module refuses this host */
     R13_RESULT_ERROR = -1,   /* unknown request, or a message not handled */
     R13_RESULT_FALSE = 0,
     R13_RESULT_OK = 1,
     R13_PROBE_ANSWER = 5
-} R13Result;
+};
 
-/* Message numbers sent with R13_REQUEST_MESSAGE by the host. */
+/* A message number sent with R13_REQUEST_MESSAGE by the host: one of the R13_MESSAGE_*. */
+typedef int32_t R13Message;
 enum {
     R13_MESSAGE_NONE = 0,
     R13_MESSAGE_LOAD_RESOURCES = 1 /* sent once, between INIT and START */
 };
 
 /* The module's one export. */
-typedef int32_t(R13_CALL* R13MainFn)(int32_t request, void* p1, void* p2, void* p3);
+typedef R13Result(R13_CALL* R13MainFn)(R13Request request, void* p1, void* p2, void* p3);
 #define R13_MAIN_SYMBOL "c4d_main"
 
 /* --------------------------------------------------------------- data types */
@@ -148,7 +154,8 @@ typedef struct R13Container R13Container; /* an id -> value container */
 typedef struct R13Bitmap R13Bitmap;       /* a decoded picture */
 typedef struct R13Dialog R13Dialog;       /* a dialog of one module */
 
-/* Bitmap load results (bitmap_init). */
+/* What bitmap_init answers: one of the R13_IMAGE_*. */
+typedef int32_t R13ImageResult;
 enum {
     R13_IMAGE_OK = 1,
     R13_IMAGE_NOT_EXISTING = -1,  /* no such file */
@@ -158,16 +165,15 @@ enum {
     R13_IMAGE_FILE_STRUCTURE = -5 /* the file is truncated or corrupt */
 };
 
-/* Message-box button sets and icons (out_string), and its answers. */
-enum {
-    R13_BUTTONS_OK = 0,
-    R13_BUTTONS_YES_NO = 4,
-    R13_ICON_QUESTION = 32,
-    R13_ICON_EXCLAMATION = 48,
-    R13_ANSWER_OK = 1,
-    R13_ANSWER_YES = 6,
-    R13_ANSWER_NO = 7
-};
+/* A message box's button set (out_string): one of the R13_BUTTONS_*. */
+typedef int32_t R13BoxButtons;
+enum { R13_BUTTONS_OK = 0, R13_BUTTONS_YES_NO = 4 };
+/* A message box's icon (out_string): one of the R13_ICON_*. */
+typedef int32_t R13BoxIcon;
+enum { R13_ICON_QUESTION = 32, R13_ICON_EXCLAMATION = 48 };
+/* The button a message box was answered with (out_string): one of the R13_ANSWER_*. */
+typedef int32_t R13BoxAnswer;
+enum { R13_ANSWER_OK = 1, R13_ANSWER_YES = 6, R13_ANSWER_NO = 7 };
 
 /* List-view column type for text (low three bytes 't','x','t'). */
 #define R13_COLUMN_TEXT 0x00747874
@@ -194,8 +200,18 @@ typedef struct R13IdSink {
     void(R13_CALL* assign)(void* context, const int32_t* ids, int32_t count);
 } R13IdSink;
 
-/* Dialog types for dialog_open. */
+/* A dialog's type for dialog_open: one of the R13_DIALOG_*. */
+typedef int32_t R13DialogType;
 enum { R13_DIALOG_MODAL = 10, R13_DIALOG_MODAL_RESIZEABLE = 11, R13_DIALOG_NON_MODAL = 20 };
+/* dialog_open's x and y both this: the host chooses where the window opens. */
+#define R13_DIALOG_PLACED_BY_HOST (-1)
+
+/* bitmap_init's frame for the first picture of a file. */
+#define R13_BITMAP_FIRST_FRAME (-1)
+
+/* What a module passes for the flags of lister_init, dialog_load_resource,
+ * register_command, user_area_attach and event_add: none of them has a flag defined. */
+#define R13_FLAGS_NONE 0
 
 /* ---------------------------------------------------------------- callbacks */
 
@@ -233,7 +249,7 @@ typedef struct R13DialogCallbacks {
 } R13DialogCallbacks;
 #define R13_DIALOG_CALLBACKS_FIRST_SIZE R13_SIZE_THROUGH(R13DialogCallbacks, destroy_window)
 
-/* A user area's callbacks. `object` is the object handed to dialog_attach_user_area. */
+/* A user area's callbacks. `object` is the object handed to user_area_attach. */
 typedef struct R13UserAreaCallbacks {
     uint32_t size; /* sizeof(R13UserAreaCallbacks) as the module was built */
     /* The area was attached and is being initialised. */
@@ -250,9 +266,9 @@ typedef struct R13UserAreaCallbacks {
 /* A command plug-in to register (register_command); every pointer is borrowed for the
  * call. */
 typedef struct R13CommandRegistration {
-    uint32_t size; /* sizeof(R13CommandRegistration) as the module was built */
-    int32_t id;    /* the command's id, unique in the host */
-    int32_t flags;
+    uint32_t size;        /* sizeof(R13CommandRegistration) as the module was built */
+    int32_t id;           /* the command's id, unique in the host */
+    int32_t flags;        /* R13_FLAGS_NONE */
     const uint16_t* name; /* the command's name as the menu shows it */
     int32_t name_length;
     const uint16_t* help; /* a line of help */
@@ -296,9 +312,9 @@ typedef struct R13HostTable {
     R13Lister*(R13_CALL* lister_new)(void);
     /* Frees a lister; null is allowed. */
     void(R13_CALL* lister_free)(R13Lister* lister);
-    /* Sets the lister before the first entry of folder `dir` (flags: 0). A folder
-     * that is missing or cannot be read (or that closes a link cycle) yields no
-     * entries; the result is then FALSE. May be called again to start over. */
+    /* Sets the lister before the first entry of folder `dir` (flags: R13_FLAGS_NONE).
+     * A folder that is missing or cannot be read (or that closes a link cycle) yields
+     * no entries; the result is then FALSE. May be called again to start over. */
     r13_bool(R13_CALL* lister_init)(R13Lister* lister, const char* dir, int32_t length,
                                     int32_t flags);
     /* Advances to the next entry in name order; FALSE when none is left. The
@@ -347,8 +363,10 @@ typedef struct R13HostTable {
     /* -- registration -- */
     /* Registers the command plug-in that `registration` describes (borrowed). On TRUE
      * the host owns its object and destroys it with destructor(object) at shutdown; on
-     * FALSE the caller keeps it. FALSE for a null or too short registration or
-     * callbacks, a null object or execute, or an id already registered. */
+     * FALSE the host keeps nothing of it and the caller still owns the object (the SDK
+     * destroys it before its RegisterCommandPlugin answers FALSE). FALSE for a null or too
+     * short registration or callbacks, a null object or execute, or an id already
+     * registered. */
     r13_bool(R13_CALL* register_command)(R13Module* module,
                                          const R13CommandRegistration* registration);
 
@@ -380,15 +398,16 @@ typedef struct R13HostTable {
     /* Frees a dialog; null is allowed. No callback runs during or after it. */
     void(R13_CALL* dialog_free)(R13Dialog* dialog);
     /* Opens the window: create_layout, then init_values, then the user areas' init.
-     * type: R13_DIALOG_*; x, y: -1 for the host's choice; width, height: default
-     * size. A dialog already open is raised and answers TRUE. FALSE when it cannot
-     * be opened (init_values answered FALSE, or the type is unknown). */
-    r13_bool(R13_CALL* dialog_open)(R13Dialog* dialog, int32_t type, int32_t plugin_id, int32_t x,
-                                    int32_t y, int32_t width, int32_t height, int32_t sub_id);
+     * x, y: both R13_DIALOG_PLACED_BY_HOST for the host's choice; width, height:
+     * default size. A dialog already open is raised and answers TRUE. FALSE when it
+     * cannot be opened (init_values answered FALSE, or the type is unknown). */
+    r13_bool(R13_CALL* dialog_open)(R13Dialog* dialog, R13DialogType type, int32_t plugin_id,
+                                    int32_t x, int32_t y, int32_t width, int32_t height,
+                                    int32_t sub_id);
     /* Closes the window (ask_close is not asked). FALSE when it was not open. */
     r13_bool(R13_CALL* dialog_close)(R13Dialog* dialog);
     /* Builds the dialog's gadgets from dialog description `id` of `resource`
-     * (flags: 0). FALSE, after a console line, when it cannot. */
+     * (flags: R13_FLAGS_NONE). FALSE, after a console line, when it cannot. */
     r13_bool(R13_CALL* dialog_load_resource)(R13Dialog* dialog, const R13Resource* resource,
                                              int32_t id, int32_t flags);
     /* Sets the window title. */
@@ -437,8 +456,8 @@ typedef struct R13HostTable {
 
     /* -- user areas -- */
     /* Binds a user-area gadget to `object` and its callbacks (table copied) with
-     * flags (0). FALSE when the layout has no user area of that id, or for a null or too
-     * short callback table. */
+     * flags (R13_FLAGS_NONE). FALSE when the layout has no user area of that id, or
+     * for a null or too short callback table. */
     r13_bool(R13_CALL* user_area_attach)(R13Dialog* dialog, int32_t gadget, void* object,
                                          const R13UserAreaCallbacks* callbacks, int32_t flags);
     /* Unbinds every user area bound to `object`; no callback reaches it afterwards. */
@@ -460,11 +479,12 @@ typedef struct R13HostTable {
     R13Bitmap*(R13_CALL* bitmap_new)(void);
     /* Frees a bitmap; null is allowed. */
     void(R13_CALL* bitmap_free)(R13Bitmap* bitmap);
-    /* Loads picture file `path` (frame: -1 for the first) into the bitmap, replacing
-     * what it held. R13_IMAGE_OK or one of the R13_IMAGE_* errors (a fault inside the
-     * host is R13_IMAGE_OUT_OF_MEMORY); on an error the bitmap is left as it was. */
-    int32_t(R13_CALL* bitmap_init)(R13Bitmap* bitmap, const char* path, int32_t length,
-                                   int32_t frame);
+    /* Loads picture file `path` (frame: R13_BITMAP_FIRST_FRAME) into the bitmap,
+     * replacing what it held. R13_IMAGE_OK or one of the R13_IMAGE_* errors (a fault
+     * inside the host is R13_IMAGE_OUT_OF_MEMORY); on an error the bitmap is left as it
+     * was. */
+    R13ImageResult(R13_CALL* bitmap_init)(R13Bitmap* bitmap, const char* path, int32_t length,
+                                          int32_t frame);
     /* The bitmap's width and height in pixels. */
     int32_t(R13_CALL* bitmap_width)(const R13Bitmap* bitmap);
     int32_t(R13_CALL* bitmap_height)(const R13Bitmap* bitmap);
@@ -473,8 +493,8 @@ typedef struct R13HostTable {
     /* Shows a modal box with `units`, buttons R13_BUTTONS_* and icon R13_ICON_*;
      * returns the answer R13_ANSWER_* (R13_ANSWER_NO when it was dismissed, or could
      * not be shown for a fault inside the host). */
-    int32_t(R13_CALL* out_string)(const uint16_t* units, int32_t length, int32_t buttons,
-                                  int32_t icon);
+    R13BoxAnswer(R13_CALL* out_string)(const uint16_t* units, int32_t length, R13BoxButtons buttons,
+                                       R13BoxIcon icon);
 
     /* -- restart and events -- */
     /* Asks the host to restart once the current callback has returned: every module
@@ -482,7 +502,7 @@ typedef struct R13HostTable {
      * may be null. TRUE when the restart was scheduled. */
     r13_bool(R13_CALL* restart_application)(const uint16_t* param, int32_t length,
                                             const uint16_t** path);
-    /* Asks the host to run its update cycle soon. */
+    /* Asks the host to run its update cycle soon (flags: R13_FLAGS_NONE). */
     void(R13_CALL* event_add)(int32_t flags);
 
     /* -- crash hook (writable) --

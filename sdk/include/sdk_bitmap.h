@@ -19,6 +19,9 @@ enum IMAGERESULT {
     IMAGERESULT_FILE_STRUCTURE = R13_IMAGE_FILE_STRUCTURE /* truncated or corrupt */
 };
 
+/* BaseBitmap::Init's frame for the first picture of a file. */
+const LONG BITMAPFRAME_FIRST = R13_BITMAP_FIRST_FRAME;
+
 class BaseBitmap : public HostAllocated {
 public:
     /* A new empty bitmap (0 by 0), or null when the host or the memory refuses. */
@@ -26,12 +29,12 @@ public:
     /* Frees the bitmap and sets the pointer to null; null is allowed. */
     static void Free(BaseBitmap*& bitmap);
 
-    /* Loads picture file `name` (frame -1: the first), replacing what the bitmap held.
-     * Answers IMAGERESULT_OK (1) when the picture loaded, else one of the other
+    /* Loads picture file `name` (frame: BITMAPFRAME_FIRST), replacing what the bitmap
+     * held. Answers IMAGERESULT_OK (1) when the picture loaded, else one of the other
      * IMAGERESULT_* values, and the bitmap is left as it was; IMAGERESULT_OUT_OF_MEMORY
      * also without a host bitmap. *ismovie, when given, is set to FALSE: the host
      * decodes still pictures only. */
-    LONG Init(const Filename& name, LONG frame = -1, Bool* ismovie = nullptr);
+    LONG Init(const Filename& name, LONG frame = BITMAPFRAME_FIRST, Bool* ismovie = nullptr);
     /* Width and height in pixels; 0 before a picture loaded or without a host bitmap. */
     LONG GetBw() const;
     LONG GetBh() const;

@@ -12,6 +12,9 @@
 #include "sdk_memory.h"
 #include "sdk_types.h"
 
+/* Flags for BrowseFiles::Init; none is defined, so a plug-in passes BROWSEFILESFLAGS_0. */
+enum BROWSEFILESFLAGS { BROWSEFILESFLAGS_0 = R13_FLAGS_NONE };
+
 class BrowseFiles : public HostAllocated {
 public:
     /* A new lister, or null when the host or the memory refuses. */
@@ -19,9 +22,9 @@ public:
     /* Frees the lister and sets the pointer to null; null is allowed. */
     static void Free(BrowseFiles*& browse);
 
-    /* Sets the lister before the first entry of `directory` (flags: 0). May be called
-     * again to start over. FALSE when the folder yields no entries because it cannot be
-     * listed. */
+    /* Sets the lister before the first entry of `directory` (flags: BROWSEFILESFLAGS_0).
+     * May be called again to start over. FALSE when the folder yields no entries because
+     * it cannot be listed. */
     Bool Init(const Filename& directory, LONG flags);
     /* Advances to the next entry; FALSE when none is left. */
     Bool GetNext();

@@ -29,6 +29,13 @@ enum DIALOGTYPE {
     DIALOGTYPE_NON_MODAL = R13_DIALOG_NON_MODAL
 };
 
+/* GeDialog::Open's xpos and ypos both this: the host chooses where the window opens. */
+const LONG DIALOGPOS_HOST = R13_DIALOG_PLACED_BY_HOST;
+
+/* Flags for GeDialog::LoadDialogResource; none is defined, so a plug-in passes
+ * DIALOGRESOURCEFLAGS_0. */
+enum DIALOGRESOURCEFLAGS { DIALOGRESOURCEFLAGS_0 = R13_FLAGS_NONE };
+
 class GeDialog : public HostAllocated {
 public:
     /* Creates the host dialog when the host table is there; otherwise Open creates it. */
@@ -65,15 +72,16 @@ public:
      * no operation of its own; `result` takes the answer. Default TRUE. */
     virtual Bool Message(const BaseContainer& msg, BaseContainer& result);
 
-    /* Opens the window (type: DIALOGTYPE_*; -1, -1 lets the host place it). FALSE when
-     * no host dialog exists, else the host's answer. */
-    Bool Open(LONG type, LONG pluginid, LONG xpos = -1, LONG ypos = -1, LONG defaultw = 0,
-              LONG defaulth = 0, LONG subid = 0);
+    /* Opens the window (type: DIALOGTYPE_*; DIALOGPOS_HOST for both xpos and ypos lets
+     * the host place it). FALSE when no host dialog exists, else the host's answer. */
+    Bool Open(LONG type, LONG pluginid, LONG xpos = DIALOGPOS_HOST, LONG ypos = DIALOGPOS_HOST,
+              LONG defaultw = 0, LONG defaulth = 0, LONG subid = 0);
     /* Closes the window without asking AskClose. FALSE when it was not open. */
     Bool Close();
     /* Builds the gadgets from dialog description `id` of `lr` (null: the module's
-     * `resource`; flags: 0), in CreateLayout. FALSE, after a console line of the host's,
-     * when the description cannot be loaded. `lr` is only read during the call. */
+     * `resource`; flags: DIALOGRESOURCEFLAGS_0), in CreateLayout. FALSE, after a console
+     * line of the host's, when the description cannot be loaded. `lr` is only read during
+     * the call. */
     Bool LoadDialogResource(LONG id, GeResource* lr, LONG flags);
     /* Binds `ua` to the user-area gadget `id` of the current layout, in CreateLayout.
      * FALSE when the layout has no user area of that id. `ua` stays the plug-in's; it

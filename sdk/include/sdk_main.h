@@ -39,7 +39,7 @@ Bool PluginMessage(LONG id, void* data);
 void PluginEnd();
 
 /* The module's one export. */
-extern "C" R13_EXPORT int32_t R13_CALL c4d_main(int32_t request, void* p1, void* p2, void* p3);
+extern "C" R13_EXPORT R13Result R13_CALL c4d_main(R13Request request, void* p1, void* p2, void* p3);
 
 namespace sdk_detail {
 /* The linker takes a member of a static library only when something refers to it, and

@@ -64,9 +64,12 @@ public:
     virtual Bool Message(LONG type, void* data);
 };
 
-/* Registers `dat` as command `id`, shown under `name` with `help` (flags: 0; r13host
- * keeps them and acts on none). FALSE at once for a null `dat`; otherwise the host's
- * answer, FALSE for an ID already registered (after a console line of the host's).
+/* Flags for RegisterCommandPlugin; none is defined, so a plug-in passes PLUGINFLAGS_0. */
+enum PLUGINFLAGS { PLUGINFLAGS_0 = R13_FLAGS_NONE };
+
+/* Registers `dat` as command `id`, shown under `name` with `help` (flags: PLUGINFLAGS_0;
+ * r13host keeps them and acts on none). FALSE at once for a null `dat`; otherwise the
+ * host's answer, FALSE for an ID already registered (after a console line of the host's).
  * `dat` is handed over with the call: on TRUE the host owns it and destroys it with
  * BaseData::Destructor, on FALSE it has already been destroyed, so the caller never
  * frees it. The host copies `icon` (null allowed) during the call. */

@@ -53,10 +53,10 @@ private:
 };
 
 /* Flags for GeDialog::AttachUserArea. */
-enum USERAREAFLAGS { USERAREAFLAGS_0 = 0 };
+enum USERAREAFLAGS { USERAREAFLAGS_0 = R13_FLAGS_NONE };
 
 /* Flags for EventAdd. */
-enum EVENT { EVENT_0 = 0 };
+enum EVENT { EVENT_0 = R13_FLAGS_NONE };
 
 /* CommandData::GetState: the command is offered and can be invoked. */
 const LONG CMD_ENABLED = 0x40000000;

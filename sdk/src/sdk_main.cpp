@@ -19,7 +19,7 @@ std::string modulePath;
 LONG startCount = 0;
 
 /* The SDK's own start-up: checks and keeps what the host hands over. */
-int32_t StartSdk(void* p1, void* p2, void* p3)
+R13Result StartSdk(void* p1, void* p2, void* p3)
 {
     R13HostTable* table = static_cast<R13HostTable*>(p1);
     const R13PathArg* path = static_cast<const R13PathArg*>(p2);
@@ -48,7 +48,7 @@ void EndSdk()
     std::string().swap(modulePath);
 }
 
-int32_t Dispatch(int32_t request, void* p1, void* p2, void* p3)
+R13Result Dispatch(R13Request request, void* p1, void* p2, void* p3)
 {
     switch (request) {
     case R13_REQUEST_INIT:
@@ -57,7 +57,7 @@ int32_t Dispatch(int32_t request, void* p1, void* p2, void* p3)
             return R13_RESULT_OK;
         }
         {
-            int32_t answer = StartSdk(p1, p2, p3);
+            const R13Result answer = StartSdk(p1, p2, p3);
             if (answer == R13_RESULT_OK)
                 startCount = 1;
             return answer;
@@ -95,10 +95,10 @@ const std::string& sdk_detail::ModulePath()
     return modulePath;
 }
 
-extern "C" int32_t R13_CALL c4d_main(int32_t request, void* p1, void* p2, void* p3)
+extern "C" R13Result R13_CALL c4d_main(R13Request request, void* p1, void* p2, void* p3)
 {
     try {
-        const int32_t answer = Dispatch(request, p1, p2, p3);
+        const R13Result answer = Dispatch(request, p1, p2, p3);
         sdk_detail::FlushRowBatches();
         return answer;
     } catch (...) {

@@ -37,7 +37,7 @@ Bool PluginStart()
 {
     previousHandler = t_C4DOS->crash_hook;
     t_C4DOS->crash_hook = CrasherHandler;
-    return RegisterCommandPlugin(1057300, String("Crash"), 0, nullptr, String(),
+    return RegisterCommandPlugin(1057300, String("Crash"), PLUGINFLAGS_0, nullptr, String(),
                                  SDK_NEW CrashCommand);
 }
 

@@ -72,7 +72,7 @@ Bool PluginStart()
 #ifdef CRASH_IN_START
     Crash();
 #endif
-    return RegisterCommandPlugin(1057310, String(CRASH_NAME), 0, nullptr, String(),
+    return RegisterCommandPlugin(1057310, String(CRASH_NAME), PLUGINFLAGS_0, nullptr, String(),
                                  SDK_NEW CrashCommand);
 }
 

@@ -22,7 +22,8 @@ public:
 Bool PluginStart()
 {
     DupeCommand* command = SDK_NEW DupeCommand;
-    if (!RegisterCommandPlugin(ID_HELLO_COMMAND, "Dupe", 0, static_cast<BaseBitmap*>(nullptr),
+    if (!RegisterCommandPlugin(ID_HELLO_COMMAND, "Dupe", PLUGINFLAGS_0,
+                               static_cast<BaseBitmap*>(nullptr),
                                "Registers an ID that is already taken.", command)) {
         GePrint("dupe: could not register its command.");
         return FALSE;

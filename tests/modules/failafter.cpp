@@ -29,8 +29,8 @@ void ChainedHandler(char* text)
 Bool PluginStart()
 {
 #ifdef FAIL_AFTER_COMMAND
-    RegisterCommandPlugin(1057320, String("Left behind"), 0, static_cast<BaseBitmap*>(nullptr),
-                          String(), SDK_NEW IdleCommand);
+    RegisterCommandPlugin(1057320, String("Left behind"), PLUGINFLAGS_0,
+                          static_cast<BaseBitmap*>(nullptr), String(), SDK_NEW IdleCommand);
 #endif
 #ifdef FAIL_AFTER_HOOK
     previousHandler = t_C4DOS->crash_hook;

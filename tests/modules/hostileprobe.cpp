@@ -34,7 +34,7 @@ class ProbeDialog : public GeDialog {
 public:
     Bool CreateLayout() override
     {
-        const Bool loaded = LoadDialogResource(DLG_HOSTILE, &resource, 0);
+        const Bool loaded = LoadDialogResource(DLG_HOSTILE, &resource, DIALOGRESOURCEFLAGS_0);
         Say("dialog resource", loaded, "loaded", "refused");
         if (!loaded)
             return FALSE;
@@ -52,8 +52,8 @@ class DialogCommand : public CommandData {
 public:
     Bool Execute(BaseDocument*) override
     {
-        const Bool opened =
-            dialog.Open(DIALOGTYPE_NON_MODAL, ID_DIALOG_COMMAND, -1, -1, 300, 200, 0);
+        const Bool opened = dialog.Open(DIALOGTYPE_NON_MODAL, ID_DIALOG_COMMAND, DIALOGPOS_HOST,
+                                        DIALOGPOS_HOST, 300, 200, 0);
         Say("dialog", opened, "opened", "not opened");
         if (opened)
             dialog.Close();
@@ -101,13 +101,14 @@ public:
 
 Bool PluginStart()
 {
-    Bool registered = RegisterCommandPlugin(ID_DIALOG_COMMAND, String("Hostile dialog"), 0, nullptr,
-                                            String(), SDK_NEW DialogCommand);
-    registered = RegisterCommandPlugin(ID_PICTURE_COMMAND, String("Hostile picture"), 0, nullptr,
-                                       String(), SDK_NEW PictureCommand) &&
+    Bool registered =
+        RegisterCommandPlugin(ID_DIALOG_COMMAND, String("Hostile dialog"), PLUGINFLAGS_0, nullptr,
+                              String(), SDK_NEW DialogCommand);
+    registered = RegisterCommandPlugin(ID_PICTURE_COMMAND, String("Hostile picture"), PLUGINFLAGS_0,
+                                       nullptr, String(), SDK_NEW PictureCommand) &&
                  registered;
-    registered = RegisterCommandPlugin(ID_STRING_COMMAND, String("Hostile string"), 0, nullptr,
-                                       String(), SDK_NEW StringCommand) &&
+    registered = RegisterCommandPlugin(ID_STRING_COMMAND, String("Hostile string"), PLUGINFLAGS_0,
+                                       nullptr, String(), SDK_NEW StringCommand) &&
                  registered;
     return registered;
 }

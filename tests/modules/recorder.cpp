@@ -25,7 +25,7 @@ Bool PluginStart()
 {
     GePrint("recorder: PluginStart");
     RecorderCommand* command = SDK_NEW RecorderCommand;
-    if (!RegisterCommandPlugin(ID_RECORDER_COMMAND, "Recorder", 0,
+    if (!RegisterCommandPlugin(ID_RECORDER_COMMAND, "Recorder", PLUGINFLAGS_0,
                                static_cast<BaseBitmap*>(nullptr), "Prints a console line.",
                                command)) {
         GePrint("recorder: command refused");

@@ -28,7 +28,7 @@ public:
 
 Bool PluginStart()
 {
-    return RegisterCommandPlugin(1057310, String("Signal"), 0, nullptr, String(),
+    return RegisterCommandPlugin(1057310, String("Signal"), PLUGINFLAGS_0, nullptr, String(),
                                  SDK_NEW SignalCommand);
 }
 

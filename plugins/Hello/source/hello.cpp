@@ -15,7 +15,7 @@ Bool RegisterHello()
 {
     // Handed over with the call, refused or not. The icon is named by its file: the host
     // decodes it when it first shows it.
-    return RegisterCommandPlugin(ID_HELLO_COMMAND, GeLoadString(HELLO_NAME_STRING), 0,
+    return RegisterCommandPlugin(ID_HELLO_COMMAND, GeLoadString(HELLO_NAME_STRING), PLUGINFLAGS_0,
                                  String("hello.tif"), GeLoadString(HELLO_HELP_STRING),
                                  SDK_NEW HelloCommand);
 }

@@ -31,7 +31,7 @@ public:
 Bool PluginStart()
 {
     // Handed over with the call, refused or not.
-    if (!RegisterCommandPlugin(SAMPLE_ID, String(SAMPLE_NAME), 0, nullptr,
+    if (!RegisterCommandPlugin(SAMPLE_ID, String(SAMPLE_NAME), PLUGINFLAGS_0, nullptr,
                                GeLoadString(SAMPLE_HELP), SDK_NEW SampleCommand)) {
         GePrint(SampleLine("could not register its command."));
         return FALSE;

@@ -14,7 +14,10 @@ const char* const PLUGIN_SUFFIXES[] = {"cof", "cob",  "cdl",  "cdl64",
                                        "pyp", "pype", "pypv", "dylib"};
 const LONG SUFFIX_COUNT = sizeof(PLUGIN_SUFFIXES) / sizeof(PLUGIN_SUFFIXES[0]);
 
+/* What a deactivated file's suffix ends with, and its length, which NewSuffix cuts off. */
+const char MARK[] = "_DEACT";
 const LONG MARK_LENGTH = 6;
+static_assert(MARK_LENGTH == sizeof(MARK) - 1, "MARK_LENGTH is the length of MARK");
 
 /* The row layout of both list views: one text column. */
 const LONG COLUMN_NAME = 0x6E616D65; // 'name'
@@ -27,7 +30,7 @@ const LONG DIALOG_HEIGHT = 500;
 struct Names {
     String pluginSuffix[SUFFIX_COUNT];
     String deactivatedSuffix[SUFFIX_COUNT]; // the same, with the mark appended
-    String mark = "_DEACT";
+    String mark = MARK;
     String varnel = "Varnel";
     /* The folders the scan never enters, compared by name. */
     Filename resFolder = Filename("res");
@@ -97,7 +100,7 @@ void RenameFolderFiles(BrowseFiles* browse, const Filename& folder, Bool deactiv
         deactivate ? names.pluginSuffix : names.deactivatedSuffix;
     Bool folderLookedAt = FALSE;
     Bool folderSpared = FALSE;
-    browse->Init(folder, 0);
+    browse->Init(folder, BROWSEFILESFLAGS_0);
     while (browse->GetNext()) {
         if (browse->IsDir())
             continue;
@@ -222,7 +225,7 @@ Bool Banner::Init()
     bitmapPath.SetDirectory(directory);
     bitmapPath.SetFile(Filename("banner.tif"));
     if (bitmap) {
-        const LONG result = bitmap->Init(bitmapPath, -1, nullptr);
+        const LONG result = bitmap->Init(bitmapPath, BITMAPFRAME_FIRST, nullptr);
         if (result != IMAGERESULT_OK)
             GePrint(String("Varnel: Error ") + LongToString(result) +
                     String(" in loading bitmap ") + bitmapPath.GetString());
@@ -258,7 +261,7 @@ Bool VRNDialog::CreateLayout()
 
     GeResource local;
     local.Init(GeGetPluginPath());
-    const Bool loaded = LoadDialogResource(DLG_VRN, &local, 0);
+    const Bool loaded = LoadDialogResource(DLG_VRN, &local, DIALOGRESOURCEFLAGS_0);
     if (!loaded)
         GePrint(String("Varnel: could not load the resource file."));
 
@@ -441,7 +444,7 @@ void VRNDialog::RecursivePluginFinder(Filename folder, ScanListers& listers, LON
         return;
     const Names& names = GetNames();
 
-    browse->Init(folder, 0);
+    browse->Init(folder, BROWSEFILESFLAGS_0);
     while (browse->GetNext()) {
         if (!browse->IsDir())
             continue;
@@ -452,7 +455,7 @@ void VRNDialog::RecursivePluginFinder(Filename folder, ScanListers& listers, LON
             RecursivePluginFinder(folder + name, listers, depth + 1);
     }
 
-    browse->Init(folder, 0);
+    browse->Init(folder, BROWSEFILESFLAGS_0);
     while (browse->GetNext()) {
         if (browse->IsDir())
             continue;
@@ -597,7 +600,8 @@ Varnel::~Varnel()
 
 Bool Varnel::Execute(BaseDocument*)
 {
-    return dialog.Open(DIALOGTYPE_NON_MODAL, ID_VARNEL, -1, -1, DIALOG_WIDTH, DIALOG_HEIGHT, 0);
+    return dialog.Open(DIALOGTYPE_NON_MODAL, ID_VARNEL, DIALOGPOS_HOST, DIALOGPOS_HOST,
+                       DIALOG_WIDTH, DIALOG_HEIGHT, 0);
 }
 
 LONG Varnel::GetState(BaseDocument*)
@@ -605,12 +609,14 @@ LONG Varnel::GetState(BaseDocument*)
     return CMD_ENABLED;
 }
 
-/* The host owns the command object from the call on, also when it refuses it. */
+/* The command object is handed over with the call: registered, the host owns it and
+ * destroys it at its shutdown; refused, the SDK has destroyed it before answering FALSE.
+ * Either way it is never freed here. */
 Bool RegisterVarnel()
 {
     const String name = GeLoadString(IDS_VRN_NAME);
     const String help = GeLoadString(IDS_VRN_HELP);
     AutoBitmap icon(String("vrn2.tif"));
     Varnel* command = SDK_NEW Varnel;
-    return RegisterCommandPlugin(ID_VARNEL, name, 0, icon, help, command);
+    return RegisterCommandPlugin(ID_VARNEL, name, PLUGINFLAGS_0, icon, help, command);
 }

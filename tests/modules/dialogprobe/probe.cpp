@@ -30,7 +30,7 @@ class ProbeDialog : public GeDialog {
 public:
     Bool CreateLayout() override
     {
-        if (!LoadDialogResource(DLG_PROBE, &resource, 0))
+        if (!LoadDialogResource(DLG_PROBE, &resource, DIALOGRESOURCEFLAGS_0))
             return FALSE;
         left.AttachListView(this, IDC_PROBE_LEFT);
         right.AttachListView(this, IDC_PROBE_RIGHT);
@@ -145,7 +145,8 @@ class ProbeCommand : public CommandData {
 public:
     Bool Execute(BaseDocument*) override
     {
-        return dialog.Open(DIALOGTYPE_NON_MODAL, ID_PROBE_COMMAND, -1, -1, 400, 300, 0);
+        return dialog.Open(DIALOGTYPE_NON_MODAL, ID_PROBE_COMMAND, DIALOGPOS_HOST, DIALOGPOS_HOST,
+                           400, 300, 0);
     }
 
 private:
@@ -156,8 +157,8 @@ private:
 
 Bool PluginStart()
 {
-    return RegisterCommandPlugin(ID_PROBE_COMMAND, GeLoadString(IDS_PROBE_NAME), 0, nullptr,
-                                 String(), SDK_NEW ProbeCommand);
+    return RegisterCommandPlugin(ID_PROBE_COMMAND, GeLoadString(IDS_PROBE_NAME), PLUGINFLAGS_0,
+                                 nullptr, String(), SDK_NEW ProbeCommand);
 }
 
 Bool PluginMessage(LONG id, void*)
