@@ -47,10 +47,10 @@ protected:
 
 TEST_F(SdkCommand, ANullCommandIsRefusedWithoutAskingTheHost)
 {
-    EXPECT_FALSE(RegisterCommandPlugin(kPluginId, String("Varnel"), 0,
+    EXPECT_FALSE(RegisterCommandPlugin(kPluginId, String("Varnel"), PLUGINFLAGS_0,
                                        static_cast<BaseBitmap*>(nullptr), String("help"), nullptr));
-    EXPECT_FALSE(RegisterCommandPlugin(kPluginId, String("Varnel"), 0, String("vrn2.tif"),
-                                       String("help"), nullptr));
+    EXPECT_FALSE(RegisterCommandPlugin(kPluginId, String("Varnel"), PLUGINFLAGS_0,
+                                       String("vrn2.tif"), String("help"), nullptr));
     EXPECT_EQ(g_registerCalls, 0);
     EXPECT_EQ(harness.host().commands().find(kPluginId), nullptr);
 }
@@ -62,8 +62,8 @@ TEST_F(SdkCommand, TheHostOwnsARegisteredCommandAndRefusesItsIdASecondTime)
     {
         AutoBitmap icon(String("vrn2.tif"));
         ASSERT_NE(icon.Get(), nullptr);
-        EXPECT_TRUE(RegisterCommandPlugin(kPluginId, GeLoadString(IDS_VRN_NAME), 0, icon,
-                                          GeLoadString(IDS_VRN_HELP), command));
+        EXPECT_TRUE(RegisterCommandPlugin(kPluginId, GeLoadString(IDS_VRN_NAME), PLUGINFLAGS_0,
+                                          icon, GeLoadString(IDS_VRN_HELP), command));
     } // the icon is freed right after the call: the host has its own copy
     EXPECT_EQ(g_registerCalls, 1);
     const r13::RegisteredCommand* registered = harness.host().commands().find(kPluginId);
@@ -82,7 +82,7 @@ TEST_F(SdkCommand, TheHostOwnsARegisteredCommandAndRefusesItsIdASecondTime)
     // The same id again: refused, and the refused object is destroyed by the call itself.
     CountingCommand* second = SDK_NEW CountingCommand;
     ASSERT_NE(second, nullptr);
-    EXPECT_FALSE(RegisterCommandPlugin(kPluginId, String("Again"), 0,
+    EXPECT_FALSE(RegisterCommandPlugin(kPluginId, String("Again"), PLUGINFLAGS_0,
                                        static_cast<BaseBitmap*>(nullptr), String(), second));
     EXPECT_EQ(harness.host().commands().find(kPluginId)->name, QStringLiteral("Varnel"));
     EXPECT_EQ(CountingCommand::destroyed, 1);

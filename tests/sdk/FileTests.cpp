@@ -26,7 +26,7 @@ void PrintTo(const Entry& entry, std::ostream* out)
 std::vector<Entry> List(BrowseFiles& browse, const Filename& folder)
 {
     std::vector<Entry> entries;
-    browse.Init(folder, 0);
+    browse.Init(folder, BROWSEFILESFLAGS_0);
     while (browse.GetNext())
         entries.push_back(Entry{browse.GetFilename().GetNative(), browse.IsDir() != FALSE});
     return entries;
@@ -55,14 +55,14 @@ void RecursivePluginFinder(Filename folder, std::vector<std::string>& found)
     AutoAlloc<BrowseFiles> browse;
     if (!browse)
         return;
-    browse->Init(folder, 0);
+    browse->Init(folder, BROWSEFILESFLAGS_0);
     while (browse->GetNext()) {
         const Filename name = browse->GetFilename();
         if (browse->IsDir() && name.GetFileString() != String("res") &&
             name.GetFileString() != String("Varnel"))
             RecursivePluginFinder(folder + name, found);
     }
-    browse->Init(folder, 0);
+    browse->Init(folder, BROWSEFILESFLAGS_0);
     while (browse->GetNext()) {
         if (!browse->IsDir() && Classify(browse->GetFilename()) != 0) {
             found.push_back(folder.GetNative());
@@ -79,7 +79,7 @@ int RenamePass(const Filename& folder, bool deactivate)
     AutoAlloc<BrowseFiles> browse;
     if (!browse)
         return 0;
-    browse->Init(folder, 0);
+    browse->Init(folder, BROWSEFILESFLAGS_0);
     while (browse->GetNext()) {
         const Filename name = browse->GetFilename();
         if (browse->IsDir() || Classify(name) != (deactivate ? 1 : 2))
@@ -121,7 +121,7 @@ TEST_F(SdkFiles, TheListerYieldsOneElementNamesInTheHostsOrderWithDirectories)
         {"broken", false}, {"link", true},   {"\xC3\xA4.pyp", false}};
     EXPECT_EQ(List(*browse, Native(dir)), expected);
     // One path element each: joined to the folder it names an existing entry.
-    browse->Init(Native(dir), 0);
+    browse->Init(Native(dir), BROWSEFILESFLAGS_0);
     while (browse->GetNext()) {
         const Filename name = browse->GetFilename();
         EXPECT_EQ(name.GetNative().find('/'), std::string::npos);
@@ -136,14 +136,14 @@ TEST_F(SdkFiles, InitStartsOverAndAMissingFolderYieldsNothing)
         TestTree::write(joinPath(dir, file));
     AutoAlloc<BrowseFiles> browse;
     ASSERT_NE(browse.Get(), nullptr);
-    ASSERT_TRUE(browse->Init(Native(dir), 0));
+    ASSERT_TRUE(browse->Init(Native(dir), BROWSEFILESFLAGS_0));
     ASSERT_TRUE(browse->GetNext());
     ASSERT_TRUE(browse->GetNext());
     EXPECT_EQ(browse->GetFilename().GetNative(), "b");
     EXPECT_EQ(List(*browse, Native(dir)),
               (std::vector<Entry>{{"a", false}, {"b", false}, {"c", false}}));
 
-    EXPECT_FALSE(browse->Init(Native(Folder("missing")), 0));
+    EXPECT_FALSE(browse->Init(Native(Folder("missing")), BROWSEFILESFLAGS_0));
     EXPECT_FALSE(browse->GetNext());
     EXPECT_EQ(List(*browse, Native(Folder("missing"))), std::vector<Entry>{});
     // A file is no folder either.

@@ -29,7 +29,7 @@ public:
         bitmapPath.SetDirectory(GeGetPluginPath() + Filename("res"));
         bitmapPath.SetFile(Filename("banner.tif"));
         if (bitmap)
-            lastLoad = bitmap->Init(bitmapPath, -1, nullptr);
+            lastLoad = bitmap->Init(bitmapPath, BITMAPFRAME_FIRST, nullptr);
         return TRUE;
     }
 
@@ -54,7 +54,7 @@ public:
         GeDialog::CreateLayout();
         GeResource local;
         local.Init(GeGetPluginPath());
-        const Bool loaded = LoadDialogResource(DLG_VRN, &local, 0);
+        const Bool loaded = LoadDialogResource(DLG_VRN, &local, DIALOGRESOURCEFLAGS_0);
         list.AttachListView(this, IDC_ACTIVE_LIST);
         BaseContainer layout;
         layout.SetLong(kColumnName, LISTVIEWCOLUMN_TEXT);
@@ -81,7 +81,11 @@ public:
         return TRUE;
     }
 
-    Bool Open() { return GeDialog::Open(DIALOGTYPE_NON_MODAL, kPluginId, -1, -1, 500, 500, 0); }
+    Bool Open()
+    {
+        return GeDialog::Open(DIALOGTYPE_NON_MODAL, kPluginId, DIALOGPOS_HOST, DIALOGPOS_HOST, 500,
+                              500, 0);
+    }
 
     SimpleListView list;
     Banner banner;

@@ -105,7 +105,7 @@ TEST_F(SdkResources, BitmapsLoadARealTiffAndAnswerDocumentedErrorsOtherwise)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         Bool isMovie = TRUE;
-        EXPECT_EQ(bitmap->Init(ResFile(c.file), -1, &isMovie), c.expected);
+        EXPECT_EQ(bitmap->Init(ResFile(c.file), BITMAPFRAME_FIRST, &isMovie), c.expected);
         EXPECT_FALSE(isMovie);
         // A failed load leaves the picture loaded before it.
         EXPECT_EQ(bitmap->GetBw(), 37);
