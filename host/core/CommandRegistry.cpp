@@ -2,6 +2,7 @@
 
 #include "core/Console.h"
 #include "core/FileOps.h"
+#include "core/ModuleCalls.h"
 
 #include <r13_abi.h>
 
@@ -45,6 +46,14 @@ std::vector<RegisteredCommand> CommandRegistry::take(const ModuleRecord* module)
                                    }),
                     commands_.end());
     return taken;
+}
+
+void CommandRegistry::destroy(const ModuleRecord* module, ModuleCalls& calls)
+{
+    for (RegisteredCommand& command : take(module)) {
+        if (command.destructor)
+            calls.run(command.module, [&] { command.destructor(command.object); });
+    }
 }
 
 namespace {

@@ -1,7 +1,7 @@
 #include "core/DialogRegistry.h"
 
 #include "core/FrontEnd.h"
-#include "core/Host.h"
+#include "core/ModuleCalls.h"
 
 #include <algorithm>
 
@@ -33,6 +33,12 @@ bool DialogRegistry::contains(const void* handle) const
 {
     return std::any_of(dialogs_.begin(), dialogs_.end(),
                        [handle](const auto& d) { return d.get() == handle; });
+}
+
+bool DialogRegistry::holdsDialogOf(const ModuleRecord* module) const
+{
+    return std::any_of(dialogs_.begin(), dialogs_.end(),
+                       [module](const auto& d) { return d->module == module; });
 }
 
 DialogModel* DialogRegistry::top() const
@@ -107,7 +113,7 @@ bool DialogRegistry::open(DialogModel& dialog, int32_t type, int32_t pluginId, Q
 
     DialogModel* handle = &dialog;
     auto alive = [this, handle] { return contains(handle); };
-    const bool laidOut = dialog.callbacks.create_layout && host_.callInto(dialog.module, [&] {
+    const bool laidOut = dialog.callbacks.create_layout && calls_.run(dialog.module, [&] {
         return dialog.callbacks.create_layout(dialog.object);
     });
     if (!alive())
@@ -116,7 +122,7 @@ bool DialogRegistry::open(DialogModel& dialog, int32_t type, int32_t pluginId, Q
         resetLayout(dialog);
         return false;
     }
-    const bool initialised = !dialog.callbacks.init_values || host_.callInto(dialog.module, [&] {
+    const bool initialised = !dialog.callbacks.init_values || calls_.run(dialog.module, [&] {
         return dialog.callbacks.init_values(dialog.object);
     });
     if (!alive())
@@ -131,7 +137,7 @@ bool DialogRegistry::open(DialogModel& dialog, int32_t type, int32_t pluginId, Q
         if (area.object && area.callbacks.init) {
             void* object = area.object;
             const R13UserAreaCallbacks callbacks = area.callbacks;
-            host_.callInto(dialog.module, [&] { return callbacks.init(object); });
+            calls_.run(dialog.module, [&] { return callbacks.init(object); });
             if (!alive())
                 return false;
         }
@@ -148,7 +154,7 @@ bool DialogRegistry::close(DialogModel& dialog)
     frontEnd_.dialogClosed(dialog);
     DialogModel* handle = &dialog;
     if (dialog.callbacks.destroy_window)
-        host_.callInto(dialog.module, [&] { dialog.callbacks.destroy_window(dialog.object); });
+        calls_.run(dialog.module, [&] { dialog.callbacks.destroy_window(dialog.object); });
     if (contains(handle))
         resetLayout(dialog);
     return true;
@@ -158,7 +164,7 @@ bool DialogRegistry::requestClose(DialogModel& dialog)
 {
     if (!dialog.isOpen)
         return false;
-    const bool refused = dialog.callbacks.ask_close && host_.callInto(dialog.module, [&] {
+    const bool refused = dialog.callbacks.ask_close && calls_.run(dialog.module, [&] {
         return dialog.callbacks.ask_close(dialog.object);
     });
     if (refused || !contains(&dialog))
@@ -170,8 +176,8 @@ bool DialogRegistry::sendCommand(DialogModel& dialog, int32_t id)
 {
     if (!dialog.callbacks.command)
         return false;
-    return host_.callInto(dialog.module,
-                          [&] { return dialog.callbacks.command(dialog.object, id, nullptr); });
+    return calls_.run(dialog.module,
+                      [&] { return dialog.callbacks.command(dialog.object, id, nullptr); });
 }
 
 void DialogRegistry::drawUserArea(DialogModel& dialog, int32_t gadget, QRect region)
@@ -188,7 +194,7 @@ void DialogRegistry::drawUserArea(DialogModel& dialog, int32_t gadget, QRect reg
     const R13UserAreaCallbacks callbacks = area.callbacks;
     if (region.isNull())
         region = QRect(0, 0, area.width, area.height);
-    host_.callInto(dialog.module, [&] {
+    calls_.run(dialog.module, [&] {
         callbacks.draw(object, region.left(), region.top(), region.right(), region.bottom(),
                        nullptr);
     });
@@ -210,7 +216,7 @@ void DialogRegistry::resizeUserArea(DialogModel& dialog, int32_t gadget, int wid
     if (area.object && area.callbacks.sized) {
         void* object = area.object;
         const R13UserAreaCallbacks callbacks = area.callbacks;
-        host_.callInto(dialog.module, [&] { callbacks.sized(object, width, height); });
+        calls_.run(dialog.module, [&] { callbacks.sized(object, width, height); });
     }
 }
 

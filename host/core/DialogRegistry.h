@@ -17,19 +17,21 @@
 namespace r13 {
 
 class FrontEnd;
-class Host;
+class ModuleCalls;
 struct ModuleRecord;
 
 class DialogRegistry {
 public:
-    // Calls into modules go through the host, which names the module for a crash report.
-    DialogRegistry(Host& host, FrontEnd& frontEnd) : host_(host), frontEnd_(frontEnd) {}
+    // Calls into modules go through `calls`, which names the module for a crash report.
+    DialogRegistry(ModuleCalls& calls, FrontEnd& frontEnd) : calls_(calls), frontEnd_(frontEnd) {}
 
     DialogModel* create(ModuleRecord* module, void* object, const R13DialogCallbacks& callbacks);
     // Closes its window without a callback into the module, then forgets the dialog.
     void free(DialogModel* dialog);
     // Whether a handle a module passed is a dialog this registry holds.
     bool contains(const void* handle) const;
+    // Whether the module made a dialog that it has not freed.
+    bool holdsDialogOf(const ModuleRecord* module) const;
     auto begin() const { return dialogs_.begin(); }
     auto end() const { return dialogs_.end(); }
     bool empty() const { return dialogs_.empty(); }
@@ -71,7 +73,7 @@ public:
 private:
     void resetLayout(DialogModel& dialog);
 
-    Host& host_;
+    ModuleCalls& calls_;
     FrontEnd& frontEnd_;
     std::vector<std::unique_ptr<DialogModel>> dialogs_;
     uint64_t openSerial_ = 0;
