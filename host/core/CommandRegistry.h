@@ -45,7 +45,8 @@ public:
     const RegisteredCommand* find(int32_t id) const;
     // Whether the module has a command registered.
     bool holds(const ModuleRecord* module) const;
-    // Takes the command; false (and nothing kept) when its id is taken.
+    // Takes the command; false (and nothing kept) when its id is taken, which the console is
+    // told, naming the module that holds the id.
     bool add(RegisteredCommand command);
     // Removes the commands of one module, or all with null, and destroys each object
     // through its destructor, newest first, each a call into its module.

@@ -112,6 +112,27 @@ std::optional<Struct> readSized(const Struct* given, size_t firstSize)
     return copy;
 }
 
+// A registration as the registry keeps it, with the host's own copy of its texts and icon.
+RegisteredCommand commandOf(const R13CommandRegistration& registration,
+                            const R13CommandCallbacks& callbacks, ModuleRecord* module)
+{
+    RegisteredCommand command;
+    command.id = registration.id;
+    command.module = module;
+    command.name = text(registration.name, registration.name_length);
+    command.help = text(registration.help, registration.help_length);
+    command.flags = registration.flags;
+    if (registration.icon)
+        command.icon = CommandIcon::ofPicture(registration.icon->picture);
+    else if (NativePath file = path(registration.icon_path, registration.icon_path_length);
+             !file.empty())
+        command.icon = CommandIcon::ofFile(std::move(file));
+    command.object = registration.object;
+    command.callbacks = callbacks;
+    command.destructor = registration.destructor;
+    return command;
+}
+
 void changed(R13Dialog* handle)
 {
     if (DialogModel* dialog = dialogOf(handle); dialog && dialog->isOpen)
@@ -315,29 +336,7 @@ r13_bool registerCommand(R13Module* module, const R13CommandRegistration* given)
         readSized(registration->callbacks, R13_COMMAND_CALLBACKS_FIRST_SIZE);
     if (!callbacks || !callbacks->execute)
         return 0;
-    const int32_t id = registration->id;
-    RegisteredCommand command;
-    command.id = id;
-    command.module = host().modules().find(module);
-    command.name = text(registration->name, registration->name_length);
-    command.help = text(registration->help, registration->help_length);
-    command.flags = registration->flags;
-    if (registration->icon)
-        command.icon = CommandIcon::ofPicture(registration->icon->picture);
-    else if (NativePath file = path(registration->icon_path, registration->icon_path_length);
-             !file.empty())
-        command.icon = CommandIcon::ofFile(std::move(file));
-    command.object = registration->object;
-    command.callbacks = *callbacks;
-    command.destructor = registration->destructor;
-    if (const RegisteredCommand* taken = host().commands().find(id)) {
-        host().console().print(
-            QStringLiteral("r13host: command %1 (%2) refused: the ID is already registered by %3")
-                .arg(id)
-                .arg(command.name, taken->module ? taken->module->displayPath()
-                                                 : QStringLiteral("another module")));
-        return 0;
-    }
+    RegisteredCommand command = commandOf(*registration, *callbacks, host().modules().find(module));
     return host().commands().add(std::move(command)) ? 1 : 0;
 }
 
