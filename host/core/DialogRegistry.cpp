@@ -1,7 +1,9 @@
 #include "core/DialogRegistry.h"
 
+#include "core/Console.h"
 #include "core/FrontEnd.h"
 #include "core/ModuleCalls.h"
+#include "core/ResourceSet.h"
 
 #include <algorithm>
 
@@ -91,6 +93,25 @@ void DialogRegistry::applyLayout(DialogModel& dialog,
         dialog.title = description->windowTitle();
     dialog.description = std::move(description);
     dialog.symbols = std::move(symbols);
+}
+
+bool DialogRegistry::loadLayout(DialogModel& dialog, const ResourceSet& resources, int32_t id)
+{
+    QString error;
+    std::shared_ptr<const DialogDescription> description = resources.dialog(id, &error);
+    if (!description) {
+        console_.print(QStringLiteral("r13host: %1").arg(error));
+        return false;
+    }
+    applyLayout(dialog, std::move(description), std::make_shared<SymbolTable>(resources.symbols()));
+    changed(dialog);
+    return true;
+}
+
+void DialogRegistry::changed(DialogModel& dialog)
+{
+    if (dialog.isOpen)
+        frontEnd_.dialogChanged(dialog);
 }
 
 bool DialogRegistry::open(DialogModel& dialog, int32_t type, int32_t pluginId, QRect geometry,
@@ -218,6 +239,24 @@ void DialogRegistry::resizeUserArea(DialogModel& dialog, int32_t gadget, int wid
         const R13UserAreaCallbacks callbacks = area.callbacks;
         calls_.run(dialog.module, [&] { callbacks.sized(object, width, height); });
     }
+}
+
+bool DialogRegistry::drawBitmap(void* object, const Picture& picture, const QRect& destination,
+                                const QRect& source, int32_t mode)
+{
+    UserAreaModel* area = userArea(object);
+    if (!area || !area->drawing)
+        return false;
+    area->lastDraw.push_back(BitmapDraw{destination, source, mode, picture.width, picture.height});
+    frontEnd_.drawBitmap(*area, picture, destination, source, mode);
+    return true;
+}
+
+void DialogRegistry::redrawUserArea(void* object)
+{
+    const BoundUserArea bound = findUserArea(object);
+    if (bound.area && bound.dialog->isOpen)
+        frontEnd_.redrawUserArea(*bound.dialog, bound.gadget);
 }
 
 bool DialogRegistry::bindUserArea(DialogModel& dialog, int32_t gadget, void* object,

@@ -9,7 +9,7 @@ Host::Host(HostOptions options, FrontEnd& frontEnd, ImageDecoder decoder)
     : options_(std::move(options)), frontEnd_(frontEnd), decoder_(std::move(decoder)),
       table_(makeHostTable()), console_(options_.echoConsole ? stdout : nullptr),
       refusedRenames_(console_), busy_(frontEnd), calls_(console_, busy_, refusedRenames_),
-      commands_(decoder_, console_), boxes_(frontEnd, busy_), dialogs_(calls_, frontEnd),
+      commands_(decoder_, console_), boxes_(frontEnd, busy_), dialogs_(calls_, frontEnd, console_),
       loader_(options_, table_, console_, calls_, commands_, dialogs_)
 {
     current_ = this;

@@ -9,6 +9,7 @@
 #include "core/HeldFolders.h"
 #include "core/HostOptions.h"
 #include "core/ModuleCalls.h"
+#include "core/ResourceSet.h"
 
 #include <QString>
 
@@ -401,6 +402,20 @@ ModuleRecord* ModuleLoader::find(const void* handle) const
             return const_cast<ModuleRecord*>(&record);
     }
     return nullptr;
+}
+
+std::unique_ptr<ResourceSet> ModuleLoader::loadResources(const void* handle,
+                                                         const NativePath& folder)
+{
+    QString error;
+    std::unique_ptr<ResourceSet> set = ResourceSet::load(folder, options_.language, &error);
+    if (!set) {
+        console_.print(QStringLiteral("r13host: %1").arg(error));
+        return nullptr;
+    }
+    if (ModuleRecord* record = find(handle); record && !record->symbols)
+        record->symbols = std::make_shared<SymbolTable>(set->symbols());
+    return set;
 }
 
 } // namespace r13

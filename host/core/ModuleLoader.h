@@ -11,6 +11,7 @@
 #include <r13_abi.h>
 
 #include <deque>
+#include <memory>
 #include <string_view>
 
 namespace r13 {
@@ -19,6 +20,7 @@ class CommandRegistry;
 class Console;
 class DialogRegistry;
 class ModuleCalls;
+class ResourceSet;
 struct HostOptions;
 
 class ModuleLoader {
@@ -51,6 +53,10 @@ public:
     const std::deque<ModuleRecord>& records() const { return records_; }
     // The record behind a module handle that the host handed out, or null.
     ModuleRecord* find(const void* handle) const;
+    // The resources in a module's folder, in the host's language; null when they cannot be
+    // loaded, which the console is told. The first set a module loads names its symbols
+    // for scripts.
+    std::unique_ptr<ResourceSet> loadResources(const void* handle, const NativePath& folder);
 
     // The module kinds of other platforms and languages, reported but never loaded.
     static bool isForeignKind(std::string_view path);
