@@ -2,6 +2,8 @@
 
 #include "core/Console.h"
 #include "core/FileOps.h"
+#include "core/ModuleCalls.h"
+#include "core/ModuleRecord.h"
 
 #include <r13_abi.h>
 
@@ -9,13 +11,24 @@
 
 namespace r13 {
 
-const RegisteredCommand* CommandRegistry::find(int32_t id) const
+namespace {
+
+// The command with the id, const or not as the registry asking is.
+template <class Commands>
+auto commandWith(Commands& commands, int32_t id) -> decltype(&commands.front())
 {
-    for (const RegisteredCommand& command : commands_) {
+    for (auto& command : commands) {
         if (command.id == id)
             return &command;
     }
     return nullptr;
+}
+
+} // namespace
+
+const RegisteredCommand* CommandRegistry::find(int32_t id) const
+{
+    return commandWith(commands_, id);
 }
 
 bool CommandRegistry::holds(const ModuleRecord* module) const
@@ -26,8 +39,14 @@ bool CommandRegistry::holds(const ModuleRecord* module) const
 
 bool CommandRegistry::add(RegisteredCommand command)
 {
-    if (find(command.id))
+    if (const RegisteredCommand* taken = find(command.id)) {
+        console_.print(
+            QStringLiteral("r13host: command %1 (%2) refused: the ID is already registered by %3")
+                .arg(command.id)
+                .arg(command.name, taken->module ? taken->module->displayPath()
+                                                 : QStringLiteral("another module")));
         return false;
+    }
     commands_.push_back(std::move(command));
     return true;
 }
@@ -45,6 +64,14 @@ std::vector<RegisteredCommand> CommandRegistry::take(const ModuleRecord* module)
                                    }),
                     commands_.end());
     return taken;
+}
+
+void CommandRegistry::destroy(const ModuleRecord* module, ModuleCalls& calls)
+{
+    for (RegisteredCommand& command : take(module)) {
+        if (command.destructor)
+            calls.run(command.module, [&] { command.destructor(command.object); });
+    }
 }
 
 namespace {
@@ -71,17 +98,16 @@ QString imageFault(int result)
 const Picture& CommandRegistry::icon(int32_t id)
 {
     static const Picture none;
-    auto it = std::find_if(commands_.begin(), commands_.end(),
-                           [id](const RegisteredCommand& c) { return c.id == id; });
-    if (it == commands_.end())
+    RegisteredCommand* const command = commandWith(commands_, id);
+    if (!command)
         return none;
     int result = R13_IMAGE_OK;
-    const Picture& picture = it->icon.show(decoder_, &result);
+    const Picture& picture = command->icon.show(decoder_, &result);
     if (result != R13_IMAGE_OK)
         console_.print(QStringLiteral("r13host: the icon of command %1 (%2) cannot be shown: "
                                       "%3: %4 (%5)")
                            .arg(id)
-                           .arg(it->name, pathToText(it->icon.file()), imageFault(result))
+                           .arg(command->name, pathToText(command->icon.file()), imageFault(result))
                            .arg(result));
     return picture;
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The command plug-ins the modules registered. The registry owns each command object
 // from its successful registration on and destroys it through the module's destructor
-// when the host shuts down. It keeps each command's icon and decodes an icon given as a
-// file when the icon is first shown.
+// when the host shuts down, or when its module fails to start. It keeps each command's
+// icon and decodes an icon given as a file when the icon is first shown.
 
 #include "core/CommandIcon.h"
 #include "core/ImageDecoder.h"
@@ -31,6 +31,7 @@ struct RegisteredCommand {
 };
 
 class Console;
+class ModuleCalls;
 
 class CommandRegistry {
 public:
@@ -44,11 +45,12 @@ public:
     const RegisteredCommand* find(int32_t id) const;
     // Whether the module has a command registered.
     bool holds(const ModuleRecord* module) const;
-    // Takes the command; false (and nothing kept) when its id is taken.
+    // Takes the command; false (and nothing kept) when its id is taken, which the console is
+    // told, naming the module that holds the id.
     bool add(RegisteredCommand command);
-    // Removes the commands of one module, or all with null, newest first, and returns
-    // them so the caller can destroy them inside a guarded module call.
-    std::vector<RegisteredCommand> take(const ModuleRecord* module);
+    // Removes the commands of one module, or all with null, and destroys each object
+    // through its destructor, newest first, each a call into its module.
+    void destroy(const ModuleRecord* module, ModuleCalls& calls);
 
     // The command's icon as it is shown: an icon named as a file is decoded the first time
     // it is asked for. Empty for no such command, none given, or a file that cannot be
@@ -56,6 +58,9 @@ public:
     const Picture& icon(int32_t id);
 
 private:
+    // Removes the commands of one module, or all with null, newest first, and returns them.
+    std::vector<RegisteredCommand> take(const ModuleRecord* module);
+
     const ImageDecoder& decoder_;
     Console& console_;
     std::vector<RegisteredCommand> commands_;

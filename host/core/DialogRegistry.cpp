@@ -1,7 +1,9 @@
 #include "core/DialogRegistry.h"
 
+#include "core/Console.h"
 #include "core/FrontEnd.h"
-#include "core/Host.h"
+#include "core/ModuleCalls.h"
+#include "core/ResourceSet.h"
 
 #include <algorithm>
 
@@ -33,6 +35,12 @@ bool DialogRegistry::contains(const void* handle) const
 {
     return std::any_of(dialogs_.begin(), dialogs_.end(),
                        [handle](const auto& d) { return d.get() == handle; });
+}
+
+bool DialogRegistry::holdsDialogOf(const ModuleRecord* module) const
+{
+    return std::any_of(dialogs_.begin(), dialogs_.end(),
+                       [module](const auto& d) { return d->module == module; });
 }
 
 DialogModel* DialogRegistry::top() const
@@ -87,6 +95,25 @@ void DialogRegistry::applyLayout(DialogModel& dialog,
     dialog.symbols = std::move(symbols);
 }
 
+bool DialogRegistry::loadLayout(DialogModel& dialog, const ResourceSet& resources, int32_t id)
+{
+    QString error;
+    std::shared_ptr<const DialogDescription> description = resources.dialog(id, &error);
+    if (!description) {
+        console_.print(QStringLiteral("r13host: %1").arg(error));
+        return false;
+    }
+    applyLayout(dialog, std::move(description), std::make_shared<SymbolTable>(resources.symbols()));
+    changed(dialog);
+    return true;
+}
+
+void DialogRegistry::changed(DialogModel& dialog)
+{
+    if (dialog.isOpen)
+        frontEnd_.dialogChanged(dialog);
+}
+
 bool DialogRegistry::open(DialogModel& dialog, int32_t type, int32_t pluginId, QRect geometry,
                           int32_t subId)
 {
@@ -107,7 +134,7 @@ bool DialogRegistry::open(DialogModel& dialog, int32_t type, int32_t pluginId, Q
 
     DialogModel* handle = &dialog;
     auto alive = [this, handle] { return contains(handle); };
-    const bool laidOut = dialog.callbacks.create_layout && host_.callInto(dialog.module, [&] {
+    const bool laidOut = dialog.callbacks.create_layout && calls_.run(dialog.module, [&] {
         return dialog.callbacks.create_layout(dialog.object);
     });
     if (!alive())
@@ -116,7 +143,7 @@ bool DialogRegistry::open(DialogModel& dialog, int32_t type, int32_t pluginId, Q
         resetLayout(dialog);
         return false;
     }
-    const bool initialised = !dialog.callbacks.init_values || host_.callInto(dialog.module, [&] {
+    const bool initialised = !dialog.callbacks.init_values || calls_.run(dialog.module, [&] {
         return dialog.callbacks.init_values(dialog.object);
     });
     if (!alive())
@@ -131,7 +158,7 @@ bool DialogRegistry::open(DialogModel& dialog, int32_t type, int32_t pluginId, Q
         if (area.object && area.callbacks.init) {
             void* object = area.object;
             const R13UserAreaCallbacks callbacks = area.callbacks;
-            host_.callInto(dialog.module, [&] { return callbacks.init(object); });
+            calls_.run(dialog.module, [&] { return callbacks.init(object); });
             if (!alive())
                 return false;
         }
@@ -148,7 +175,7 @@ bool DialogRegistry::close(DialogModel& dialog)
     frontEnd_.dialogClosed(dialog);
     DialogModel* handle = &dialog;
     if (dialog.callbacks.destroy_window)
-        host_.callInto(dialog.module, [&] { dialog.callbacks.destroy_window(dialog.object); });
+        calls_.run(dialog.module, [&] { dialog.callbacks.destroy_window(dialog.object); });
     if (contains(handle))
         resetLayout(dialog);
     return true;
@@ -158,7 +185,7 @@ bool DialogRegistry::requestClose(DialogModel& dialog)
 {
     if (!dialog.isOpen)
         return false;
-    const bool refused = dialog.callbacks.ask_close && host_.callInto(dialog.module, [&] {
+    const bool refused = dialog.callbacks.ask_close && calls_.run(dialog.module, [&] {
         return dialog.callbacks.ask_close(dialog.object);
     });
     if (refused || !contains(&dialog))
@@ -170,8 +197,8 @@ bool DialogRegistry::sendCommand(DialogModel& dialog, int32_t id)
 {
     if (!dialog.callbacks.command)
         return false;
-    return host_.callInto(dialog.module,
-                          [&] { return dialog.callbacks.command(dialog.object, id, nullptr); });
+    return calls_.run(dialog.module,
+                      [&] { return dialog.callbacks.command(dialog.object, id, nullptr); });
 }
 
 void DialogRegistry::drawUserArea(DialogModel& dialog, int32_t gadget, QRect region)
@@ -188,7 +215,7 @@ void DialogRegistry::drawUserArea(DialogModel& dialog, int32_t gadget, QRect reg
     const R13UserAreaCallbacks callbacks = area.callbacks;
     if (region.isNull())
         region = QRect(0, 0, area.width, area.height);
-    host_.callInto(dialog.module, [&] {
+    calls_.run(dialog.module, [&] {
         callbacks.draw(object, region.left(), region.top(), region.right(), region.bottom(),
                        nullptr);
     });
@@ -210,8 +237,26 @@ void DialogRegistry::resizeUserArea(DialogModel& dialog, int32_t gadget, int wid
     if (area.object && area.callbacks.sized) {
         void* object = area.object;
         const R13UserAreaCallbacks callbacks = area.callbacks;
-        host_.callInto(dialog.module, [&] { callbacks.sized(object, width, height); });
+        calls_.run(dialog.module, [&] { callbacks.sized(object, width, height); });
     }
+}
+
+bool DialogRegistry::drawBitmap(void* object, const Picture& picture, const QRect& destination,
+                                const QRect& source, int32_t mode)
+{
+    UserAreaModel* area = userArea(object);
+    if (!area || !area->drawing)
+        return false;
+    area->lastDraw.push_back(BitmapDraw{destination, source, mode, picture.width, picture.height});
+    frontEnd_.drawBitmap(*area, picture, destination, source, mode);
+    return true;
+}
+
+void DialogRegistry::redrawUserArea(void* object)
+{
+    const BoundUserArea bound = findUserArea(object);
+    if (bound.area && bound.dialog->isOpen)
+        frontEnd_.redrawUserArea(*bound.dialog, bound.gadget);
 }
 
 bool DialogRegistry::bindUserArea(DialogModel& dialog, int32_t gadget, void* object,

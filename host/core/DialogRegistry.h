@@ -16,20 +16,29 @@
 
 namespace r13 {
 
+class Console;
 class FrontEnd;
-class Host;
+class ModuleCalls;
+class ResourceSet;
 struct ModuleRecord;
+struct Picture;
 
 class DialogRegistry {
 public:
-    // Calls into modules go through the host, which names the module for a crash report.
-    DialogRegistry(Host& host, FrontEnd& frontEnd) : host_(host), frontEnd_(frontEnd) {}
+    // Calls into modules go through `calls`, which names the module for a crash report. A
+    // layout that cannot be loaded is told on `console`.
+    DialogRegistry(ModuleCalls& calls, FrontEnd& frontEnd, Console& console)
+        : calls_(calls), frontEnd_(frontEnd), console_(console)
+    {
+    }
 
     DialogModel* create(ModuleRecord* module, void* object, const R13DialogCallbacks& callbacks);
     // Closes its window without a callback into the module, then forgets the dialog.
     void free(DialogModel* dialog);
     // Whether a handle a module passed is a dialog this registry holds.
     bool contains(const void* handle) const;
+    // Whether the module made a dialog that it has not freed.
+    bool holdsDialogOf(const ModuleRecord* module) const;
     auto begin() const { return dialogs_.begin(); }
     auto end() const { return dialogs_.end(); }
     bool empty() const { return dialogs_.empty(); }
@@ -50,11 +59,23 @@ public:
     // Replaces the dialog's gadgets with those of a dialog description.
     void applyLayout(DialogModel& dialog, std::shared_ptr<const DialogDescription> description,
                      std::shared_ptr<const SymbolTable> symbols);
+    // Lays the dialog out as the resources' description `id` says, with their symbols, and
+    // shows the change if the dialog is open; false, told on the console, when the
+    // description cannot be had.
+    bool loadLayout(DialogModel& dialog, const ResourceSet& resources, int32_t id);
+    // A change the front-end shows, if the dialog is open.
+    void changed(DialogModel& dialog);
 
     // Draws a user area through its draw callback: the region asked for (inclusive
     // corners x1, y1, x2, y2), or the whole area at its current size for a null region.
     void drawUserArea(DialogModel& dialog, int32_t gadget, QRect region = QRect());
     void resizeUserArea(DialogModel& dialog, int32_t gadget, int width, int height);
+    // Inside the object's draw callback only: draws part of a picture into its area and
+    // keeps the draw for the area's record of the last one. False outside a draw.
+    bool drawBitmap(void* object, const Picture& picture, const QRect& destination,
+                    const QRect& source, int32_t mode);
+    // Asks the front-end to draw the object's area again, if its dialog is open.
+    void redrawUserArea(void* object);
 
     // User areas, by the module's object.
     struct BoundUserArea {
@@ -71,8 +92,9 @@ public:
 private:
     void resetLayout(DialogModel& dialog);
 
-    Host& host_;
+    ModuleCalls& calls_;
     FrontEnd& frontEnd_;
+    Console& console_;
     std::vector<std::unique_ptr<DialogModel>> dialogs_;
     uint64_t openSerial_ = 0;
 };

@@ -294,6 +294,30 @@ QString pathToText(std::string_view path)
     return QString::fromLocal8Bit(QByteArrayView(path.data(), static_cast<qsizetype>(path.size())));
 }
 
+PathTextView::PathTextView(std::string_view path)
+{
+    if (path.size() > sizeof units_ / sizeof units_[0]) {
+        long_ = pathToText(path);
+        spilled_ = true;
+        return;
+    }
+    size_t ascii = 0;
+    while (ascii < path.size() && static_cast<unsigned char>(path[ascii]) < 0x80) {
+        units_[ascii] = static_cast<char16_t>(path[ascii]);
+        ++ascii;
+    }
+    size_ = static_cast<qsizetype>(ascii);
+    if (ascii == path.size())
+        return;
+    // Made once: finding the system's converter costs more than decoding a short name.
+    // Stateless, so no call leaves anything behind for the next.
+    static QStringDecoder decoder(QStringDecoder::System, QStringDecoder::Flag::Stateless);
+    QChar* start = reinterpret_cast<QChar*>(units_);
+    size_ = decoder.appendToBuffer(
+                start, QByteArrayView(path.data(), static_cast<qsizetype>(path.size()))) -
+            start;
+}
+
 NativePath textToPath(const QString& text)
 {
     const QByteArray bytes = QFile::encodeName(text);

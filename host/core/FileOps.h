@@ -89,6 +89,25 @@ NativePath setSuffix(const NativePath& path, const QString& suffix);
 // are not UTF-8 shown as replacement characters). Not for going back to a path.
 QString pathToText(std::string_view path);
 
+// A path's text as pathToText gives it, for a caller that only looks at it and lets it go,
+// as a list does for every name it shows: a path of ordinary length is decoded into this
+// object's own storage, with no QString made, and one of ASCII alone is widened byte by
+// byte, since every system encoding agrees with ASCII on its 128 characters.
+class PathTextView {
+public:
+    explicit PathTextView(std::string_view path);
+    PathTextView(const PathTextView&) = delete;
+    PathTextView& operator=(const PathTextView&) = delete;
+
+    QStringView text() const { return spilled_ ? QStringView(long_) : QStringView(units_, size_); }
+
+private:
+    char16_t units_[512]; // UTF-8 never takes more units than bytes
+    qsizetype size_ = 0;
+    QString long_; // a path too long for units_
+    bool spilled_ = false;
+};
+
 // Text as a path (QFile::encodeName: UTF-8).
 NativePath textToPath(const QString& text);
 

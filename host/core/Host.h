@@ -1,9 +1,9 @@
 #pragma once
 // The running host: its options, the function table it hands every module, the modules
-// with their commands and their lifetime, and callInto, through which every call into a
-// module passes. One Host runs per process at a time; the table's plain C entries reach
-// it through Host::current(). What it shows the user lives in classes of their own that
-// it owns: the dialogs (DialogRegistry), the message boxes with a script's answers
+// with their commands and their lifetime, and the guard through which every call into a
+// module passes (ModuleCalls). One Host runs per process at a time; the table's plain C
+// entries reach it through Host::current(). What it shows the user lives in classes of their
+// own that it owns: the dialogs (DialogRegistry), the message boxes with a script's answers
 // (MessageBoxes) and the busy cursor's clock (BusyClock).
 
 #include "core/Allocator.h"
@@ -11,11 +11,11 @@
 #include "core/CommandRegistry.h"
 #include "core/Console.h"
 #include "core/DialogRegistry.h"
-#include "core/FollowedLinks.h"
 #include "core/FrontEnd.h"
 #include "core/HostOptions.h"
 #include "core/ImageDecoder.h"
 #include "core/MessageBoxes.h"
+#include "core/ModuleCalls.h"
 #include "core/ModuleLoader.h"
 #include "core/RefusedRenames.h"
 
@@ -46,6 +46,8 @@ public:
     // Renames refused for the modules, told on the console; counted per call into a module.
     RefusedRenames& refusedRenames() { return refusedRenames_; }
     BusyClock& busy() { return busy_; }
+    // Every call into a module goes through here.
+    ModuleCalls& calls() { return calls_; }
     MessageBoxes& boxes() { return boxes_; }
     DialogRegistry& dialogs() { return dialogs_; }
     // The test seam: reports what the host shows outside its dialogs; null for none.
@@ -56,11 +58,6 @@ public:
     // Closes every dialog, ends every module (R13_REQUEST_END, newest first) and destroys the
     // registered command objects. Runs once; the destructor calls it too.
     void shutdown();
-    // Ends a module whose start failed: R13_REQUEST_END and its commands destroyed. True
-    // when it left nothing that runs in its library (no command, no dialog, no handler in
-    // the crash hook), so that the library can be unloaded at once.
-    bool endFailedModule(ModuleRecord& module);
-
     // Runs the command's execute callback; false with a reason when there is no such command.
     bool invokeCommand(int32_t id, QString* error);
 
@@ -71,62 +68,27 @@ public:
     }
     bool restartRequested() const { return restartRequested_; }
 
-    // Calls into a module, naming it for the crash report while the call runs. The call has
-    // its own record of the links to folders that its listings followed (FollowedLinks), and
-    // what was not followed is said once, when it returns. When the outermost call returns,
-    // the renames refused during it are summed up.
-    template <class Call>
-    auto callInto(ModuleRecord* module, Call&& call) -> decltype(call())
-    {
-        ModuleRecord* previous = callingModule_;
-        enterModule(module);
-        busy_.beginCall();
-        ++callDepth_;
-        struct Restore {
-            Host* host;
-            ModuleRecord* previous;
-            FollowedLinks::Scope links;
-            ~Restore()
-            {
-                host->busy_.endCall();
-                host->enterModule(previous);
-                host->noteLinksNotFollowed(links);
-                if (--host->callDepth_ == 0)
-                    host->refusedRenames_.callEnded();
-            }
-        } restore{this, previous, {}};
-        return call();
-    }
-    // Prints the scope's note, if it has one.
-    void noteLinksNotFollowed(const FollowedLinks::Scope& links);
-
 private:
-    void enterModule(ModuleRecord* module);
-    // Whether the crash hook's handler lies in the module's library.
-    bool crashHookIn(const ModuleRecord& module) const;
-    // Destroys the commands of one module (all with null) through their destructors.
-    void destroyCommands(const ModuleRecord* module);
-
     HostOptions options_;
     FrontEnd& frontEnd_;
     ImageDecoder decoder_;
     R13HostTable table_;
     Console console_;
     Allocator allocator_;
-    ModuleLoader loader_;
-    CommandRegistry commands_;
     RefusedRenames refusedRenames_;
     BusyClock busy_;
+    ModuleCalls calls_;
+    CommandRegistry commands_;
     MessageBoxes boxes_;
     DialogRegistry dialogs_;
+    // Last: it ends a module that failed to start with what the others hold of it.
+    ModuleLoader loader_;
 
     static inline Host* current_ = nullptr;
 
     bool restartRequested_ = false;
     bool started_ = false;
     bool shutDown_ = false;
-    ModuleRecord* callingModule_ = nullptr;
-    int callDepth_ = 0; // calls into modules under way, nested ones included
 };
 
 } // namespace r13

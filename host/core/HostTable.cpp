@@ -7,8 +7,6 @@
 #include "core/PictureTwin.h"
 #include "core/ResourceSet.h"
 
-#include <QStringDecoder>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -78,6 +76,13 @@ void give(R13TextSink out, const QString& value)
                    static_cast<int32_t>(value.size()));
 }
 
+void give(R13TextSink out, QStringView value)
+{
+    if (out.assign)
+        out.assign(out.context, reinterpret_cast<const uint16_t*>(value.data()),
+                   static_cast<int32_t>(value.size()));
+}
+
 void give(R13PathSink out, const NativePath& value)
 {
     if (out.assign)
@@ -112,10 +117,31 @@ std::optional<Struct> readSized(const Struct* given, size_t firstSize)
     return copy;
 }
 
+// A registration as the registry keeps it, with the host's own copy of its texts and icon.
+RegisteredCommand commandOf(const R13CommandRegistration& registration,
+                            const R13CommandCallbacks& callbacks, ModuleRecord* module)
+{
+    RegisteredCommand command;
+    command.id = registration.id;
+    command.module = module;
+    command.name = text(registration.name, registration.name_length);
+    command.help = text(registration.help, registration.help_length);
+    command.flags = registration.flags;
+    if (registration.icon)
+        command.icon = CommandIcon::ofPicture(registration.icon->picture);
+    else if (NativePath file = path(registration.icon_path, registration.icon_path_length);
+             !file.empty())
+        command.icon = CommandIcon::ofFile(std::move(file));
+    command.object = registration.object;
+    command.callbacks = callbacks;
+    command.destructor = registration.destructor;
+    return command;
+}
+
 void changed(R13Dialog* handle)
 {
-    if (DialogModel* dialog = dialogOf(handle); dialog && dialog->isOpen)
-        host().frontEnd().dialogChanged(*dialog);
+    if (DialogModel* dialog = dialogOf(handle))
+        host().dialogs().changed(*dialog);
 }
 
 // ------------------------------------------------------------------------------ memory
@@ -222,37 +248,10 @@ void pathSetSuffix(const char* bytes, int32_t length, const uint16_t* suffix, in
     give(out, setSuffix(path(bytes, length), text(suffix, suffixLength)));
 }
 
-// Lists convert every name they show: a name of ordinary length is decoded on the stack,
-// as pathToText would decode it, and handed over without a QString in between. Every
-// system encoding agrees with ASCII on its 128 characters, so a name of those alone is
-// widened byte by byte.
+// Lists convert every name they show: PathTextView hands the text over without a QString.
 void pathToTextEntry(const char* bytes, int32_t length, R13TextSink out)
 {
-    const std::string_view source = view(bytes, length);
-    char16_t units[512]; // UTF-8 never takes more units than bytes
-    if (source.size() > sizeof units / sizeof units[0]) {
-        give(out, pathToText(source));
-        return;
-    }
-    size_t ascii = 0;
-    while (ascii < source.size() && static_cast<unsigned char>(source[ascii]) < 0x80) {
-        units[ascii] = static_cast<char16_t>(source[ascii]);
-        ++ascii;
-    }
-    size_t count = ascii;
-    if (ascii < source.size()) {
-        // Made once: finding the system's converter costs more than decoding a short name.
-        // Stateless, so no call leaves anything behind for the next.
-        static QStringDecoder decoder(QStringDecoder::System, QStringDecoder::Flag::Stateless);
-        QChar* start = reinterpret_cast<QChar*>(units);
-        count = static_cast<size_t>(
-            decoder.appendToBuffer(
-                start, QByteArrayView(source.data(), static_cast<qsizetype>(source.size()))) -
-            start);
-    }
-    if (out.assign)
-        out.assign(out.context, reinterpret_cast<const uint16_t*>(units),
-                   static_cast<int32_t>(count));
+    give(out, PathTextView(view(bytes, length)).text());
 }
 
 void textToPathEntry(const uint16_t* units, int32_t length, R13PathSink out)
@@ -264,14 +263,9 @@ void textToPathEntry(const uint16_t* units, int32_t length, R13PathSink out)
 
 R13Resource* resourceLoad(R13Module* module, const char* folder, int32_t length)
 {
-    QString error;
-    auto set = ResourceSet::load(path(folder, length), host().options().language, &error);
-    if (!set) {
-        host().console().print(QStringLiteral("r13host: %1").arg(error));
+    std::unique_ptr<ResourceSet> set = host().modules().loadResources(module, path(folder, length));
+    if (!set)
         return nullptr;
-    }
-    if (ModuleRecord* record = host().modules().find(module); record && !record->symbols)
-        record->symbols = std::make_shared<SymbolTable>(set->symbols());
     auto* resource = new (std::nothrow) R13Resource;
     if (resource)
         resource->set = std::move(set);
@@ -315,29 +309,7 @@ r13_bool registerCommand(R13Module* module, const R13CommandRegistration* given)
         readSized(registration->callbacks, R13_COMMAND_CALLBACKS_FIRST_SIZE);
     if (!callbacks || !callbacks->execute)
         return 0;
-    const int32_t id = registration->id;
-    RegisteredCommand command;
-    command.id = id;
-    command.module = host().modules().find(module);
-    command.name = text(registration->name, registration->name_length);
-    command.help = text(registration->help, registration->help_length);
-    command.flags = registration->flags;
-    if (registration->icon)
-        command.icon = CommandIcon::ofPicture(registration->icon->picture);
-    else if (NativePath file = path(registration->icon_path, registration->icon_path_length);
-             !file.empty())
-        command.icon = CommandIcon::ofFile(std::move(file));
-    command.object = registration->object;
-    command.callbacks = *callbacks;
-    command.destructor = registration->destructor;
-    if (const RegisteredCommand* taken = host().commands().find(id)) {
-        host().console().print(
-            QStringLiteral("r13host: command %1 (%2) refused: the ID is already registered by %3")
-                .arg(id)
-                .arg(command.name, taken->module ? taken->module->displayPath()
-                                                 : QStringLiteral("another module")));
-        return 0;
-    }
+    RegisteredCommand command = commandOf(*registration, *callbacks, host().modules().find(module));
     return host().commands().add(std::move(command)) ? 1 : 0;
 }
 
@@ -429,18 +401,8 @@ r13_bool dialogClose(R13Dialog* handle)
 r13_bool dialogLoadResource(R13Dialog* handle, const R13Resource* resource, int32_t id, int32_t)
 {
     DialogModel* dialog = dialogOf(handle);
-    if (!dialog || !resource || !resource->set)
-        return 0;
-    QString error;
-    std::shared_ptr<const DialogDescription> description = resource->set->dialog(id, &error);
-    if (!description) {
-        host().console().print(QStringLiteral("r13host: %1").arg(error));
-        return 0;
-    }
-    host().dialogs().applyLayout(*dialog, std::move(description),
-                                 std::make_shared<SymbolTable>(resource->set->symbols()));
-    changed(handle);
-    return 1;
+    return dialog && resource && resource->set &&
+           host().dialogs().loadLayout(*dialog, *resource->set, id);
 }
 
 r13_bool dialogSetTitle(R13Dialog* handle, const uint16_t* units, int32_t length)
@@ -709,21 +671,13 @@ r13_bool userAreaDrawBitmap(void* object, const R13Bitmap* bitmap, int32_t wx, i
                             int32_t ww, int32_t wh, int32_t x, int32_t y, int32_t w, int32_t h,
                             int32_t mode)
 {
-    UserAreaModel* area = host().dialogs().userArea(object);
-    if (!area || !area->drawing || !bitmap)
-        return 0;
-    const QRect destination(wx, wy, ww, wh), source(x, y, w, h);
-    area->lastDraw.push_back(
-        BitmapDraw{destination, source, mode, bitmap->picture.width, bitmap->picture.height});
-    host().frontEnd().drawBitmap(*area, bitmap->picture, destination, source, mode);
-    return 1;
+    return bitmap && host().dialogs().drawBitmap(object, bitmap->picture, QRect(wx, wy, ww, wh),
+                                                 QRect(x, y, w, h), mode);
 }
 
 void userAreaRedraw(void* object)
 {
-    const DialogRegistry::BoundUserArea bound = host().dialogs().findUserArea(object);
-    if (bound.area && bound.dialog->isOpen)
-        host().frontEnd().redrawUserArea(*bound.dialog, bound.gadget);
+    host().dialogs().redrawUserArea(object);
 }
 
 // ---------------------------------------------------------------------------- bitmaps

@@ -1,11 +1,15 @@
 #include "core/ModuleLoader.h"
 
+#include "core/CommandRegistry.h"
 #include "core/Console.h"
+#include "core/DialogRegistry.h"
 #include "core/DirectoryLister.h"
 #include "core/FileOps.h"
 #include "core/FollowedLinks.h"
 #include "core/HeldFolders.h"
-#include "core/Host.h"
+#include "core/HostOptions.h"
+#include "core/ModuleCalls.h"
+#include "core/ResourceSet.h"
 
 #include <QString>
 
@@ -114,21 +118,20 @@ void ModuleLoader::loadAll()
         Console& console;
         explicit Held(Console& c) : console(c) { console.hold(); }
         ~Held() { console.release(); }
-    } held(host_.console());
+    } held(console_);
     {
         const FollowedLinks::Scope links;
-        scanFolder(host_.options().startupPluginRoot());
-        scanFolder(host_.options().userPluginRoot());
-        host_.noteLinksNotFollowed(links);
+        scanFolder(options_.startupPluginRoot());
+        scanFolder(options_.userPluginRoot());
+        calls_.noteLinksNotFollowed(links);
     }
 
     const int loaded = tally_.loaded;
-    host_.console().print(
-        QStringLiteral("r13host: %1 loaded, %2 failed, %3 not loadable by this host")
-            .arg(loaded == 1 ? QStringLiteral("1 module")
-                             : QStringLiteral("%1 modules").arg(loaded))
-            .arg(tally_.failed)
-            .arg(tally_.foreign));
+    console_.print(QStringLiteral("r13host: %1 loaded, %2 failed, %3 not loadable by this host")
+                       .arg(loaded == 1 ? QStringLiteral("1 module")
+                                        : QStringLiteral("%1 modules").arg(loaded))
+                       .arg(tally_.failed)
+                       .arg(tally_.foreign));
 }
 
 void ModuleLoader::scanFolder(const NativePath& root)
@@ -202,8 +205,7 @@ void ModuleLoader::consider(const NativePath& folder, std::string_view name)
         const NativePath resolved = realPath(path);
         detail = QStringLiteral("the same file as %1")
                      .arg(pathToText(resolved.empty() ? path : resolved));
-    } else if (!host_.options().loadOnly.isEmpty() &&
-               !host_.options().loadOnly.contains(baseName(name))) {
+    } else if (!options_.loadOnly.isEmpty() && !options_.loadOnly.contains(baseName(name))) {
         outcome = ModuleRecord::Outcome::Skipped;
         detail = QStringLiteral("not in --load-only");
     } else {
@@ -213,7 +215,7 @@ void ModuleLoader::consider(const NativePath& folder, std::string_view name)
         record.path = path;
         // Loading runs the module's own code (its constructors, then its requests): what the
         // walk printed so far goes out first.
-        host_.console().writeHeld();
+        console_.writeHeld();
         load(record);
         outcome = record.outcome;
         report(outcome, path, record.detail, record.milliseconds);
@@ -224,7 +226,7 @@ void ModuleLoader::consider(const NativePath& folder, std::string_view name)
 
 int32_t ModuleLoader::request(ModuleRecord& record, int32_t request, void* p1, void* p2, void* p3)
 {
-    return host_.callInto(&record, [&] { return record.main(request, p1, p2, p3); });
+    return calls_.run(&record, [&] { return record.main(request, p1, p2, p3); });
 }
 
 void ModuleLoader::load(ModuleRecord& record)
@@ -271,7 +273,7 @@ void ModuleLoader::load(ModuleRecord& record)
     }
 
     R13PathArg modulePath{record.path.data(), static_cast<int32_t>(record.path.size())};
-    const int32_t init = request(record, R13_REQUEST_INIT, &host_.table(), &modulePath,
+    const int32_t init = request(record, R13_REQUEST_INIT, &table_, &modulePath,
                                  reinterpret_cast<R13Module*>(&record));
     if (init != R13_RESULT_OK) {
         closeLibrary(record);
@@ -290,12 +292,36 @@ void ModuleLoader::load(ModuleRecord& record)
     const int32_t start = request(record, R13_REQUEST_START, nullptr, nullptr, nullptr);
     if (start != R13_RESULT_OK) {
         notes << QStringLiteral("request 2 answered %1").arg(start);
-        if (host_.endFailedModule(record))
+        if (endFailed(record))
             closeLibrary(record);
         finish(ModuleRecord::Outcome::StartFailed, notes.join(QStringLiteral("; ")));
         return;
     }
     finish(ModuleRecord::Outcome::Loaded, notes.join(QStringLiteral("; ")));
+}
+
+bool ModuleLoader::endFailed(ModuleRecord& record)
+{
+    const bool registeredCommands = commands_.holds(&record);
+    if (record.initialised) {
+        request(record, R13_REQUEST_END, nullptr, nullptr, nullptr);
+        record.initialised = false;
+    }
+    // It will not run, so nothing it registered before failing may stay.
+    commands_.destroy(&record, calls_);
+    // What a module leaves with the host runs in its library: its commands' code, a dialog's
+    // callbacks, its own handler chained into the crash hook. Without any of them, the
+    // library can go now rather than at the host's end.
+    return !registeredCommands && !dialogs_.holdsDialogOf(&record) && !crashHookIn(record);
+}
+
+bool ModuleLoader::crashHookIn(const ModuleRecord& record) const
+{
+    Dl_info hook{}, own{};
+    return table_.crash_hook && record.main &&
+           ::dladdr(reinterpret_cast<void*>(table_.crash_hook), &hook) != 0 &&
+           ::dladdr(reinterpret_cast<void*>(record.main), &own) != 0 &&
+           hook.dli_fbase == own.dli_fbase;
 }
 
 void ModuleLoader::report(ModuleRecord::Outcome outcome, std::string_view path,
@@ -338,7 +364,7 @@ void ModuleLoader::report(ModuleRecord::Outcome outcome, std::string_view path,
         }
         line += QLatin1Char(')');
     }
-    host_.console().print(line);
+    console_.print(line);
 }
 
 void ModuleLoader::closeLibrary(ModuleRecord& record)
@@ -376,6 +402,20 @@ ModuleRecord* ModuleLoader::find(const void* handle) const
             return const_cast<ModuleRecord*>(&record);
     }
     return nullptr;
+}
+
+std::unique_ptr<ResourceSet> ModuleLoader::loadResources(const void* handle,
+                                                         const NativePath& folder)
+{
+    QString error;
+    std::unique_ptr<ResourceSet> set = ResourceSet::load(folder, options_.language, &error);
+    if (!set) {
+        console_.print(QStringLiteral("r13host: %1").arg(error));
+        return nullptr;
+    }
+    if (ModuleRecord* record = find(handle); record && !record->symbols)
+        record->symbols = std::make_shared<SymbolTable>(set->symbols());
+    return set;
 }
 
 } // namespace r13

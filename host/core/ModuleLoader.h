@@ -1,23 +1,42 @@
 #pragma once
 // Finds the module files under both plug-in roots, loads the native ones, drives each
 // through its start requests and, at the end, through its end request. Every module's
-// outcome goes on the console.
+// outcome goes on the console. A module whose start fails is ended at once, with what it
+// registered; its library goes too unless something of it stays with the host.
 
 #include "core/FileIdentities.h"
 #include "core/ModuleRecord.h"
 #include "core/NativePath.h"
 
+#include <r13_abi.h>
+
 #include <deque>
+#include <memory>
 #include <string_view>
 
 namespace r13 {
 
-class Host;
+class CommandRegistry;
+class Console;
+class DialogRegistry;
+class ModuleCalls;
+class ResourceSet;
+struct HostOptions;
 
 class ModuleLoader {
 public:
-    explicit ModuleLoader(Host& host) : host_(host) {}
+    // Every module gets `table`; every call into one goes through `calls`. A module whose
+    // start fails loses its commands from `commands`, and keeps its library while `dialogs`
+    // holds a dialog of it.
+    ModuleLoader(const HostOptions& options, R13HostTable& table, Console& console,
+                 ModuleCalls& calls, CommandRegistry& commands, const DialogRegistry& dialogs)
+        : options_(options), table_(table), console_(console), calls_(calls), commands_(commands),
+          dialogs_(dialogs)
+    {
+    }
     ~ModuleLoader();
+    ModuleLoader(const ModuleLoader&) = delete;
+    ModuleLoader& operator=(const ModuleLoader&) = delete;
 
     // Start-up root first, each folder in the lister's order, "res" folders never entered.
     // The walk keeps its own stack of folders, so a tree thousands of folders deep costs
@@ -34,6 +53,10 @@ public:
     const std::deque<ModuleRecord>& records() const { return records_; }
     // The record behind a module handle that the host handed out, or null.
     ModuleRecord* find(const void* handle) const;
+    // The resources in a module's folder, in the host's language; null when they cannot be
+    // loaded, which the console is told. The first set a module loads names its symbols
+    // for scripts.
+    std::unique_ptr<ResourceSet> loadResources(const void* handle, const NativePath& folder);
 
     // The module kinds of other platforms and languages, reported but never loaded.
     static bool isForeignKind(std::string_view path);
@@ -45,11 +68,22 @@ private:
     void load(ModuleRecord& record);
     void closeLibrary(ModuleRecord& record);
     int32_t request(ModuleRecord& record, int32_t request, void* p1, void* p2, void* p3);
+    // Ends a module whose start failed: R13_REQUEST_END and its commands destroyed. True
+    // when it left nothing that runs in its library (no command, no dialog, no handler in
+    // the crash hook), so that the library can be unloaded at once.
+    bool endFailed(ModuleRecord& record);
+    // Whether the crash hook's handler lies in the module's library.
+    bool crashHookIn(const ModuleRecord& record) const;
     // A module file's report line; counts its outcome for the summary line.
     void report(ModuleRecord::Outcome outcome, std::string_view path, const QString& detail,
                 double milliseconds);
 
-    Host& host_;
+    const HostOptions& options_;
+    R13HostTable& table_;
+    Console& console_;
+    ModuleCalls& calls_;
+    CommandRegistry& commands_;
+    const DialogRegistry& dialogs_;
     // The summary line's figures. A module file the host does not try to load keeps nothing
     // but its report line on the console: a large tree has hundreds of thousands of them.
     struct Tally {

@@ -1,5 +1,6 @@
 // Module discovery and loading through the real loader, on real module files.
 
+#include "core/ResourceSet.h"
 #include "support/HostHarness.h"
 
 #include <gtest/gtest.h>
@@ -166,6 +167,41 @@ TEST(Loading, AFailedStartUnloadsTheModuleAtOnceUnlessItLeftSomethingBehind)
         }
         EXPECT_FALSE(mapped(file)) << "still mapped after the host ended";
     }
+}
+
+// A module's resources load in the host's language; the first set it loads names its symbols
+// for scripts, and a later one leaves them. A folder without resources is told on the console.
+TEST(Loading, TheFirstResourcesAModuleLoadsNameItsSymbols)
+{
+    TestTree tree;
+    TestTree::installModule(joinPath(tree.startupPlugins(), "Hello"), helloModule(),
+                            helloResources());
+    HostHarness harness(tree);
+    harness.start();
+    ModuleLoader& modules = harness.host().modules();
+    ModuleRecord* hello = modules.find(harness.record("Hello.cdl64"));
+    ASSERT_NE(hello, nullptr);
+    ASSERT_NE(hello->symbols, nullptr) << "Hello loads its resources as it starts";
+    const std::shared_ptr<const SymbolTable> first = hello->symbols;
+
+    const NativePath varnel = joinPath(stageDir(), "startup/plugins/Varnel");
+    const std::unique_ptr<ResourceSet> later = modules.loadResources(hello, varnel);
+    ASSERT_NE(later, nullptr);
+    EXPECT_EQ(hello->symbols, first);
+    EXPECT_FALSE(later->symbols().symbols().empty());
+
+    hello->symbols.reset();
+    ASSERT_NE(modules.loadResources(hello, varnel), nullptr);
+    ASSERT_NE(hello->symbols, nullptr);
+    EXPECT_EQ(hello->symbols->symbols().size(), later->symbols().symbols().size());
+
+    EXPECT_NE(modules.loadResources(&tree, varnel), nullptr) << "no module of the host's";
+
+    const int before = static_cast<int>(harness.lines().size());
+    EXPECT_EQ(modules.loadResources(hello, tree.base()), nullptr);
+    const QStringList told = harness.linesFrom(before);
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].startsWith(QStringLiteral("r13host: "))) << told[0].toStdString();
 }
 
 TEST(Loading, AHostBelowTheApiVersionIsRefused)

@@ -198,5 +198,30 @@ TEST(FileOpsPathText, ValidNamesConvertBothWays)
     EXPECT_EQ(r13::pathToText("a\xff"), QString(QStringLiteral("a") + QChar(0xFFFD)));
 }
 
+// The view decodes in its own storage up to its size and through pathToText beyond it; on
+// either side, and at the edge, it shows what pathToText shows.
+TEST(PathText, AViewShowsWhatPathToTextShows)
+{
+    const std::string umlaut = "\xc3\xa4";
+    const std::string cases[] = {
+        "",
+        "Tool.cdl64",
+        "/\xc3\xa4/\xf0\x9f\x98\x80.tif",
+        "ascii first, then " + umlaut,
+        "a\xff",
+        std::string(512, 'a'),
+        std::string(510, 'a') + umlaut,
+        std::string(511, 'a') + umlaut,
+        std::string(600, 'a'),
+        std::string(600, 'a') + umlaut,
+    };
+    for (const std::string& path : cases) {
+        SCOPED_TRACE(testing::PrintToString(path.substr(0, 40)) + ", " +
+                     std::to_string(path.size()) + " bytes");
+        const r13::PathTextView view(path);
+        EXPECT_EQ(view.text().toString(), r13::pathToText(path));
+    }
+}
+
 } // namespace
 } // namespace r13::test

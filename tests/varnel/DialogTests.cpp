@@ -50,7 +50,7 @@ DialogModel* varnelDialog(VarnelHarness& varnel)
 // Calls CreateLayout once more on the same dialog, without the host's own preparation.
 bool createLayoutAgain(VarnelHarness& varnel, DialogModel& dialog)
 {
-    return varnel.host().callInto(
+    return varnel.host().calls().run(
                dialog.module, [&] { return dialog.callbacks.create_layout(dialog.object); }) != 0;
 }
 

@@ -37,8 +37,8 @@ ModuleRecord* varnelRecord(Host& host, const NativePath& folder)
 int32_t message(Host& host, ModuleRecord& record, int32_t number)
 {
     void* p1 = reinterpret_cast<void*>(intptr_t(number));
-    return host.callInto(&record,
-                         [&] { return record.main(R13_REQUEST_MESSAGE, p1, nullptr, nullptr); });
+    return host.calls().run(&record,
+                            [&] { return record.main(R13_REQUEST_MESSAGE, p1, nullptr, nullptr); });
 }
 
 // ---------------------------------------------------------------- wrapped table entries
@@ -316,7 +316,7 @@ TEST(VarnelEntry, GetStateIsEnabledWithAndWithoutADocument)
     int someDocument = 0;
     for (void* document : {static_cast<void*>(nullptr), static_cast<void*>(&someDocument)}) {
         SCOPED_TRACE(document ? "a document" : "no document");
-        EXPECT_EQ(varnel.host().callInto(
+        EXPECT_EQ(varnel.host().calls().run(
                       command->module,
                       [&] { return command->callbacks.get_state(command->object, document); }),
                   kEnabled);
