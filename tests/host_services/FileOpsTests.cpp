@@ -200,7 +200,7 @@ TEST(FileOpsPathText, ValidNamesConvertBothWays)
 
 // The view decodes in its own storage up to its size and through pathToText beyond it; on
 // either side, and at the edge, it shows what pathToText shows.
-TEST(PathText, AViewShowsWhatPathToTextShows)
+TEST(FileOpsPathText, AViewShowsWhatPathToTextShows)
 {
     const std::string umlaut = "\xc3\xa4";
     const std::string cases[] = {
