@@ -384,7 +384,7 @@ void dialogFree(R13Dialog* handle)
         host().dialogs().free(dialog);
 }
 
-r13_bool dialogOpen(R13Dialog* handle, int32_t type, int32_t pluginId, int32_t x, int32_t y,
+r13_bool dialogOpen(R13Dialog* handle, R13DialogType type, int32_t pluginId, int32_t x, int32_t y,
                     int32_t width, int32_t height, int32_t subId)
 {
     DialogModel* dialog = dialogOf(handle);
@@ -692,7 +692,7 @@ void bitmapFree(R13Bitmap* bitmap)
     delete bitmap;
 }
 
-int32_t bitmapInit(R13Bitmap* bitmap, const char* bytes, int32_t length, int32_t frame)
+R13ImageResult bitmapInit(R13Bitmap* bitmap, const char* bytes, int32_t length, int32_t frame)
 {
     if (!bitmap)
         return R13_IMAGE_OUT_OF_MEMORY;
@@ -716,7 +716,8 @@ int32_t bitmapHeight(const R13Bitmap* bitmap)
 
 // ---------------------------------------------------------------------- message boxes
 
-int32_t outString(const uint16_t* units, int32_t length, int32_t buttons, int32_t icon)
+R13BoxAnswer outString(const uint16_t* units, int32_t length, R13BoxButtons buttons,
+                       R13BoxIcon icon)
 {
     return host().boxes().showBox(text(units, length), buttons, icon);
 }

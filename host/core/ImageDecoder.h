@@ -3,7 +3,8 @@
 // decoder (makeQtImageDecoder in host/imaging), and tests may hand it one that fails.
 //
 // The decoder fills `out` and answers R13_IMAGE_OK, or answers one of the R13_IMAGE_* errors
-// of r13_abi.h and leaves `out` as it was. frame: -1 or 0 for the first picture of the file.
+// of r13_abi.h and leaves `out` as it was. frame: R13_BITMAP_FIRST_FRAME or 0 for the first picture
+// of the file.
 
 #include "core/NativePath.h"
 #include "core/Picture.h"

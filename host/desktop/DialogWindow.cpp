@@ -190,7 +190,7 @@ void DialogWindow::placeOnScreen(QWidget* hostWindow, const std::optional<QRect>
             size = designed.isNull() ? sizeHint() : designed.size();
         }
         placement.setSize(size.expandedTo(minimumSizeHint()));
-        if (asked.x() != -1 || asked.y() != -1) {
+        if (asked.x() != R13_DIALOG_PLACED_BY_HOST || asked.y() != R13_DIALOG_PLACED_BY_HOST) {
             placement.moveTopLeft(QPoint(asked.x(), asked.y()));
         } else {
             // The host's choice: centred over the host's window, or on the screen without one.
