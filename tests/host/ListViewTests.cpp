@@ -74,13 +74,11 @@ TEST(ListViewModel, RemovedRowsLeaveTheSelectionOneByOneOrInARun)
 
     EXPECT_TRUE(view.removeItem(63));
     EXPECT_TRUE(view.removeItem(62));
-    EXPECT_EQ(view.cutLastRun(20,
-                              [](size_t i, int32_t* id) {
-                                  *id = 61 - static_cast<int32_t>(i);
-                                  return true;
-                              }),
-              20u);
-    EXPECT_TRUE(view.putBack(42, u"42"));
+    std::vector<R13RowChange> removals;
+    for (int32_t id = 61; id > 41; --id)
+        removals.push_back({R13_ROW_REMOVE, id, 0, 0, nullptr});
+    EXPECT_EQ(view.apply(removals.data(), removals.size()), 20u);
+    view.setItem(42, u"42"); // the row cut there, put back
     EXPECT_TRUE(view.removeItem(10));
 
     std::vector<int32_t> expected;
@@ -137,6 +135,7 @@ TEST(ListViewModel, ARefillEndsWithTheRowsSetAndSharesTheRowsThatCameBack)
             EXPECT_TRUE(view.removeItem(view.ids()[static_cast<size_t>(line)]));
         view.markChanged();
         if (refill.shownBetween) {
+            view.endRefill(); // as a front-end does before it reads the rows it shows
             EXPECT_TRUE(view.shownRows()->empty());
         }
         view.reserveMore(refill.rows.size());
@@ -145,6 +144,8 @@ TEST(ListViewModel, ARefillEndsWithTheRowsSetAndSharesTheRowsThatCameBack)
         view.markChanged();
 
         EXPECT_EQ(view.rowCount(), static_cast<int>(refill.rows.size()));
+        EXPECT_EQ(rowsOf(view), refill.rows);
+        view.endRefill();
         EXPECT_EQ(rowsOf(view), refill.rows);
         EXPECT_EQ(view.shownRows() == shown, refill.sameRowsShown);
         EXPECT_TRUE(view.selectionInRowOrder().empty()) << "a removed row leaves the selection";
