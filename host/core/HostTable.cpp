@@ -558,74 +558,14 @@ r13_bool listViewDataChanged(R13Dialog* handle, int32_t gadget)
     return 1;
 }
 
-// A plug-in that empties and refills a list of many rows hands them over in one call:
-// each change is one the row entries above would make, applied in order.
+// A plug-in that empties and refills a list of many rows hands them over in one call.
 int32_t listViewApply(R13Dialog* handle, int32_t gadget, const R13RowChange* changes, int32_t count,
                       R13IdSink out)
 {
     ListViewModel* view = listViewOf(handle, gadget);
     if (!view || count < 0 || (count > 0 && !changes))
         return 0;
-    int32_t applied = 0;
-    bool reserved = false;
-    // The shown column, or none: the layout does not change while the changes apply.
-    const bool hasColumns = !view->columns.empty();
-    const int32_t shownColumn = hasColumns ? view->columns.front() : 0;
-    // The text a row set shows: the shown column's, or none.
-    auto shownText = [&](const R13RowChange& change) {
-        return hasColumns && change.column == shownColumn ? textView(change.units, change.length)
-                                                          : QStringView();
-    };
-    try {
-        while (applied < count) {
-            const R13RowChange& change = changes[applied];
-            const size_t rest = static_cast<size_t>(count - applied);
-            const R13RowChange* const run = changes + applied;
-            if (change.kind == R13_ROW_SET) {
-                if (!reserved) {
-                    // The rows set from here on and their texts, once: a refill grows the
-                    // list only once.
-                    size_t sets = 0;
-                    size_t units = 0;
-                    for (int32_t i = applied; i < count; ++i) {
-                        if (changes[i].kind == R13_ROW_SET) {
-                            ++sets;
-                            units += static_cast<size_t>(std::max(changes[i].length, 0));
-                        }
-                    }
-                    view->reserveMore(sets, units);
-                    reserved = true;
-                }
-                // A refill of the rows shown puts back a run of them; setItem does the rest.
-                const size_t put =
-                    view->putBackRun(rest, [&](size_t i, int32_t* id, QStringView* text) {
-                        if (run[i].kind != R13_ROW_SET)
-                            return false;
-                        *id = run[i].id;
-                        *text = shownText(run[i]);
-                        return true;
-                    });
-                if (put == 0)
-                    view->setItem(change.id, shownText(change));
-                applied += put > 0 ? static_cast<int32_t>(put) : 1;
-            } else if (change.kind == R13_ROW_REMOVE) {
-                // Emptying a list from its last row cuts a run of rows; removeItem the rest.
-                const size_t cut = view->cutLastRun(rest, [&](size_t i, int32_t* id) {
-                    if (run[i].kind != R13_ROW_REMOVE)
-                        return false;
-                    *id = run[i].id;
-                    return true;
-                });
-                if (cut == 0)
-                    view->removeItem(change.id);
-                applied += cut > 0 ? static_cast<int32_t>(cut) : 1;
-            } else {
-                break; // a kind this host does not know: the module applies the rest itself
-            }
-        }
-    } catch (const std::bad_alloc&) {
-        // The changes from `applied` on did not happen; the module learns it from the answer.
-    }
+    const int32_t applied = static_cast<int32_t>(view->apply(changes, static_cast<size_t>(count)));
     if (applied == count && out.assign) {
         try {
             const std::vector<int32_t> ids = view->ids();

@@ -115,6 +115,27 @@ private:
     bool ordered_ = true;
 };
 
+// The first rows of a ListRows, read in place: a list model's rows while the ones a refill
+// cut from the end are still held (ListViewModel). Valid until the rows change.
+class ListRowsPrefix {
+public:
+    ListRowsPrefix(const ListRows& rows, size_t size) : rows_(&rows), size_(size) {}
+
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    ListRow operator[](size_t row) const { return (*rows_)[row]; }
+    ListRow front() const { return (*rows_)[0]; }
+    ListRow back() const { return (*rows_)[size_ - 1]; }
+    ListRows::const_iterator begin() const { return {rows_, 0}; }
+    ListRows::const_iterator end() const { return {rows_, size_}; }
+    int32_t id(size_t row) const { return rows_->id(row); }
+    QStringView text(size_t row) const { return rows_->text(row); }
+
+private:
+    const ListRows* rows_;
+    size_t size_;
+};
+
 template <class NextRow>
 size_t ListRows::sameRun(size_t first, size_t most, NextRow row) const
 {

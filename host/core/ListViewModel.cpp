@@ -1,12 +1,13 @@
 #include "core/ListViewModel.h"
 
 #include <algorithm>
+#include <new>
 
 namespace r13 {
 
-size_t* ListViewModel::positionOf(int32_t id) const
+const size_t* ListViewModel::positionOf(int32_t id) const
 {
-    size_t* found = nullptr;
+    const size_t* found = nullptr;
     if (id >= 0 && id < kDenseIds) {
         const size_t index = static_cast<size_t>(id);
         if (index < densePositions_.size() && densePositions_[index] != 0)
@@ -17,7 +18,7 @@ size_t* ListViewModel::positionOf(int32_t id) const
             found = &it->second;
     }
     // A cut row's position stays until the row is dropped: it is none.
-    return found && *found <= rows_->size() - cut_ ? found : nullptr;
+    return found && *found <= rowsKept() ? found : nullptr;
 }
 
 void ListViewModel::setPosition(int32_t id, size_t position)
@@ -32,7 +33,7 @@ void ListViewModel::setPosition(int32_t id, size_t position)
     }
 }
 
-void ListViewModel::erasePosition(int32_t id) const
+void ListViewModel::erasePosition(int32_t id)
 {
     if (id >= 0 && id < kDenseIds)
         densePositions_[static_cast<size_t>(id)] = 0;
@@ -40,31 +41,95 @@ void ListViewModel::erasePosition(int32_t id) const
         sparsePositions_.erase(id);
 }
 
-const ListViewModel::Rows& ListViewModel::rows() const
-{
-    applyCut();
-    return *rows_;
-}
-
 std::vector<int32_t> ListViewModel::ids() const
 {
-    const size_t count = rows_->size() - cut_;
-    std::vector<int32_t> ids(count);
-    std::copy(rows_->ids(), rows_->ids() + count, ids.begin());
-    return ids;
+    return std::vector<int32_t>(rows_->ids(), rows_->ids() + rowsKept());
 }
 
-std::shared_ptr<const ListViewModel::Rows> ListViewModel::shownRows() const
+size_t ListViewModel::apply(const R13RowChange* changes, size_t count)
 {
-    applyCut();
-    return rows_;
+    size_t applied = 0;
+    bool reserved = false;
+    try {
+        while (applied < count) {
+            const R13RowChange* const run = changes + applied;
+            const size_t rest = count - applied;
+            if (run->kind == R13_ROW_SET) {
+                if (!reserved) {
+                    reserveForSets(run, rest);
+                    reserved = true;
+                }
+                applied += applySets(run, rest);
+            } else if (run->kind == R13_ROW_REMOVE) {
+                applied += applyRemovals(run, rest);
+            } else {
+                break; // a kind this host does not know: the module applies the rest itself
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        // The changes from `applied` on did not happen; the caller learns it from the answer.
+    }
+    return applied;
 }
 
-void ListViewModel::applyCut() const
+size_t ListViewModel::applySets(const R13RowChange* run, size_t most)
+{
+    // The shown column, or none: the layout does not change while the changes apply.
+    const bool hasColumns = !columns.empty();
+    const int32_t shownColumn = hasColumns ? columns.front() : 0;
+    const auto shownText = [hasColumns, shownColumn](const R13RowChange& change) {
+        return hasColumns && change.column == shownColumn && change.units && change.length > 0
+                   ? QStringView(reinterpret_cast<const char16_t*>(change.units), change.length)
+                   : QStringView();
+    };
+    // A refill of the rows shown puts back a run of them; setItem does any other row.
+    const size_t put =
+        putBackRun(most, [run, &shownText](size_t i, int32_t* id, QStringView* text) {
+            if (run[i].kind != R13_ROW_SET)
+                return false;
+            *id = run[i].id;
+            *text = shownText(run[i]);
+            return true;
+        });
+    if (put > 0)
+        return put;
+    setItem(run->id, shownText(*run));
+    return 1;
+}
+
+size_t ListViewModel::applyRemovals(const R13RowChange* run, size_t most)
+{
+    // Emptying a list from its last row cuts a run of rows; removeItem does any other row.
+    const size_t cut = cutLastRun(most, [run](size_t i, int32_t* id) {
+        if (run[i].kind != R13_ROW_REMOVE)
+            return false;
+        *id = run[i].id;
+        return true;
+    });
+    if (cut > 0)
+        return cut;
+    removeItem(run->id);
+    return 1;
+}
+
+void ListViewModel::reserveForSets(const R13RowChange* changes, size_t count)
+{
+    size_t sets = 0;
+    size_t units = 0;
+    for (size_t i = 0; i < count; ++i) {
+        if (changes[i].kind == R13_ROW_SET) {
+            ++sets;
+            units += static_cast<size_t>(std::max(changes[i].length, 0));
+        }
+    }
+    reserveMore(sets, units);
+}
+
+void ListViewModel::endRefill()
 {
     if (cut_ == 0)
         return;
-    const size_t kept = rows_->size() - cut_;
+    const size_t kept = rowsKept();
     // A view shares the rows: they stay as they are for it, and the kept ones are copied,
     // before anything changes, so that a failed copy leaves the rows as they were.
     std::shared_ptr<Rows> copied;
@@ -81,7 +146,7 @@ void ListViewModel::applyCut() const
 
 ListViewModel::Rows& ListViewModel::ownRows()
 {
-    applyCut();
+    endRefill();
     if (rows_.use_count() > 1) {
         // With the room the rows to come asked for, so that they do not copy them again.
         rows_ =
@@ -186,7 +251,7 @@ void ListViewModel::clear()
 // many rows, and testing every row's id against the set searched the set once per row.
 std::vector<int32_t> ListViewModel::selectionInRowOrder() const
 {
-    const Rows& shown = rows(); // the cut rows dropped, so that every kept row has its position
+    const ListRowsPrefix shown = rows();
     std::vector<size_t> positions;
     positions.reserve(selected_.size());
     for (const int32_t id : selected_) {

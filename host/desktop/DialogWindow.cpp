@@ -307,6 +307,7 @@ void DialogWindow::syncListView(int32_t gadget, ListGadget& list)
     list.view->setSelectionMode(rows->multipleSelection ? QAbstractItemView::ExtendedSelection
                                                         : QAbstractItemView::SingleSelection);
     if (list.shownGeneration != rows->generation()) {
+        rows->endRefill();
         list.model->replaceRows(rows->shownRows());
         list.shownGeneration = rows->generation();
     }

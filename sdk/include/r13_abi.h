@@ -180,7 +180,10 @@ enum { R13_ANSWER_OK = 1, R13_ANSWER_YES = 6, R13_ANSWER_NO = 7 };
 /* List-view property: 1 switches multiple selection on, 0 off. */
 #define R13_LISTVIEW_MULTIPLE_SELECTION 1
 
-/* One change of a list view's rows, for list_view_apply. */
+/* One change of a list view's rows, for list_view_apply, which takes an array of them
+ * and steps through it by this struct's size. So R13RowChange never grows: a change that
+ * needs more would be a struct and an entry of its own (docs/abi.md, "Growing the
+ * contract"). */
 enum {
     R13_ROW_SET = 1,   /* as list_view_set_item with a container holding only `units`
                         * under `column` */
@@ -193,6 +196,13 @@ typedef struct R13RowChange {
     int32_t length;        /* R13_ROW_SET: the text's length in units */
     const uint16_t* units; /* R13_ROW_SET: the text (borrowed; may be null for none) */
 } R13RowChange;
+#ifdef __cplusplus
+static_assert(sizeof(R13RowChange) == 4 * sizeof(int32_t) + sizeof(const uint16_t*),
+              "R13RowChange never grows");
+#else
+_Static_assert(sizeof(R13RowChange) == 4 * sizeof(int32_t) + sizeof(const uint16_t*),
+               "R13RowChange never grows");
+#endif
 
 /* Receives item ids; see the rules for sinks at the top. */
 typedef struct R13IdSink {

@@ -5,11 +5,10 @@
  * (container_copy). When the host cannot create the container, the object holds no
  * handle: every Set answers FALSE and every Get gives its fallback.
  *
- * A new container that is given one text (the row of a list view, set again for every
- * row) keeps that text on the SDK's side until the host needs it: a list view takes it
- * from there without a host call, and any other use writes it to the host first. When
- * the host refuses that text then, the call that needed it fails: the list view's
- * SetItem, the dialog's LoadDialogResource, a Get (its fallback) or a further Set.
+ * A container that holds only one text may keep it on the SDK's side until the host needs
+ * it (the rule is KeepText's, below). When the host refuses that text then, the call that
+ * needed it fails: the list view's SetItem, the dialog's LoadDialogResource, a Get (its
+ * fallback) or a further Set.
  */
 #ifndef SDK_CONTAINER_H
 #define SDK_CONTAINER_H
@@ -54,8 +53,8 @@ private:
     Bool Send() const;
     /* Forgets what the SDK knows of the values (the host may change them). */
     void Forget() const;
-    /* The only value the container holds, when the SDK knows it to be one text: the
-     * text, and its id in *id. Null otherwise. */
+    /* The text KeepText keeps as the container's only value, and its id in *id; null
+     * when the container may hold anything else. */
     const String* OnlyText(LONG* id) const
     {
         if (!handle || !known || !hasText)
@@ -63,8 +62,12 @@ private:
         *id = textId;
         return &text;
     }
-    /* Keeps `value` back as the container's one text when it may be; FALSE when the
-     * container holds other values, and the text must go to the host. */
+    /* The "only text" rule. A container the SDK made empty, given texts under one id and
+     * nothing else, keeps the latest text here, and the host container stays empty: a list
+     * view takes the text from here without a host call (the row of a list view, set again
+     * for every row), and any other use (a Get, another value, a copy, GetHandle) writes it
+     * to the host first. FALSE when the container may hold other values, and the text
+     * must go to the host. */
     template <class Text>
     Bool KeepText(LONG id, Text&& value);
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace r13::test {
@@ -74,13 +75,11 @@ TEST(ListViewModel, RemovedRowsLeaveTheSelectionOneByOneOrInARun)
 
     EXPECT_TRUE(view.removeItem(63));
     EXPECT_TRUE(view.removeItem(62));
-    EXPECT_EQ(view.cutLastRun(20,
-                              [](size_t i, int32_t* id) {
-                                  *id = 61 - static_cast<int32_t>(i);
-                                  return true;
-                              }),
-              20u);
-    EXPECT_TRUE(view.putBack(42, u"42"));
+    std::vector<R13RowChange> removals;
+    for (int32_t id = 61; id > 41; --id)
+        removals.push_back({R13_ROW_REMOVE, id, 0, 0, nullptr});
+    EXPECT_EQ(view.apply(removals.data(), removals.size()), 20u);
+    view.setItem(42, u"42"); // the row cut there, put back
     EXPECT_TRUE(view.removeItem(10));
 
     std::vector<int32_t> expected;
@@ -137,6 +136,7 @@ TEST(ListViewModel, ARefillEndsWithTheRowsSetAndSharesTheRowsThatCameBack)
             EXPECT_TRUE(view.removeItem(view.ids()[static_cast<size_t>(line)]));
         view.markChanged();
         if (refill.shownBetween) {
+            view.endRefill(); // as a front-end does before it reads the rows it shows
             EXPECT_TRUE(view.shownRows()->empty());
         }
         view.reserveMore(refill.rows.size());
@@ -145,6 +145,8 @@ TEST(ListViewModel, ARefillEndsWithTheRowsSetAndSharesTheRowsThatCameBack)
         view.markChanged();
 
         EXPECT_EQ(view.rowCount(), static_cast<int>(refill.rows.size()));
+        EXPECT_EQ(rowsOf(view), refill.rows);
+        view.endRefill();
         EXPECT_EQ(rowsOf(view), refill.rows);
         EXPECT_EQ(view.shownRows() == shown, refill.sameRowsShown);
         EXPECT_TRUE(view.selectionInRowOrder().empty()) << "a removed row leaves the selection";
@@ -160,6 +162,117 @@ TEST(ListViewModel, ARefillEndsWithTheRowsSetAndSharesTheRowsThatCameBack)
         }
         EXPECT_EQ(view.rowCount(), 0);
     }
+}
+
+// A change of the module's array; the text stays the caller's, as the module's does.
+R13RowChange setRow(int32_t id, const std::u16string& text, int32_t column = 1)
+{
+    return {R13_ROW_SET, id, column, static_cast<int32_t>(text.size()),
+            reinterpret_cast<const uint16_t*>(text.data())};
+}
+R13RowChange removeRow(int32_t id)
+{
+    return {R13_ROW_REMOVE, id, 0, 0, nullptr};
+}
+
+// apply makes each change of the array, in order, as setItem and removeItem would make it
+// one row at a time: the same rows, the same selection, the same answer. An unknown kind
+// ends it there, and the changes after it do not happen.
+TEST(ListViewModel, ApplyMakesEachChangeAsTheRowEntriesWould)
+{
+    const std::u16string a = u"a", b = u"b", c = u"c", x = u"x", none;
+    struct Case {
+        const char* name;
+        std::vector<R13RowChange> changes;
+        size_t applied;
+    };
+    const R13RowChange unknown = {7, 1, 1, 1, reinterpret_cast<const uint16_t*>(x.data())};
+    const R13RowChange nullText = {R13_ROW_SET, 5, 1, 3, nullptr};
+    for (const Case& test : {
+             Case{"a refill of the same rows",
+                  {removeRow(2), removeRow(1), removeRow(0), setRow(0, a), setRow(1, b),
+                   setRow(2, c)},
+                  6},
+             Case{"a refill with a text changed and a row fewer",
+                  {removeRow(2), removeRow(1), removeRow(0), setRow(0, a), setRow(1, x)},
+                  5},
+             Case{"a row from the middle, then a row that replaces another's text",
+                  {removeRow(1), setRow(2, x), setRow(1, b)},
+                  3},
+             Case{"a removal of an id with no row", {removeRow(9), setRow(3, x)}, 2},
+             Case{"a text under a column the view does not show", {setRow(4, x, 2)}, 1},
+             Case{"a text given as null", {nullText}, 1},
+             Case{"a kind the host does not know", {removeRow(2), unknown, removeRow(1)}, 1},
+             Case{"nothing", {}, 0},
+         }) {
+        SCOPED_TRACE(test.name);
+        ListViewModel batched;
+        ListViewModel oneByOne;
+        for (ListViewModel* view : {&batched, &oneByOne}) {
+            view->columns = {1};
+            view->setItem(0, u"a");
+            view->setItem(1, u"b");
+            view->setItem(2, u"c");
+            view->setSelectedIds({0, 2});
+        }
+        EXPECT_EQ(batched.apply(test.changes.data(), test.changes.size()), test.applied);
+        for (size_t i = 0; i < test.applied; ++i) {
+            const R13RowChange& change = test.changes[i];
+            if (change.kind == R13_ROW_REMOVE) {
+                oneByOne.removeItem(change.id);
+            } else {
+                const bool shown = change.column == 1 && change.units;
+                oneByOne.setItem(
+                    change.id, shown ? QStringView(reinterpret_cast<const char16_t*>(change.units),
+                                                   change.length)
+                                     : QStringView());
+            }
+        }
+        EXPECT_EQ(rowsOf(batched), rowsOf(oneByOne));
+        EXPECT_EQ(batched.ids(), oneByOne.ids());
+        EXPECT_EQ(batched.selectionInRowOrder(), oneByOne.selectionInRowOrder());
+        batched.endRefill();
+        oneByOne.endRefill();
+        EXPECT_EQ(rowsOf(batched), rowsOf(oneByOne));
+    }
+}
+
+// The rows a refill cut stay held, and the readers leave them so: a refill read between
+// its removals and its rows set still puts back the rows the view shows. endRefill drops
+// the rows cut and not set again, and the view keeps the rows it showed.
+TEST(ListViewModel, ReadersLeaveTheRowsCutUntilTheRefillEnds)
+{
+    const std::u16string texts[] = {u"a", u"b", u"c", u"d"};
+    ListViewModel view;
+    view.columns = {1};
+    for (int32_t id = 0; id < 4; ++id)
+        view.setItem(id, QStringView(texts[id]));
+    view.setSelectedIds({1, 3});
+    const std::shared_ptr<const ListViewModel::Rows> shown = view.shownRows();
+
+    const std::vector<R13RowChange> removals{removeRow(3), removeRow(2), removeRow(1)};
+    ASSERT_EQ(view.apply(removals.data(), removals.size()), 3u);
+    // Every reader sees the one row kept, and none drops the rows cut.
+    EXPECT_EQ(view.rowCount(), 1);
+    EXPECT_EQ(rowsOf(view), (std::vector<std::pair<int32_t, QString>>{{0, "a"}}));
+    EXPECT_EQ(view.rows().size(), 1u);
+    EXPECT_EQ(view.ids(), std::vector<int32_t>{0});
+    EXPECT_TRUE(view.selectionInRowOrder().empty());
+    EXPECT_EQ(view.shownRows(), shown) << "the rows cut are still the rows shown";
+
+    const std::vector<R13RowChange> sets{setRow(1, texts[1]), setRow(2, texts[2])};
+    ASSERT_EQ(view.apply(sets.data(), sets.size()), 2u);
+    EXPECT_EQ(view.rowCount(), 3);
+    EXPECT_EQ(view.shownRows(), shown) << "the rows set again were put back, not copied";
+
+    view.endRefill();
+    EXPECT_NE(view.shownRows(), shown) << "the row cut and not set again is gone";
+    EXPECT_EQ(rowsOf(view),
+              (std::vector<std::pair<int32_t, QString>>{{0, "a"}, {1, "b"}, {2, "c"}}));
+    EXPECT_EQ(shown->size(), 4u) << "the view keeps the rows it showed";
+    EXPECT_FALSE(view.removeItem(3)) << "no position is left for the row dropped";
+    view.endRefill(); // nothing cut: nothing changes
+    EXPECT_EQ(view.rowCount(), 3);
 }
 
 } // namespace

@@ -1,0 +1,201 @@
+#include "sdk_rowbatch.h"
+
+#include "sdk_internal.h"
+#include "sdk_listview.h"
+
+namespace sdk_detail {
+
+namespace {
+
+/* The batches not yet handed to the host. A plug-in need not say DataChanged: every row it
+ * set must be in the host's rows before the host has control again, so each place where the
+ * SDK gives control back (c4d_main, and every override it runs for the host) hands them all
+ * over. Those places know no list view, so the batches are listed here, each from its start
+ * to its hand-over. */
+RowBatch* pending = nullptr;
+
+} // namespace
+
+RowBatch* RowBatch::Start(GeListView* owner)
+{
+    R13Dialog* dialog = owner->Dialog();
+    if (!t_C4DOS || !R13_HOST_TABLE_HAS(t_C4DOS, list_view_apply) || !t_C4DOS->list_view_apply ||
+        !dialog)
+        return nullptr;
+    RowBatch* started = static_cast<RowBatch*>(SdkAlloc(sizeof(RowBatch), __FILE__, __LINE__));
+    if (!started)
+        return nullptr;
+    started->owner = owner;
+    started->changes.Init();
+    started->units.Init();
+    started->ids.Init();
+    started->above = NO_ID;
+    started->idsArrived = FALSE;
+    // The rows as the host holds them now, in one call.
+    const R13IdSink sink = {started, TakeIds};
+    t_C4DOS->list_view_apply(dialog, owner->Gadget(), nullptr, 0, sink);
+    if (!started->idsArrived) {
+        started->Release();
+        SdkFree(started);
+        return nullptr;
+    }
+    started->Link();
+    return started;
+}
+
+Bool RowBatch::End(RowBatch* batch)
+{
+    // Out of the list first: a call into the host below must not hand this batch again.
+    batch->Unlink();
+    const Bool all = batch->Hand();
+    batch->Release();
+    SdkFree(batch);
+    return all;
+}
+
+void RowBatch::HandAll()
+{
+    while (pending)
+        pending->owner->Flush();
+}
+
+void RowBatch::TakeIds(void* context, const int32_t* ids, int32_t count)
+{
+    RowBatch* batch = static_cast<RowBatch*>(context);
+    if (count < 0 || (count > 0 && !ids) || !batch->ids.Reserve(count))
+        return;
+    if (count > 0)
+        memcpy(batch->ids.data, ids, static_cast<size_t>(count) * sizeof(int32_t));
+    batch->ids.count = count;
+    batch->above = NO_ID;
+    for (int32_t i = 0; i < count; ++i) {
+        if (ids[i] >= batch->above)
+            batch->above = static_cast<int64_t>(ids[i]) + 1;
+    }
+    batch->idsArrived = TRUE;
+}
+
+void RowBatch::Link()
+{
+    previous = nullptr;
+    next = pending;
+    if (pending)
+        pending->previous = this;
+    pending = this;
+}
+
+void RowBatch::Unlink()
+{
+    if (previous)
+        previous->next = next;
+    else
+        pending = next;
+    if (next)
+        next->previous = previous;
+}
+
+void RowBatch::Release()
+{
+    changes.Release();
+    units.Release();
+    ids.Release();
+}
+
+Bool RowBatch::Hand()
+{
+    if (changes.count == 0)
+        return TRUE;
+    if (!t_C4DOS)
+        return FALSE; // no host left to take them
+    R13Dialog* dialog = owner->Dialog();
+    const int32_t applied = t_C4DOS->list_view_apply(dialog, owner->Gadget(), changes.data,
+                                                     changes.count, R13IdSink{nullptr, nullptr});
+    const int32_t done = applied < 0 ? 0 : applied;
+    const Bool all = done >= changes.count ? TRUE : FALSE;
+    for (int32_t i = done; i < changes.count; ++i)
+        OneByOne(dialog, owner->Gadget(), changes.data[i]);
+    changes.count = 0;
+    units.count = 0;
+    return all;
+}
+
+/* A change as the entry for one row makes it. */
+void RowBatch::OneByOne(R13Dialog* dialog, int32_t gadget, const R13RowChange& change)
+{
+    if (change.kind == R13_ROW_REMOVE) {
+        if (auto remove = HostFn(&R13HostTable::list_view_remove_item))
+            remove(dialog, gadget, change.id);
+        return;
+    }
+    auto create = HostFn(&R13HostTable::container_new);
+    auto release = HostFn(&R13HostTable::container_free);
+    auto setText = HostFn(&R13HostTable::container_set_string);
+    auto set = HostFn(&R13HostTable::list_view_set_item);
+    R13Container* row = create ? create() : nullptr;
+    if (row && setText && set && setText(row, change.column, change.units, change.length))
+        set(dialog, gadget, change.id, row);
+    if (row && release)
+        release(row);
+}
+
+Bool RowBatch::AddRowGrowing(int32_t id, int32_t column, const uint16_t* text, int32_t length)
+{
+    const R13RowChange change = {R13_ROW_SET, id, column, length, nullptr};
+    if (!ids.Reserve(ids.count + 1) || !Add(change, text, length))
+        return FALSE;
+    ids.data[ids.count++] = id;
+    above = static_cast<int64_t>(id) + 1;
+    return TRUE;
+}
+
+/* Adds a change, handing the ones before to the host first when the batch is full.
+ * FALSE when it could not be added; the batch may then be gone (the caller goes on one
+ * call at a time). */
+Bool RowBatch::Add(const R13RowChange& change, const uint16_t* text, int32_t length)
+{
+    if (length < 0 || length > MOST_UNITS)
+        return FALSE;
+    if (changes.count == MOST_CHANGES || units.count > MOST_UNITS - length) {
+        if (!Hand()) {
+            owner->Flush(TRUE);
+            return FALSE;
+        }
+    }
+    if (!changes.Reserve(changes.count + 1))
+        return FALSE;
+    const uint16_t* room = units.data;
+    if (!units.Reserve(units.count + length))
+        return FALSE;
+    if (units.data != room)
+        PointAtTexts();
+    R13RowChange& added = changes.data[changes.count++];
+    added = change;
+    added.units = nullptr;
+    if (length > 0) {
+        added.units = units.data + units.count;
+        memcpy(units.data + units.count, text, static_cast<size_t>(length) * sizeof(uint16_t));
+    }
+    units.count += length;
+    return TRUE;
+}
+
+/* Points every row set at its text again, after the texts moved to a larger block: they
+ * lie one after another in the order of the rows set. */
+void RowBatch::PointAtTexts()
+{
+    const uint16_t* text = units.data;
+    for (int32_t i = 0; i < changes.count; ++i) {
+        R13RowChange& change = changes.data[i];
+        if (change.kind != R13_ROW_SET)
+            continue;
+        change.units = change.length > 0 ? text : nullptr;
+        text += change.length;
+    }
+}
+
+void FlushRowBatches() noexcept
+{
+    RowBatch::HandAll();
+}
+
+} // namespace sdk_detail
