@@ -184,13 +184,15 @@ enum { R13_ANSWER_OK = 1, R13_ANSWER_YES = 6, R13_ANSWER_NO = 7 };
  * and steps through it by this struct's size. So R13RowChange never grows: a change that
  * needs more would be a struct and an entry of its own (docs/abi.md, "Growing the
  * contract"). */
+/* A row change's kind: one of the R13_ROW_*. */
+typedef int32_t R13RowKind;
 enum {
     R13_ROW_SET = 1,   /* as list_view_set_item with a container holding only `units`
                         * under `column` */
     R13_ROW_REMOVE = 2 /* as list_view_remove_item; column, units and length unused */
 };
 typedef struct R13RowChange {
-    int32_t kind;          /* R13_ROW_* */
+    R13RowKind kind;       /* R13_ROW_* */
     int32_t id;            /* the row's item id */
     int32_t column;        /* R13_ROW_SET: the column id the text belongs to */
     int32_t length;        /* R13_ROW_SET: the text's length in units */
