@@ -1,6 +1,7 @@
 #include "TableReporter.h"
 
 #include <cstdio>
+#include <functional>
 #include <set>
 #include <string>
 #include <utility>
@@ -82,73 +83,100 @@ Row ratioRow(std::string step, std::string size, std::string varnel, std::string
     return row;
 }
 
-} // namespace
+using Result = TableReporter::Result;
 
-bool TableReporter::printTable(std::FILE* out) const
-{
-    std::set<int> sizes;
-    for (const auto& [name, result] : results_) {
-        const size_t slash = name.rfind('/');
-        if (slash != std::string::npos &&
-            name.find_first_not_of("0123456789", slash + 1) == std::string::npos)
-            sizes.insert(std::stoi(name.substr(slash + 1)));
+// The rows of the table, step by step, from the results of one run.
+class StepRows {
+public:
+    StepRows(std::set<int> sizes, std::function<const Result*(const std::string&)> find)
+        : sizes_(std::move(sizes)), find_(std::move(find))
+    {
     }
-    sizes.erase(0); // the empty tree only serves the memory step, beside the others
-    auto at = [&](const char* step, int folders) {
-        return find(std::string(step) + "/" + std::to_string(folders));
-    };
-    std::vector<Row> rows;
 
-    for (int n : sizes) {
+    void scan();
+    // Linear: per folder, the step grows no faster than its floor does (both taken side by
+    // side, so the machine's drift cancels; the floor itself grows a little with the tree, as
+    // the kernel's caches fill). The bound leaves room for the noise of two ratios.
+    void perFolder(const char* step, const char* label, double fixedOf(const Result&));
+    void refresh();
+    void moveBlock();
+    void moves();
+    void commit();
+    void opening();
+    void walk();
+    void memory();
+    void modules();
+
+    const std::vector<Row>& rows() const { return rows_; }
+
+private:
+    const Result* at(const char* step, int folders) const
+    {
+        return find_(std::string(step) + "/" + std::to_string(folders));
+    }
+
+    std::set<int> sizes_;
+    std::function<const Result*(const std::string&)> find_;
+    std::vector<Row> rows_;
+};
+
+void StepRows::scan()
+{
+    for (int n : sizes_) {
         const Result* varnel = at("scan/varnel", n);
         const Result* limit = at("scan/limit", n);
         if (!varnel || !limit)
             continue;
         const double floor = limitOf(varnel->counters, limit->milliseconds);
-        rows.push_back(ratioRow("scan", grouped(n), ms(varnel->milliseconds),
-                                ms(floor) + " two passes, one opening",
-                                varnel->milliseconds / floor, 1.2, n >= 10000));
+        rows_.push_back(ratioRow("scan", grouped(n), ms(varnel->milliseconds),
+                                 ms(floor) + " two passes, one opening",
+                                 varnel->milliseconds / floor, 1.2, n >= 10000));
     }
-    // Linear: per folder, the step grows no faster than its floor does (both taken side by
-    // side, so the machine's drift cancels; the floor itself grows a little with the tree, as
-    // the kernel's caches fill). The bound leaves room for the noise of two ratios.
-    const int smallest = sizes.empty() ? 0 : *sizes.begin();
-    auto perFolderRow = [&](const char* step, const char* label, double fixedOf(const Result&)) {
-        for (int n : sizes) {
-            const Result* base = at(step, smallest);
-            const Result* varnel = at(step, n);
-            if (n == smallest || !base || !varnel || !base->counters.count("limit_ms") ||
-                !varnel->counters.count("limit_ms"))
-                continue;
-            const double perFolder = (varnel->milliseconds - fixedOf(*varnel)) * 1e3 / n;
-            const double growth =
-                perFolder / ((base->milliseconds - fixedOf(*base)) * 1e3 / smallest);
-            const double limitGrowth =
-                (varnel->counters.at("limit_ms") / n) / (base->counters.at("limit_ms") / smallest);
-            Row row{label,
-                    grouped(n) + " vs " + grouped(smallest),
-                    format("%.2f µs, ", perFolder) + format("grew ×%.2f", growth),
-                    format("floor grew ×%.2f", limitGrowth),
-                    format("×%.2f", growth / limitGrowth),
-                    "linear: ≤ ×1.1"};
-            row.met = growth / limitGrowth <= 1.1;
-            rows.push_back(row);
-        }
-    };
-    perFolderRow("scan/varnel", "scan per folder", [](const Result&) { return 0.0; });
-    for (int n : sizes) {
+}
+
+void StepRows::perFolder(const char* step, const char* label, double fixedOf(const Result&))
+{
+    const int smallest = sizes_.empty() ? 0 : *sizes_.begin();
+    for (int n : sizes_) {
+        const Result* base = at(step, smallest);
+        const Result* varnel = at(step, n);
+        if (n == smallest || !base || !varnel || !base->counters.count("limit_ms") ||
+            !varnel->counters.count("limit_ms"))
+            continue;
+        const double perFolder = (varnel->milliseconds - fixedOf(*varnel)) * 1e3 / n;
+        const double growth = perFolder / ((base->milliseconds - fixedOf(*base)) * 1e3 / smallest);
+        const double limitGrowth =
+            (varnel->counters.at("limit_ms") / n) / (base->counters.at("limit_ms") / smallest);
+        Row row{label,
+                grouped(n) + " vs " + grouped(smallest),
+                format("%.2f µs, ", perFolder) + format("grew ×%.2f", growth),
+                format("floor grew ×%.2f", limitGrowth),
+                format("×%.2f", growth / limitGrowth),
+                "linear: ≤ ×1.1"};
+        row.met = growth / limitGrowth <= 1.1;
+        rows_.push_back(row);
+    }
+}
+
+void StepRows::refresh()
+{
+    for (int n : sizes_) {
         const Result* varnel = at("refresh/varnel", n);
         if (!varnel || varnel->counters.count("qt_ms") == 0)
             continue;
         const double qt = varnel->counters.at("qt_ms");
-        rows.push_back(ratioRow("refresh", grouped(n) + " rows", ms(varnel->milliseconds),
-                                ms(qt) + " QStringListModel", varnel->milliseconds / qt, 1.5,
-                                true));
+        rows_.push_back(ratioRow("refresh", grouped(n) + " rows", ms(varnel->milliseconds),
+                                 ms(qt) + " QStringListModel", varnel->milliseconds / qt, 1.5,
+                                 true));
     }
-    // A block of half the rows moved: linear when the time per row moved stays about flat
-    // from one size to the next (removing the rows one at a time made it grow tenfold).
+}
+
+// A block of half the rows moved: linear when the time per row moved stays about flat from
+// one size to the next (removing the rows one at a time made it grow tenfold).
+void StepRows::moveBlock()
+{
     int previous = 0;
-    for (int n : sizes) {
+    for (int n : sizes_) {
         const Result* move = at("move/varnel", n);
         if (!move)
             continue;
@@ -159,11 +187,15 @@ bool TableReporter::printTable(std::FILE* out) const
             row.ratio = format("×%.2f per row vs ",
                                perRow / (before->milliseconds * 1e3 / (previous / 2.0))) +
                         grouped(previous);
-        rows.push_back(row);
+        rows_.push_back(row);
         previous = n;
     }
-    // Rows moved between the lists on the desktop, each way beside Qt's two lists making the
-    // same change in the same iterations.
+}
+
+// Rows moved between the lists on the desktop, each way beside Qt's two lists making the
+// same change in the same iterations.
+void StepRows::moves()
+{
     const struct {
         const char* step;
         const char* label;
@@ -175,7 +207,7 @@ bool TableReporter::printTable(std::FILE* out) const
         {"move-one/desktop", "move one row", {"to inactive", "to active"}, 1.5},
     };
     for (const auto& move : moves) {
-        for (int n : sizes) {
+        for (int n : sizes_) {
             const Result* varnel = at(move.step, n);
             if (!varnel)
                 continue;
@@ -191,7 +223,7 @@ bool TableReporter::printTable(std::FILE* out) const
                 // nearly all of.
                 const std::string call =
                     c.count(key + "_call_ms") ? " (call " + ms(c.at(key + "_call_ms")) + ")" : "";
-                rows.push_back(
+                rows_.push_back(
                     ratioRow(std::string(move.label) + ", " + move.ways[way],
                              grouped(n) + " rows (" +
                                  grouped(static_cast<long>(c.count("moved") ? c.at("moved") : 0)) +
@@ -201,7 +233,11 @@ bool TableReporter::printTable(std::FILE* out) const
             }
         }
     }
-    for (int n : sizes) {
+}
+
+void StepRows::commit()
+{
+    for (int n : sizes_) {
         const Result* varnel = at("commit/varnel", n);
         if (!varnel)
             continue;
@@ -213,42 +249,51 @@ bool TableReporter::printTable(std::FILE* out) const
                 continue;
             const double took = c.at(name + "_ms");
             const double floor = c.at(name + "_limit_ms");
-            rows.push_back(ratioRow("commit, " + name + " all",
-                                    grouped(n) + " (" + grouped(renames) + " renames)", ms(took),
-                                    ms(floor) + " = read once " + ms(c.at(name + "_read_ms")) +
-                                        " + renameat2 " + ms(c.at(name + "_rename_ms")) +
-                                        " + two passes " + ms(c.at(name + "_rescan_ms")),
-                                    took / floor, 1.1, n >= 10000));
+            rows_.push_back(ratioRow("commit, " + name + " all",
+                                     grouped(n) + " (" + grouped(renames) + " renames)", ms(took),
+                                     ms(floor) + " = read once " + ms(c.at(name + "_read_ms")) +
+                                         " + renameat2 " + ms(c.at(name + "_rename_ms")) +
+                                         " + two passes " + ms(c.at(name + "_rescan_ms")),
+                                     took / floor, 1.1, n >= 10000));
         }
     }
-    for (int n : sizes) {
+}
+
+void StepRows::opening()
+{
+    for (int n : sizes_) {
         const Result* open = at("open/varnel", n);
         if (!open || !open->counters.count("limit_ms") || !open->counters.count("fixed_ms"))
             continue;
         const double floor = open->counters.at("limit_ms");
         const double fixed = open->counters.at("fixed_ms");
-        rows.push_back(ratioRow(
+        rows_.push_back(ratioRow(
             "opening", grouped(n), ms(open->milliseconds),
             ms(floor) + " two passes + " + ms(fixed) + " opening over no folders",
             (open->milliseconds - fixed) / floor, 1.2, n >= 10000, " after the fixed cost"));
     }
-    perFolderRow("open/varnel", "opening per folder", [](const Result& r) {
-        return r.counters.count("fixed_ms") ? r.counters.at("fixed_ms") : 0.0;
-    });
-    for (int n : sizes) {
+}
+
+void StepRows::walk()
+{
+    for (int n : sizes_) {
         const Result* walk = at("walk/r13host", n);
         if (!walk || !walk->counters.count("limit_ms"))
             continue;
         const double floor = walk->counters.at("limit_ms");
         const long modules =
             static_cast<long>(walk->counters.count("modules") ? walk->counters.at("modules") : 0);
-        rows.push_back(ratioRow(
+        rows_.push_back(ratioRow(
             "host's start-up walk", grouped(n) + " (" + grouped(modules) + " module files)",
             ms(walk->milliseconds), ms(floor) + " one pass + fstatat per module file",
             walk->milliseconds / floor, 1.2, n >= 10000));
     }
+}
+
+void StepRows::memory()
+{
     const Result* empty = at("memory/r13host", 0);
-    for (int n : sizes) {
+    for (int n : sizes_) {
         const Result* peak = at("memory/r13host", n);
         if (n == 0 || !peak || !empty)
             continue;
@@ -262,24 +307,56 @@ bool TableReporter::printTable(std::FILE* out) const
                 format("%.2f KiB per folder", perFolder) + format(" (%.2f in all)", peakKiB / n),
                 n >= 100000 ? "≤ 0.6 KiB" : "≤ 1 KiB"};
         row.met = perFolder <= (n >= 100000 ? 0.6 : 1.0);
-        rows.push_back(row);
+        rows_.push_back(row);
     }
+}
 
-    // A headless host started over a thousand module files and ended again, against
-    // loading each (walk, stat, dlopen, dlsym), keeping them open and closing them all.
+// A headless host started over a thousand module files and ended again, against loading each
+// (walk, stat, dlopen, dlsym), keeping them open and closing them all.
+void StepRows::modules()
+{
     for (const char* kind : {"working", "failing"}) {
-        const Result* start = find(std::string("modules/") + kind);
+        const Result* start = find_(std::string("modules/") + kind);
         if (!start || !start->counters.count("limit_ms") || !start->counters.count("modules"))
             continue;
         const double floor = start->counters.at("limit_ms");
-        rows.push_back(
+        rows_.push_back(
             ratioRow(std::string("start and end, ") + kind + " modules",
                      grouped(static_cast<long>(start->counters.at("modules"))) + " modules",
                      ms(start->milliseconds),
                      ms(floor) + " walk, stat, dlopen, dlsym, kept open, then closed",
                      start->milliseconds / floor, 1.5, true));
     }
+}
 
+} // namespace
+
+bool TableReporter::printTable(std::FILE* out) const
+{
+    std::set<int> sizes;
+    for (const auto& [name, result] : results_) {
+        const size_t slash = name.rfind('/');
+        if (slash != std::string::npos &&
+            name.find_first_not_of("0123456789", slash + 1) == std::string::npos)
+            sizes.insert(std::stoi(name.substr(slash + 1)));
+    }
+    sizes.erase(0); // the empty tree only serves the memory step, beside the others
+    StepRows steps(sizes, [this](const std::string& name) { return find(name); });
+    steps.scan();
+    steps.perFolder("scan/varnel", "scan per folder", [](const Result&) { return 0.0; });
+    steps.refresh();
+    steps.moveBlock();
+    steps.moves();
+    steps.commit();
+    steps.opening();
+    steps.perFolder("open/varnel", "opening per folder", [](const Result& r) {
+        return r.counters.count("fixed_ms") ? r.counters.at("fixed_ms") : 0.0;
+    });
+    steps.walk();
+    steps.memory();
+    steps.modules();
+
+    const std::vector<Row>& rows = steps.rows();
     bool allMet = !rows.empty();
     std::fprintf(out, "\n| step | folders | Varnel | reference | ratio | target | "
                       "|\n|---|---|---|---|---|---|---|\n");

@@ -15,11 +15,13 @@ public:
     // Prints the table of what ran; false when a target was missed or nothing ran.
     bool printTable(std::FILE* out) const;
 
-private:
+    // One step as it ran: the median's time and its counters.
     struct Result {
         double milliseconds = 0;
         std::map<std::string, double> counters;
     };
+
+private:
     const Result* find(const std::string& name) const;
 
     std::map<std::string, Result> results_;
