@@ -249,6 +249,43 @@ TEST(VarnelOnWindowsCommit, ARenameTheSystemRefusesIsSkippedAndTheListsShowTheDi
     }
 }
 
+// A link that closes a cycle yields nothing: the scan lists its folder once, the loader
+// loads Varnel once, and a commit renames nothing outside the roots.
+TEST(VarnelOnWindowsScan, ALinkThatClosesACycleYieldsNothingAndNothingOutsideIsRenamed)
+{
+    for (const cases::LinkCycle& c : cases::kLinkCycles) {
+        SCOPED_TRACE(c.name);
+        WindowsTree tree;
+        installVarnel(tree);
+        const std::string outside = joinPath(tree.base(), cases::kOutsideFile);
+        WindowsTree::write(outside, "outside");
+        const std::string file = joinPath(tree.userPlugins(), c.file);
+        WindowsTree::write(file, "inside");
+        const std::string link = joinPath(tree.userPlugins(), c.link);
+        if (!WindowsTree::link(link, c.target))
+            GTEST_SKIP() << "the system makes no symbolic link here: " << link;
+        TestHost host(tree.startup(), tree.user());
+        host.start();
+        EXPECT_EQ(
+            std::count(host.console().begin(), host.console().end(),
+                       "wintesthost: loaded: " +
+                           joinPath(tree.startupPlugins(), "Varnel\\Varnel." R13_MODULE_SUFFIX)),
+            1);
+        ASSERT_TRUE(host.invoke(kVarnelId));
+        EXPECT_EQ(host.rows(IDC_ACTIVE_LIST), Lines({c.row}));
+        EXPECT_EQ(host.rows(IDC_INACTIVE_LIST), Lines());
+        host.send(IDM_DEACTIVATE_ALL);
+        host.answer(true);
+        host.send(IDC_COMMIT);
+        EXPECT_TRUE(WindowsTree::exists(file + "_DEACT"));
+        EXPECT_EQ(WindowsTree::read(outside), "outside");
+        EXPECT_EQ(WindowsTree::files(joinPath(tree.base(), "outside")), Lines({"Out/o.cdl64"}));
+        EXPECT_EQ(host.rows(IDC_ACTIVE_LIST), Lines());
+        EXPECT_EQ(host.rows(IDC_INACTIVE_LIST), Lines({c.row}));
+        EXPECT_TRUE(host.refusedRenames().empty());
+    }
+}
+
 // Roots given with '/', with '\', and with both: the same lists and the same renames.
 TEST(VarnelOnWindowsPaths, EitherSeparatorInTheRootsGivesTheSameListsAndRenames)
 {
