@@ -16,7 +16,9 @@
 //    FindFirstFileW; a folder that closes a cycle of links (a symbolic link or a junction
 //    to a folder its own path passes through) yields nothing, so the loader's walk and a
 //    module's end; renames with MoveFileExW without MOVEFILE_REPLACE_EXISTING, so a rename
-//    never replaces a file; reaches paths beyond MAX_PATH with the "\\?\" prefix;
+//    never replaces a file; reaches paths beyond MAX_PATH with the "\\?\" prefix, after
+//    resolving "." and ".." elements as the system does without it (the roots it is given
+//    are handed to the modules so resolved);
 //  - UTF-8 paths across the table (WTF-8 for a name the system gives with an unpaired
 //    surrogate), UTF-16 toward the system;
 //  - a call into a module that faults (an access violation or any other structured

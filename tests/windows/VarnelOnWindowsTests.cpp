@@ -329,6 +329,29 @@ TEST(VarnelOnWindowsPaths, EitherSeparatorInTheRootsGivesTheSameListsAndRenames)
     }
 }
 
+// Roots spelt with "." and "..": the host resolves them as the system does without the
+// "\\?\" prefix, lists and renames as with the plain roots, and hands the modules its
+// start-up folders so resolved (the manual's path is built on them).
+TEST(VarnelOnWindowsPaths, RootsSpeltWithDotElementsGiveTheSameListsAndRenames)
+{
+    WindowsTree tree;
+    installVarnel(tree);
+    WindowsTree::write(joinPath(tree.userPlugins(), "Outer/o.cdl64"));
+    TestHost host(joinPath(tree.base(), "startup\\.\\..\\startup"),
+                  joinPath(tree.base(), "nowhere/../user/."));
+    host.start();
+    ASSERT_TRUE(host.hasCommand(kVarnelId)) << "Varnel found its resources";
+    ASSERT_TRUE(host.invoke(kVarnelId));
+    EXPECT_EQ(host.rows(IDC_ACTIVE_LIST), Lines({"Outer"}));
+    host.send(IDM_DEACTIVATE_ALL);
+    host.answer(true);
+    host.send(IDC_COMMIT);
+    EXPECT_EQ(WindowsTree::files(joinPath(tree.userPlugins(), "Outer")), Lines({"o.cdl64_DEACT"}));
+    EXPECT_EQ(host.rows(IDC_INACTIVE_LIST), Lines({"Outer"}));
+    host.send(IDM_MANUAL);
+    EXPECT_EQ(host.openedFiles(), Lines({joinPath(tree.startupPlugins(), "Varnel\\Varnel.pdf")}));
+}
+
 // A plug-in folder deeper than MAX_PATH, and names beyond the Basic Multilingual Plane:
 // listed by their names, renamed in place, nothing else touched.
 TEST_F(VarnelOnWindows, ReachesPathsBeyondMaxPathAndKeepsNamesOutsideTheBmp)

@@ -88,6 +88,12 @@ std::string plainPath(const std::string& path)
     return plain;
 }
 
+std::wstring wide(const std::string& path)
+{
+    const std::u16string units = toUtf16(path);
+    return std::wstring(units.begin(), units.end());
+}
+
 // A folder's volume and file index, through every link on its path; FALSE when it cannot
 // be opened.
 struct FileId {
@@ -206,20 +212,16 @@ std::string normalPath(const std::string& path)
 
 std::wstring systemPath(const std::string& path)
 {
-    std::u16string units = toUtf16(path);
-    for (char16_t& unit : units) {
-        if (unit == u'/')
-            unit = u'\\';
+    const size_t root = rootLength(path);
+    if (root == std::string::npos) {
+        std::wstring relative = wide(path);
+        std::replace(relative.begin(), relative.end(), L'/', L'\\');
+        return relative;
     }
-    std::wstring wide(units.begin(), units.end());
-    const bool drive = wide.size() >= 3 && wide[1] == L':' && wide[2] == L'\\';
-    const bool unc = wide.size() >= 2 && wide[0] == L'\\' && wide[1] == L'\\' &&
-                     (wide.size() < 3 || wide[2] != L'?');
-    if (drive)
-        return L"\\\\?\\" + wide;
-    if (unc)
-        return L"\\\\?\\UNC\\" + wide.substr(2);
-    return wide;
+    const std::wstring plain = wide(plainPath(path));
+    if (root == 2)
+        return L"\\\\?\\" + plain;
+    return L"\\\\?\\UNC\\" + plain.substr(2);
 }
 
 std::string joinPath(const std::string& folder, const std::string& name)

@@ -26,8 +26,9 @@ std::u16string toUtf16(const std::string& bytes);
 std::string normalPath(const std::string& path);
 
 // A path of the table as the system's wide path: separators made backslashes, and a drive
-// path or a UNC path given the "\\?\" prefix, which lifts MAX_PATH (260 characters) and
-// takes the path as it stands. Any other path (relative) is only converted.
+// path or a UNC path made normal (normalPath, and no doubled separator) and given the
+// "\\?\" prefix, which lifts MAX_PATH (260 characters) and makes the system take the path
+// as it stands, "." and ".." as names. Any other path (relative) is only converted.
 std::wstring systemPath(const std::string& path);
 
 // The folder `path` joined with `name`, one backslash between.
