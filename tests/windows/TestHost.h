@@ -19,6 +19,9 @@
 //    never replaces a file; reaches paths beyond MAX_PATH with the "\\?\" prefix, after
 //    resolving "." and ".." elements as the system does without it (the roots it is given
 //    are handed to the modules so resolved);
+//  - tests a file's suffix on its long name alone, never on the short (8.3) name a volume
+//    may give it as well ("TOOL~1.CDL" for "Tool.cdl_DEACT"), so a deactivated module is
+//    never loaded;
 //  - UTF-8 paths across the table (WTF-8 for a name the system gives with an unpaired
 //    surrogate), UTF-16 toward the system;
 //  - a call into a module that faults (an access violation or any other structured

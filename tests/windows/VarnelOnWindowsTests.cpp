@@ -430,6 +430,35 @@ TEST_F(VarnelOnWindows, ADllOfTheOtherArchitectureIsNamedAsSuch)
     EXPECT_TRUE(host.hasCommand(kVarnelId));
 }
 
+// A deactivated module on a volume that makes short (8.3) names: "winprobe.cdl64_DEACT"
+// (or ".cdl_DEACT") also has a short name like "WINPRO~1.CDL", which a search for "*.cdl"
+// finds. The host tests the long name's suffix alone, so the module is not loaded, and
+// Varnel lists its folder as inactive.
+TEST_F(VarnelOnWindows, ADeactivatedModuleIsNotLoadedThroughItsShortName)
+{
+    const std::string folder = joinPath(tree.userPlugins(), "Probe");
+    WindowsTree::copy(buildPath(R13_TEST_MODULE_DIR "/winprobe"), folder);
+    const std::string active = joinPath(folder, "winprobe." R13_MODULE_SUFFIX);
+    const std::string deactivated = active + "_DEACT";
+    ASSERT_TRUE(MoveFileW(systemPath(active).c_str(), systemPath(deactivated).c_str()));
+    wchar_t shortName[MAX_PATH];
+    const DWORD length = GetShortPathNameW(systemPath(deactivated).c_str(), shortName, MAX_PATH);
+    const std::wstring shortPath(shortName, length < MAX_PATH ? length : 0);
+    const size_t dot = shortPath.rfind(L'.');
+    if (dot == std::wstring::npos || _wcsicmp(shortPath.c_str() + dot, L".cdl") != 0)
+        GTEST_SKIP() << "this volume gives the module no short name with the suffix .CDL";
+    WIN32_FIND_DATAW found;
+    const HANDLE search = FindFirstFileW(systemPath(joinPath(folder, "*.cdl")).c_str(), &found);
+    ASSERT_NE(search, INVALID_HANDLE_VALUE) << "a search for *.cdl finds the module";
+    FindClose(search);
+
+    open();
+    for (const std::string& line : host.console())
+        EXPECT_EQ(line.find("winprobe"), std::string::npos) << line;
+    EXPECT_EQ(host.rows(IDC_ACTIVE_LIST), Lines());
+    EXPECT_EQ(host.rows(IDC_INACTIVE_LIST), Lines({"Probe"}));
+}
+
 // A module that includes <windows.h> before the SDK builds and reaches its strings both
 // through GeLoadString and through the name <windows.h> makes of GeResource::LoadString.
 // Its file is named in capitals: Windows ignores letter case in a module's suffix.
