@@ -16,7 +16,12 @@
  *      backslash and '/' both separate, and a module joins with a backslash. A path
  *      has no length limit and never carries the "\\?\" prefix: a host on Windows
  *      reaches a path longer than MAX_PATH (260 characters) itself, by adding that
- *      prefix toward the system.
+ *      prefix toward the system. A path a host hands over (the start-up folders, a
+ *      module's own path) is absolute and has no "." or ".." element; one a module
+ *      hands in with them is resolved as the system resolves a path without the
+ *      prefix (textually, each ".." taking away the element before it, never the
+ *      drive or the share) before the host adds the prefix, which would take them
+ *      as names.
  *  - Every function that crosses, in either direction, uses R13_CALL: __cdecl on
  *    32-bit Windows, the platform's one C convention elsewhere. Stated, so that a
  *    host or module compiled with another default (/Gz, -mrtd) still agrees.

@@ -64,6 +64,29 @@ inline constexpr Rename kRenames[] = {
 inline constexpr const char* kListingOrder[] = {"10",     "9",    "_x",    "Alpha",
                                                 "alpha2", "beta", "Gamma", "Varnel R13"};
 
+// A plug-in folder of the user's root holding a link to a folder that closes a cycle, in
+// the tree every test makes (<base>/startup/plugins, <base>/user/plugins) with the file
+// kOutsideFile beside the two roots, which a link to an ancestor of the roots reaches. The
+// host's lister yields nothing for the link, so the scan lists the folder once, the one
+// row, and a commit that deactivates everything renames the case's file alone: nothing
+// outside the roots. A link's target is relative to the link's folder, '/' between parts.
+struct LinkCycle {
+    const char* name;
+    const char* file; // below the user's root
+    const char* link; // below the user's root
+    const char* target;
+    const char* row; // the active list, before the commit; the inactive one after it
+};
+
+inline constexpr const char* kOutsideFile = "outside/Out/o.cdl64"; // below <base>
+
+inline constexpr LinkCycle kLinkCycles[] = {
+    {"a link to an ancestor of the roots", "Up/u.cdl64", "Up/base", "../../..", "Up"},
+    {"a link to the user's root", "Up/u.cdl64", "Up/root", "..", "Up"},
+    {"a link to its own folder", "Loop/l.cdl64", "Loop/self", ".", "Loop"},
+    {"a link to its folder's parent", "A/B/b.cdl64", "A/B/up", "..", "B"},
+};
+
 // Varnel's console lines at a successful start, in order.
 inline constexpr const char* kStartLines[] = {"Varnel successfully loaded.", " "};
 

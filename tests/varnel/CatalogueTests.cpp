@@ -172,5 +172,32 @@ TEST(VarnelCatalogue, FollowsALinkToAFolderButEndsAtALinkCycle)
     EXPECT_EQ(varnel.rows(IDC_INACTIVE_LIST), QStringList({"X", "toX"}));
 }
 
+// The link cycles the same table states for every platform: the link's folder is listed
+// once, and a commit renames nothing outside the roots.
+TEST(VarnelCatalogue, ALinkThatClosesACycleYieldsNothingAndNothingOutsideIsRenamed)
+{
+    for (const cases::LinkCycle& c : cases::kLinkCycles) {
+        SCOPED_TRACE(c.name);
+        TestTree tree;
+        const NativePath outside = TestTree::write(joinPath(tree.base(), cases::kOutsideFile));
+        const NativePath file = TestTree::write(joinPath(tree.userPlugins(), c.file));
+        ASSERT_EQ(::symlink(c.target, joinPath(tree.userPlugins(), c.link).c_str()), 0);
+        VarnelHarness varnel(tree);
+        varnel.start();
+        ASSERT_NE(varnel.open(), nullptr);
+        EXPECT_EQ(varnel.rows(IDC_ACTIVE_LIST), QStringList({c.row}));
+        EXPECT_EQ(varnel.rows(IDC_INACTIVE_LIST), QStringList());
+        varnel.send(IDM_DEACTIVATE_ALL);
+        varnel.answer(true);
+        varnel.send(IDC_COMMIT);
+        EXPECT_TRUE(TestTree::exists(file + "_DEACT"));
+        EXPECT_EQ(TestTree::files(joinPath(tree.base(), "outside")),
+                  std::vector<NativePath>({"Out/o.cdl64"}));
+        EXPECT_TRUE(TestTree::exists(outside));
+        EXPECT_EQ(varnel.rows(IDC_ACTIVE_LIST), QStringList());
+        EXPECT_EQ(varnel.rows(IDC_INACTIVE_LIST), QStringList({c.row}));
+    }
+}
+
 } // namespace
 } // namespace r13::test

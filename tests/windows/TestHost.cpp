@@ -29,8 +29,9 @@ TestHost::TestHost(std::string startup, std::string user) : state_(std::make_uni
     if (host)
         std::abort(); // one test host at a time: the table's entries have no context
     host = state_.get();
-    state_->startup = std::move(startup);
-    state_->user = std::move(user);
+    // Handed to the modules as the table's paths are: without "." or ".." elements.
+    state_->startup = normalPath(startup);
+    state_->user = normalPath(user);
     catchFaults();
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
     fillTable();

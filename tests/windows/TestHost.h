@@ -13,8 +13,15 @@
 //  - sends the start-up requests (1, message 1, 2) and, at its end, request 3 newest first,
 //    then destroys the registered commands, then unloads the modules;
 //  - lists a folder's entries sorted by name (ASCII letters folded, then by bytes) with
-//    FindFirstFileW; renames with MoveFileExW without MOVEFILE_REPLACE_EXISTING, so a rename
-//    never replaces a file; reaches paths beyond MAX_PATH with the "\\?\" prefix;
+//    FindFirstFileW; a folder that closes a cycle of links (a symbolic link or a junction
+//    to a folder its own path passes through) yields nothing, so the loader's walk and a
+//    module's end; renames with MoveFileExW without MOVEFILE_REPLACE_EXISTING, so a rename
+//    never replaces a file; reaches paths beyond MAX_PATH with the "\\?\" prefix, after
+//    resolving "." and ".." elements as the system does without it (the roots it is given
+//    are handed to the modules so resolved);
+//  - tests a file's suffix on its long name alone, never on the short (8.3) name a volume
+//    may give it as well ("TOOL~1.CDL" for "Tool.cdl_DEACT"), so a deactivated module is
+//    never loaded;
 //  - UTF-8 paths across the table (WTF-8 for a name the system gives with an unpaired
 //    surrogate), UTF-16 toward the system;
 //  - a call into a module that faults (an access violation or any other structured
@@ -25,11 +32,12 @@
 // contents; a user area is 400 by 60 and is drawn once after each opening; a bitmap knows
 // the size a TIFF file's header gives and decodes no pixels); the dialog description's
 // layout (it must exist as res/dialogs/<symbol>.ui; any gadget number may then be attached
-// as a list view or a user area); other languages than English; a guard against cycles of
-// junctions or links (the tests make none); a modal dialog's wait (every dialog opens as a
-// non-modal one, and the call returns at once); restarting (it is counted, not carried
-// out); opening a file (it is recorded); the console's escaping of control characters
-// (lines are kept as printed).
+// as a list view or a user area); other languages than English; r13host's rule that a
+// folder reached through several links is entered through one of them (a tree of links
+// that reaches one folder by many paths is walked along each); a modal dialog's wait
+// (every dialog opens as a non-modal one, and the call returns at once); restarting (it is
+// counted, not carried out); opening a file (it is recorded); the console's escaping of
+// control characters (lines are kept as printed).
 
 #include "r13_abi.h"
 

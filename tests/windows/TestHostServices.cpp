@@ -448,7 +448,9 @@ std::string whyNotLoaded(const std::string& path, DWORD error)
 
 bool listFolder(const std::string& folder, std::vector<FolderEntry>& entries)
 {
-    if (!readFolder(folder, entries))
+    // A folder that closes a link cycle yields nothing, as r13_abi.h promises: so the
+    // loader's walk and a module's end, however the links run.
+    if (closesLinkCycle(folder) || !readFolder(folder, entries))
         return false;
     std::sort(entries.begin(), entries.end(), [](const FolderEntry& a, const FolderEntry& b) {
         return nameBefore(a.name, b.name);

@@ -169,7 +169,8 @@ void give(R13TextSink out, const std::u16string& text);
 
 // TestHostServices.cpp
 void fillServiceEntries(R13HostTable& table);
-// A folder's entries in name order; FALSE when it cannot be read.
+// A folder's entries in name order; FALSE, with none, when it cannot be read or closes a
+// link cycle (closesLinkCycle).
 bool listFolder(const std::string& folder, std::vector<FolderEntry>& entries);
 bool exists(const std::string& path);
 // Whether the path's suffix is `suffix`, ASCII letters without regard to case.

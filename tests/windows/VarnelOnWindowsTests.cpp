@@ -249,6 +249,43 @@ TEST(VarnelOnWindowsCommit, ARenameTheSystemRefusesIsSkippedAndTheListsShowTheDi
     }
 }
 
+// A link that closes a cycle yields nothing: the scan lists its folder once, the loader
+// loads Varnel once, and a commit renames nothing outside the roots.
+TEST(VarnelOnWindowsScan, ALinkThatClosesACycleYieldsNothingAndNothingOutsideIsRenamed)
+{
+    for (const cases::LinkCycle& c : cases::kLinkCycles) {
+        SCOPED_TRACE(c.name);
+        WindowsTree tree;
+        installVarnel(tree);
+        const std::string outside = joinPath(tree.base(), cases::kOutsideFile);
+        WindowsTree::write(outside, "outside");
+        const std::string file = joinPath(tree.userPlugins(), c.file);
+        WindowsTree::write(file, "inside");
+        const std::string link = joinPath(tree.userPlugins(), c.link);
+        if (!WindowsTree::link(link, c.target))
+            GTEST_SKIP() << "the system makes no symbolic link here: " << link;
+        TestHost host(tree.startup(), tree.user());
+        host.start();
+        EXPECT_EQ(
+            std::count(host.console().begin(), host.console().end(),
+                       "wintesthost: loaded: " +
+                           joinPath(tree.startupPlugins(), "Varnel\\Varnel." R13_MODULE_SUFFIX)),
+            1);
+        ASSERT_TRUE(host.invoke(kVarnelId));
+        EXPECT_EQ(host.rows(IDC_ACTIVE_LIST), Lines({c.row}));
+        EXPECT_EQ(host.rows(IDC_INACTIVE_LIST), Lines());
+        host.send(IDM_DEACTIVATE_ALL);
+        host.answer(true);
+        host.send(IDC_COMMIT);
+        EXPECT_TRUE(WindowsTree::exists(file + "_DEACT"));
+        EXPECT_EQ(WindowsTree::read(outside), "outside");
+        EXPECT_EQ(WindowsTree::files(joinPath(tree.base(), "outside")), Lines({"Out/o.cdl64"}));
+        EXPECT_EQ(host.rows(IDC_ACTIVE_LIST), Lines());
+        EXPECT_EQ(host.rows(IDC_INACTIVE_LIST), Lines({c.row}));
+        EXPECT_TRUE(host.refusedRenames().empty());
+    }
+}
+
 // Roots given with '/', with '\', and with both: the same lists and the same renames.
 TEST(VarnelOnWindowsPaths, EitherSeparatorInTheRootsGivesTheSameListsAndRenames)
 {
@@ -290,6 +327,29 @@ TEST(VarnelOnWindowsPaths, EitherSeparatorInTheRootsGivesTheSameListsAndRenames)
                   Lines({"Inner/i.pyp_DEACT", "o.cdl64_DEACT"}));
         EXPECT_EQ(host.rows(IDC_INACTIVE_LIST), Lines({"Inner", "Outer"}));
     }
+}
+
+// Roots spelt with "." and "..": the host resolves them as the system does without the
+// "\\?\" prefix, lists and renames as with the plain roots, and hands the modules its
+// start-up folders so resolved (the manual's path is built on them).
+TEST(VarnelOnWindowsPaths, RootsSpeltWithDotElementsGiveTheSameListsAndRenames)
+{
+    WindowsTree tree;
+    installVarnel(tree);
+    WindowsTree::write(joinPath(tree.userPlugins(), "Outer/o.cdl64"));
+    TestHost host(joinPath(tree.base(), "startup\\.\\..\\startup"),
+                  joinPath(tree.base(), "nowhere/../user/."));
+    host.start();
+    ASSERT_TRUE(host.hasCommand(kVarnelId)) << "Varnel found its resources";
+    ASSERT_TRUE(host.invoke(kVarnelId));
+    EXPECT_EQ(host.rows(IDC_ACTIVE_LIST), Lines({"Outer"}));
+    host.send(IDM_DEACTIVATE_ALL);
+    host.answer(true);
+    host.send(IDC_COMMIT);
+    EXPECT_EQ(WindowsTree::files(joinPath(tree.userPlugins(), "Outer")), Lines({"o.cdl64_DEACT"}));
+    EXPECT_EQ(host.rows(IDC_INACTIVE_LIST), Lines({"Outer"}));
+    host.send(IDM_MANUAL);
+    EXPECT_EQ(host.openedFiles(), Lines({joinPath(tree.startupPlugins(), "Varnel\\Varnel.pdf")}));
 }
 
 // A plug-in folder deeper than MAX_PATH, and names beyond the Basic Multilingual Plane:
@@ -368,6 +428,35 @@ TEST_F(VarnelOnWindows, ADllOfTheOtherArchitectureIsNamedAsSuch)
                             kind + "; error 193)"),
               console.end());
     EXPECT_TRUE(host.hasCommand(kVarnelId));
+}
+
+// A deactivated module on a volume that makes short (8.3) names: "winprobe.cdl64_DEACT"
+// (or ".cdl_DEACT") also has a short name like "WINPRO~1.CDL", which a search for "*.cdl"
+// finds. The host tests the long name's suffix alone, so the module is not loaded, and
+// Varnel lists its folder as inactive.
+TEST_F(VarnelOnWindows, ADeactivatedModuleIsNotLoadedThroughItsShortName)
+{
+    const std::string folder = joinPath(tree.userPlugins(), "Probe");
+    WindowsTree::copy(buildPath(R13_TEST_MODULE_DIR "/winprobe"), folder);
+    const std::string active = joinPath(folder, "winprobe." R13_MODULE_SUFFIX);
+    const std::string deactivated = active + "_DEACT";
+    ASSERT_TRUE(MoveFileW(systemPath(active).c_str(), systemPath(deactivated).c_str()));
+    wchar_t shortName[MAX_PATH];
+    const DWORD length = GetShortPathNameW(systemPath(deactivated).c_str(), shortName, MAX_PATH);
+    const std::wstring shortPath(shortName, length < MAX_PATH ? length : 0);
+    const size_t dot = shortPath.rfind(L'.');
+    if (dot == std::wstring::npos || _wcsicmp(shortPath.c_str() + dot, L".cdl") != 0)
+        GTEST_SKIP() << "this volume gives the module no short name with the suffix .CDL";
+    WIN32_FIND_DATAW found;
+    const HANDLE search = FindFirstFileW(systemPath(joinPath(folder, "*.cdl")).c_str(), &found);
+    ASSERT_NE(search, INVALID_HANDLE_VALUE) << "a search for *.cdl finds the module";
+    FindClose(search);
+
+    open();
+    for (const std::string& line : host.console())
+        EXPECT_EQ(line.find("winprobe"), std::string::npos) << line;
+    EXPECT_EQ(host.rows(IDC_ACTIVE_LIST), Lines());
+    EXPECT_EQ(host.rows(IDC_INACTIVE_LIST), Lines({"Probe"}));
 }
 
 // A module that includes <windows.h> before the SDK builds and reaches its strings both

@@ -91,5 +91,36 @@ TEST(WindowsPathText, APathReachesTheSystemWithThePrefixThatLiftsMaxPath)
     EXPECT_EQ(joinPath("C:\\a\\", "/b"), "C:\\a\\b");
 }
 
+// "." and ".." elements are resolved as the system resolves a path without the "\\?\"
+// prefix, which would take them as names: textually, never above the drive or the share.
+// Names the system's own resolving would cut (a trailing dot or space) stay.
+TEST(WindowsPathText, DotElementsAreResolvedBeforeThePrefixIsAdded)
+{
+    struct Case {
+        const char* path;
+        const char* normal;
+    };
+    const Case cases[] = {
+        {"C:\\a\\.\\b", "C:\\a\\b"},
+        {"C:/a/b/../c", "C:/a/c"},
+        {"C:\\a\\..\\..\\b", "C:\\b"},
+        {"C:\\..", "C:\\"},
+        {"C:\\a\\b\\..\\", "C:\\a"},
+        {"C:\\a\\b\\", "C:\\a\\b\\"},
+        {"C:\\a/.\\b/", "C:\\a\\b/"},
+        {"\\\\server\\share\\..\\x", "\\\\server\\share\\x"},
+        {"\\\\server\\share\\.", "\\\\server\\share"},
+        {"C:\\a.\\b \\...\\c", "C:\\a.\\b \\...\\c"},
+        {"relative\\..\\x", "relative\\..\\x"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(normalPath(c.path), c.normal) << c.path;
+
+    EXPECT_EQ(systemPath("C:\\a\\.\\b\\..\\c"), L"\\\\?\\C:\\a\\c");
+    EXPECT_EQ(systemPath("C:/a//b/"), L"\\\\?\\C:\\a\\b");
+    EXPECT_EQ(systemPath("C:\\.."), L"\\\\?\\C:\\");
+    EXPECT_EQ(systemPath("//server/share/./x/../y"), L"\\\\?\\UNC\\server\\share\\y");
+}
+
 } // namespace
 } // namespace r13::test

@@ -2,6 +2,9 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <utility>
+
 namespace r13::test {
 
 namespace {
@@ -39,6 +42,86 @@ void appendUnits(std::u16string& out, char32_t c)
 bool isSeparator(char c)
 {
     return c == '\\' || c == '/';
+}
+
+// The length of a drive path's drive ("C:", its separator follows) or of a UNC path's
+// server and share ("\\server\share"); npos for any other path.
+size_t rootLength(const std::string& path)
+{
+    const bool letter =
+        !path.empty() && ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+    if (letter && path.size() >= 3 && path[1] == ':' && isSeparator(path[2]))
+        return 2;
+    if (path.size() < 3 || !isSeparator(path[0]) || !isSeparator(path[1]) || path[2] == '?' ||
+        isSeparator(path[2]))
+        return std::string::npos;
+    size_t at = 2;
+    while (at < path.size() && !isSeparator(path[at]))
+        ++at; // the server
+    if (at == path.size())
+        return std::string::npos;
+    ++at;
+    while (at < path.size() && !isSeparator(path[at]))
+        ++at; // the share
+    return at;
+}
+
+// normalPath with backslashes alone, no separator doubled and none at the end but a
+// drive's root's: the form the system is handed, and whose prefixes name its ancestors.
+std::string plainPath(const std::string& path)
+{
+    const std::string normal = normalPath(path);
+    const bool unc = rootLength(normal) != std::string::npos && isSeparator(normal[0]);
+    std::string plain;
+    plain.reserve(normal.size());
+    for (size_t i = 0; i < normal.size(); ++i) {
+        const bool separator = isSeparator(normal[i]);
+        if (separator && !plain.empty() && plain.back() == '\\' && !(unc && i == 1))
+            continue;
+        plain.push_back(separator ? '\\' : normal[i]);
+    }
+    const size_t root = rootLength(plain);
+    const size_t keep = root == 2 ? 3 : 1; // "C:\" keeps its backslash
+    while (plain.size() > keep && plain.back() == '\\' &&
+           (root == std::string::npos || plain.size() > root))
+        plain.pop_back();
+    return plain;
+}
+
+std::wstring wide(const std::string& path)
+{
+    const std::u16string units = toUtf16(path);
+    return std::wstring(units.begin(), units.end());
+}
+
+// A folder's volume and file index, through every link on its path; FALSE when it cannot
+// be opened.
+struct FileId {
+    DWORD volume = 0;
+    DWORD high = 0;
+    DWORD low = 0;
+    bool operator==(const FileId& other) const
+    {
+        return volume == other.volume && high == other.high && low == other.low;
+    }
+};
+
+bool fileId(const std::wstring& path, FileId& id)
+{
+    const HANDLE file = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    BY_HANDLE_FILE_INFORMATION information;
+    const bool known = GetFileInformationByHandle(file, &information) != 0;
+    CloseHandle(file);
+    if (known) {
+        id.volume = information.dwVolumeSerialNumber;
+        id.high = information.nFileIndexHigh;
+        id.low = information.nFileIndexLow;
+    }
+    return known;
 }
 
 } // namespace
@@ -91,22 +174,54 @@ std::u16string toUtf16(const std::string& bytes)
     return out;
 }
 
+std::string normalPath(const std::string& path)
+{
+    const size_t root = rootLength(path);
+    if (root == std::string::npos)
+        return path;
+    // Each element kept: where the separators before it start, and where its name ends.
+    std::vector<std::pair<size_t, size_t>> kept;
+    size_t at = root;
+    bool lastKept = true;
+    while (at < path.size()) {
+        size_t name = at;
+        while (name < path.size() && isSeparator(path[name]))
+            ++name;
+        if (name == path.size())
+            break; // the separators at the end
+        size_t end = name;
+        while (end < path.size() && !isSeparator(path[end]))
+            ++end;
+        const std::string element = path.substr(name, end - name);
+        lastKept = element != "." && element != "..";
+        if (lastKept)
+            kept.emplace_back(at, end);
+        else if (element == ".." && !kept.empty())
+            kept.pop_back();
+        at = end;
+    }
+    std::string normal = path.substr(0, root);
+    for (const auto& element : kept)
+        normal.append(path, element.first, element.second - element.first);
+    if (lastKept)
+        normal.append(path, at, std::string::npos);
+    if (normal.size() == 2 && root == 2)
+        normal.push_back(path[2]); // the drive's root, not its current folder
+    return normal;
+}
+
 std::wstring systemPath(const std::string& path)
 {
-    std::u16string units = toUtf16(path);
-    for (char16_t& unit : units) {
-        if (unit == u'/')
-            unit = u'\\';
+    const size_t root = rootLength(path);
+    if (root == std::string::npos) {
+        std::wstring relative = wide(path);
+        std::replace(relative.begin(), relative.end(), L'/', L'\\');
+        return relative;
     }
-    std::wstring wide(units.begin(), units.end());
-    const bool drive = wide.size() >= 3 && wide[1] == L':' && wide[2] == L'\\';
-    const bool unc = wide.size() >= 2 && wide[0] == L'\\' && wide[1] == L'\\' &&
-                     (wide.size() < 3 || wide[2] != L'?');
-    if (drive)
-        return L"\\\\?\\" + wide;
-    if (unc)
-        return L"\\\\?\\UNC\\" + wide.substr(2);
-    return wide;
+    const std::wstring plain = wide(plainPath(path));
+    if (root == 2)
+        return L"\\\\?\\" + plain;
+    return L"\\\\?\\UNC\\" + plain.substr(2);
 }
 
 std::string joinPath(const std::string& folder, const std::string& name)
@@ -133,11 +248,43 @@ bool readFolder(const std::string& folder, std::vector<FolderEntry>& entries)
     do {
         const std::u16string name(reinterpret_cast<const char16_t*>(found.cFileName));
         if (name != u"." && name != u"..")
-            entries.push_back(
-                {toUtf8(name), (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0});
+            entries.push_back({toUtf8(name),
+                               (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0,
+                               (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0});
     } while (FindNextFileW(find, &found));
     FindClose(find);
     return true;
+}
+
+bool closesLinkCycle(const std::string& folder)
+{
+    const DWORD attributes = GetFileAttributesW(systemPath(folder).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+        return false;
+    FileId target;
+    if (!fileId(systemPath(folder), target))
+        return false; // a broken link: listing it fails anyway
+    const std::string plain = plainPath(folder);
+    const size_t root = rootLength(plain);
+    // The ancestors: the root (a drive's "C:\", a share's "\\server\share\") or, for a
+    // relative path, the current folder; then every prefix that ends before a backslash.
+    std::vector<std::string> ancestors;
+    if (root == 2)
+        ancestors.push_back(plain.substr(0, 3));
+    else if (root != std::string::npos)
+        ancestors.push_back(plain.substr(0, root) + "\\");
+    else
+        ancestors.push_back(".");
+    const size_t first = root == std::string::npos ? 1 : root == 2 ? 3 : root + 1;
+    for (size_t at = plain.find('\\', first); at != std::string::npos;
+         at = plain.find('\\', at + 1))
+        ancestors.push_back(plain.substr(0, at));
+    for (const std::string& ancestor : ancestors) {
+        FileId id;
+        if (fileId(systemPath(ancestor), id) && id == target)
+            return true;
+    }
+    return false;
 }
 
 } // namespace r13::test

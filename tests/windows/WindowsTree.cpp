@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 namespace r13::test {
@@ -22,13 +23,77 @@ std::vector<FolderEntry> entries(const std::string& folder)
     return found;
 }
 
-// Removes a folder with everything in it; read-only files too.
+bool isLink(const std::string& path)
+{
+    const DWORD attributes = GetFileAttributesW(systemPath(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
+bool underWine()
+{
+    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll && GetProcAddress(ntdll, "wine_get_version");
+}
+
+// Runs a program of the system below wine in `folder` and waits (up to ten seconds) until
+// `done` holds. wine gives no exit code of such a program, so its effect is what counts.
+bool runBelowWine(const std::string& folder, const std::wstring& program, std::wstring line,
+                  const std::function<bool()>& done)
+{
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(program.c_str(), &line[0], nullptr, nullptr, FALSE, CREATE_NO_WINDOW,
+                        nullptr, systemPath(folder).c_str(), &startup, &process))
+        return false;
+    if (process.hProcess)
+        CloseHandle(process.hProcess);
+    if (process.hThread)
+        CloseHandle(process.hThread);
+    for (int tries = 0; tries < 1000 && !done(); ++tries)
+        Sleep(10);
+    return done();
+}
+
+std::wstring quoted(const std::string& text)
+{
+    const std::u16string units = toUtf16(text);
+    return L"\"" + std::wstring(units.begin(), units.end()) + L"\"";
+}
+
+std::string folderOf(const std::string& path)
+{
+    return path.substr(0, path.find_last_of("\\/"));
+}
+
+std::string nameOf(const std::string& path)
+{
+    return path.substr(path.find_last_of("\\/") + 1);
+}
+
+// Removes a link itself, never what it leads to. wine removes no link to a folder, so
+// there the system below it does.
+void removeLink(const std::string& path)
+{
+    const std::wstring wide = systemPath(path);
+    if (RemoveDirectoryW(wide.c_str()) || DeleteFileW(wide.c_str()) || !underWine())
+        return;
+    runBelowWine(folderOf(path), L"Z:\\bin\\rm", L"rm -f -- " + quoted(nameOf(path)),
+                 [&] { return GetFileAttributesW(wide.c_str()) == INVALID_FILE_ATTRIBUTES; });
+}
+
+// Removes a folder with everything in it; read-only files too. A link is removed, never
+// entered.
 void removeAll(const std::string& path)
 {
     const std::wstring wide = systemPath(path);
     const DWORD attributes = GetFileAttributesW(wide.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES)
         return;
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+        removeLink(path);
+        return;
+    }
     SetFileAttributesW(wide.c_str(),
                        FILE_ATTRIBUTE_NORMAL | (attributes & FILE_ATTRIBUTE_DIRECTORY));
     if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
@@ -43,9 +108,9 @@ void removeAll(const std::string& path)
 void collect(const std::string& folder, const std::string& prefix, std::vector<std::string>& out)
 {
     for (const FolderEntry& entry : entries(folder)) {
-        if (entry.folder)
+        if (entry.folder && !entry.link)
             collect(joinPath(folder, entry.name), prefix + entry.name + "/", out);
-        else
+        else if (!entry.folder)
             out.push_back(prefix + entry.name);
     }
 }
@@ -143,6 +208,24 @@ std::vector<std::string> WindowsTree::files(const std::string& folder)
     collect(folder, "", found);
     std::sort(found.begin(), found.end());
     return found;
+}
+
+bool WindowsTree::link(const std::string& path, const std::string& target)
+{
+    std::string own = target;
+    std::replace(own.begin(), own.end(), '/', '\\');
+    const std::u16string units = toUtf16(own);
+    const std::wstring wideTarget(units.begin(), units.end());
+    CreateSymbolicLinkW(systemPath(path).c_str(), wideTarget.c_str(),
+                        SYMBOLIC_LINK_FLAG_DIRECTORY |
+                            SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE);
+    if (isLink(path))
+        return true;
+    if (!underWine())
+        return false;
+    return runBelowWine(folderOf(path), L"Z:\\bin\\ln",
+                        L"ln -s -- " + quoted(target) + L" " + quoted(nameOf(path)),
+                        [&] { return isLink(path); });
 }
 
 std::string buildPath(const char* path)

@@ -1,6 +1,7 @@
 #pragma once
 // A temporary plug-in tree on the Windows file system for one test: a start-up folder
-// and a writable start-up folder, each with its "plugins" root, removed again at the end.
+// and a writable start-up folder, each with its "plugins" root, removed again at the end
+// with everything in it, never through a link.
 // Paths are UTF-8 with backslashes, as the test host hands them to a module.
 
 #include <string>
@@ -31,7 +32,13 @@ public:
     // Copies a file, or a folder with everything in it.
     static void copy(const std::string& from, const std::string& to);
     // Every file below `folder`, as paths relative to it with '/' between the parts, sorted.
+    // A link to a folder is not entered.
     static std::vector<std::string> files(const std::string& folder);
+    // Makes `path` a symbolic link to the folder `target` (relative to the link's folder,
+    // '/' between its parts). FALSE when the system makes none: Windows without the right
+    // to make links. wine (8.0) answers CreateSymbolicLinkW without making a link, so there
+    // the link is made by the system below it.
+    static bool link(const std::string& path, const std::string& target);
 
 private:
     std::string base_;
