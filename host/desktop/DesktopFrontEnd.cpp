@@ -112,6 +112,11 @@ void DesktopFrontEnd::dialogOpened(DialogModel& dialog)
 void DesktopFrontEnd::dialogRaised(DialogModel& dialog)
 {
     if (DialogWindow* shown = window(dialog)) {
+        // A minimised dialog comes back as it was before (maximised or not): the host's menu
+        // is the one way back to it without a task bar. Showing, raising and activating a
+        // minimised window leaves it minimised.
+        if (shown->isMinimized())
+            shown->setWindowState(shown->windowState() & ~Qt::WindowMinimized);
         shown->show();
         shown->raise();
         shown->activateWindow();

@@ -23,7 +23,10 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <xcb/xcb.h>
+
 #include <algorithm>
+#include <cstdlib>
 
 namespace r13 {
 
@@ -65,6 +68,23 @@ QMargins frameOf(const QWidget& window, const QWidget* hostWindow)
                     outer.right() - inner.right(), outer.bottom() - inner.bottom());
 }
 
+// The root window of the screen `window` is on, as a foreign window to name as its transient
+// parent; null off X11, where there is no such thing.
+QWindow* transientForGroup(QWindow& window)
+{
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
+        return nullptr;
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(
+        connection, xcb_query_tree(connection, static_cast<xcb_window_t>(window.winId())), nullptr);
+    if (!tree)
+        return nullptr;
+    const xcb_window_t root = tree->root;
+    std::free(tree);
+    return QWindow::fromWinId(root);
+}
+
 QRect availableAreaFor(const QRect& placement, const QWidget* hostWindow)
 {
     QScreen* screen = QGuiApplication::screenAt(placement.center());
@@ -95,14 +115,16 @@ DialogWindow::DialogWindow(Host& host, DialogModel& dialog, QWidget* hostWindow,
     // window manager shows it; the host's own where there is none.
     const QIcon icon = iconOf(host.commands().icon(dialog.pluginId));
     setWindowIcon(icon.isNull() ? QApplication::windowIcon() : icon);
-    // A transient of the host's group, not of the host's window: Qt then names the group's
-    // leader as the window it is transient for, and the window manager keeps the dialog above
-    // every window of the host as before, but minimising the dialog no longer minimises the
-    // host's window with it (a manager minimises a transient's parent along with it, and
-    // without a task bar the host could not be brought back).
+    // A transient of the host's group, not of the host's window: the window manager keeps the
+    // dialog above every window of the host, but minimising the dialog no longer minimises
+    // the host's window with it (a manager minimises a transient's parent along with it, and
+    // without a task bar the host could not be brought back). ICCCM names the group as the
+    // screen's root window in WM_TRANSIENT_FOR; left without a transient parent, Qt names its
+    // own hidden leader window there instead, which no manager knows as a window of the
+    // group, and a click on the host's window raised it above the dialog.
     winId();
-    if (windowHandle())
-        windowHandle()->setTransientParent(nullptr);
+    if (QWindow* handle = windowHandle())
+        handle->setTransientParent(groupWindow_ = transientForGroup(*handle));
     // Escape is the window's own close control: the dialog is asked first, as by its title
     // bar's button. An open menu or box takes its Escape before the window sees it.
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
@@ -110,7 +132,12 @@ DialogWindow::DialogWindow(Host& host, DialogModel& dialog, QWidget* hostWindow,
     connect(escape, &QShortcut::activated, this, &QWidget::close);
 }
 
-DialogWindow::~DialogWindow() = default;
+DialogWindow::~DialogWindow()
+{
+    if (QWindow* handle = windowHandle())
+        handle->setTransientParent(nullptr);
+    delete groupWindow_;
+}
 
 void DialogWindow::buildContent()
 {
@@ -209,16 +236,18 @@ void DialogWindow::placeOnScreen(QWidget* hostWindow, const std::optional<QRect>
         setMinimumSize(least.boundedTo(fitted.size()));
     resize(fitted.size());
     move(fitted.topLeft());
+    openedAt_ = fitted;
 }
 
 QRect DialogWindow::placement() const
 {
-    // Never normal since it opened (it opened maximised): the host's window has the frame
-    // the same manager draws.
-    std::optional<QMargins> frame = normalFrame_->margins();
-    if (!frame && hostWindow_ && hostWindow_->isVisible() &&
-        hostWindow_->windowState() == Qt::WindowNoState)
-        frame = frameOf(*hostWindow_, nullptr);
+    // Never normal since it opened (it opened maximised): its normal place is the one it
+    // opened from, a frame's corner already. The normal geometry Qt keeps for it is that
+    // same place, taken before the window had a frame; read as a window's own area it would
+    // stand one frame higher at each opening.
+    const std::optional<QMargins> frame = normalFrame_->margins();
+    if (!frame && (isMaximized() || isFullScreen()))
+        return openedAt_;
     return DialogPlacement::of(*this, frame);
 }
 

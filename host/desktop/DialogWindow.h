@@ -96,6 +96,8 @@ private:
     bool syncPending_ = false;
     NormalFrame* normalFrame_ = nullptr;
     QWidget* hostWindow_ = nullptr;
+    QWindow* groupWindow_ = nullptr; // the transient parent that names the host's group
+    QRect openedAt_;                 // the placement it opened from, frame's corner and size
 };
 
 } // namespace r13
