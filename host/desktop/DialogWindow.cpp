@@ -336,9 +336,27 @@ void DialogWindow::syncListView(int32_t gadget, ListGadget& list)
     list.view->setSelectionMode(rows->multipleSelection ? QAbstractItemView::ExtendedSelection
                                                         : QAbstractItemView::SingleSelection);
     if (list.shownGeneration != rows->generation()) {
+        // The current row (where the keys move from, with its focus frame) outlives a
+        // refill: the row with the same id where it is still there, else the row now at its
+        // place, so that the next Down goes on from where the user was, not from the top.
+        const QModelIndex current = list.view->currentIndex();
+        const int currentRow = current.isValid() ? current.row() : -1;
+        const int32_t currentId = list.model->idAt(currentRow);
         rows->endRefill();
         list.model->replaceRows(rows->shownRows());
         list.shownGeneration = rows->generation();
+        const ListViewModel::Rows& shown = list.model->rows();
+        if (currentRow >= 0 && shown.size() > 0) {
+            size_t row = shown.size();
+            for (size_t i = 0; i < shown.size() && row == shown.size(); ++i) {
+                if (shown.id(i) == currentId)
+                    row = i;
+            }
+            if (row == shown.size())
+                row = std::min(static_cast<size_t>(currentRow), shown.size() - 1);
+            list.view->selectionModel()->setCurrentIndex(list.model->index(static_cast<int>(row)),
+                                                         QItemSelectionModel::NoUpdate);
+        }
     }
     // The selection the plug-in's rows carry, as one change of the view's selection.
     QItemSelection selection;

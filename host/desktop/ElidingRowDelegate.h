@@ -3,7 +3,9 @@
 // view's elide mode rather than laid out at its full width, which would clip it at the right
 // edge and scroll the list sideways. Lists that stand side by side may be one pixel apart in
 // width (a layout gives an odd pixel to one of them); they cut at a common width, so that one
-// name reads the same in both.
+// name reads the same in both. The current row's focus frame shows only while the keys go to
+// the view, and on a row that is not selected it is a dotted outline that does not read as a
+// selection.
 
 #include <QStyledItemDelegate>
 

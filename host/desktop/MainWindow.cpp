@@ -26,6 +26,29 @@
 
 namespace r13 {
 
+namespace {
+
+// The console's rows: a log to read, where a row is current (and framed) only once the user
+// made it so, by a click or a key.
+class ConsoleView : public QListView {
+public:
+    using QListView::QListView;
+
+protected:
+    void focusInEvent(QFocusEvent* event) override
+    {
+        // A view without a current row makes its first row current as it gets the focus by
+        // anything but a click (the host's window becoming active among them), and frames
+        // it: the first line of the load report, which nobody chose.
+        const bool hadCurrent = currentIndex().isValid();
+        QListView::focusInEvent(event);
+        if (!hadCurrent && currentIndex().isValid())
+            selectionModel()->clearCurrentIndex();
+    }
+};
+
+} // namespace
+
 QString MainWindow::commandCount(size_t count)
 {
     return count == 1 ? tr("1 command") : tr("%1 commands").arg(count);
@@ -43,7 +66,7 @@ MainWindow::MainWindow(Host& host, QWidget* parent)
 
     // A view over the console's own lines: a load report of 100,000 lines costs the panel no
     // copy and no text layout, only the rows in sight are drawn.
-    console_ = new QListView(this);
+    console_ = new ConsoleView(this);
     console_->setModel(new ConsoleModel(host.console(), console_));
     console_->setUniformItemSizes(true);
     console_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
