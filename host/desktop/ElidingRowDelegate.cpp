@@ -39,18 +39,21 @@ void ElidingRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     const bool outlineOnly = focusFrame && !(shown.state & QStyle::State_Selected);
     if (!focusFrame || outlineOnly)
         shown.state &= ~QStyle::State_HasFocus;
-    if (cutWidth_ > 0 && shown.rect.width() > cutWidth_) {
+    const bool narrower = cutWidth_ > 0 && shown.rect.width() > cutWidth_;
+    if (narrower || cut_) {
         // The text cut where the narrower row would cut it; the row itself (its selection,
         // its focus frame) keeps its whole width.
-        QStyleOptionViewItem narrower = shown;
-        narrower.rect.setWidth(cutWidth_);
+        QStyleOptionViewItem measured = shown;
+        if (narrower)
+            measured.rect.setWidth(cutWidth_);
         const QRect text =
-            style->subElementRect(QStyle::SE_ItemViewItemText, &narrower, shown.widget);
+            style->subElementRect(QStyle::SE_ItemViewItemText, &measured, shown.widget);
         // The style keeps a margin inside the text's rectangle, as it does when it cuts.
         const int margin =
             style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, shown.widget) + 1;
-        shown.text = shown.fontMetrics.elidedText(shown.text, shown.textElideMode,
-                                                  text.width() - 2 * margin);
+        const int width = text.width() - 2 * margin;
+        shown.text = cut_ ? cut_(shown.text, shown.fontMetrics, width)
+                          : shown.fontMetrics.elidedText(shown.text, shown.textElideMode, width);
     }
     style->drawControl(QStyle::CE_ItemViewItem, &shown, painter, shown.widget);
     if (outlineOnly) {

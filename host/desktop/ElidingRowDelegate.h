@@ -26,8 +26,14 @@ public:
     void setCutWidth(int width) { cutWidth_ = width; }
     int cutWidth() const { return cutWidth_; }
 
+    // How a row's text too wide for it is cut, in place of the view's elide mode: the text
+    // as it fits in the width, in the font's metrics.
+    using Cut = QString (*)(const QString& text, const QFontMetrics& metrics, int width);
+    void setCut(Cut cut) { cut_ = cut; }
+
 private:
     int cutWidth_ = 0;
+    Cut cut_ = nullptr;
 };
 
 } // namespace r13

@@ -1,6 +1,7 @@
 #include "desktop/MainWindow.h"
 
 #include "core/Host.h"
+#include "desktop/ConsoleLineCut.h"
 #include "desktop/ConsoleModel.h"
 #include "desktop/ElidingRowDelegate.h"
 #include "desktop/HostIcon.h"
@@ -10,6 +11,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QIcon>
@@ -18,9 +21,11 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QPlainTextEdit>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -71,14 +76,23 @@ MainWindow::MainWindow(Host& host, QWidget* parent)
     console_->setUniformItemSizes(true);
     console_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     console_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    // Rows share one size, so a line wider than the panel is cut: in its middle, where a
-    // load-report line has its path, keeping the outcome and the detail in sight. Its
-    // tooltip and a copy give the whole line. A row is as wide as the panel, whatever its
-    // text, so the panel never scrolls sideways: a scroll bar there would cover the last line.
-    console_->setTextElideMode(Qt::ElideMiddle);
+    // Rows share one size, so a line wider than the panel is cut: its path from the start,
+    // keeping the words before the path, its last folders, its file name and all that
+    // follows it (ConsoleLineCut). The whole line is a double click (or Return) away, and
+    // in its tooltip and a copy. A row is as wide as the panel, whatever its text, so the
+    // panel never scrolls sideways: a scroll bar there would cover the last line.
+    console_->setTextElideMode(Qt::ElideRight);
     console_->setWordWrap(false);
-    console_->setItemDelegate(new ElidingRowDelegate(console_));
+    auto* rows = new ElidingRowDelegate(console_);
+    rows->setCut(&cutConsoleLine);
+    console_->setItemDelegate(rows);
     console_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* whole = new QAction(tr("Show the &Whole Line"), console_);
+    whole->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+    whole->setShortcutContext(Qt::WidgetShortcut);
+    connect(whole, &QAction::triggered, this, &MainWindow::showWholeLine);
+    console_->addAction(whole);
+    connect(console_, &QAbstractItemView::doubleClicked, this, &MainWindow::showWholeLine);
     auto* copy = new QAction(tr("&Copy"), console_);
     copy->setShortcut(QKeySequence::Copy);
     copy->setShortcutContext(Qt::WidgetShortcut);
@@ -168,6 +182,36 @@ void MainWindow::copyConsoleSelection()
     for (const QModelIndex& index : selected)
         lines << index.data().toString();
     QGuiApplication::clipboard()->setText(lines.join('\n'));
+}
+
+void MainWindow::showWholeLine()
+{
+    const QModelIndex current = console_->currentIndex();
+    if (!current.isValid())
+        return;
+    if (!wholeLine_) {
+        // A window of its own over the host's window, not a box: it waits for nothing, and
+        // the console may be read and scrolled beside it. Its text wraps anywhere, a path
+        // included, and can be selected and copied.
+        wholeLine_ = new QDialog(this);
+        wholeLine_->setWindowTitle(tr("Console Line"));
+        wholeLineText_ = new QPlainTextEdit(wholeLine_);
+        wholeLineText_->setReadOnly(true);
+        wholeLineText_->setFont(console_->font());
+        wholeLineText_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        wholeLineText_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, wholeLine_);
+        connect(buttons, &QDialogButtonBox::rejected, wholeLine_, &QDialog::reject);
+        auto* layout = new QVBoxLayout(wholeLine_);
+        layout->addWidget(wholeLineText_);
+        layout->addWidget(buttons);
+        const QFontMetrics metrics(console_->font());
+        wholeLine_->resize(std::max(320, width() * 4 / 5), metrics.lineSpacing() * 6 + 60);
+    }
+    wholeLineText_->setPlainText(current.data().toString());
+    wholeLine_->show();
+    wholeLine_->raise();
+    wholeLine_->activateWindow();
 }
 
 void MainWindow::showCommands()

@@ -118,8 +118,13 @@ TEST(DesktopHostWindow, TheConsoleKeepsUpWithManyLinesAndCopiesTheSelectedOnes)
                                    QItemSelectionModel::Select);
     view->selectionModel()->select(view->model()->index(before + 7, 0),
                                    QItemSelectionModel::Select);
-    ASSERT_EQ(view->actions().size(), 1);
-    view->actions().front()->trigger();
+    QAction* copy = nullptr;
+    for (QAction* action : view->actions()) {
+        if (action->shortcut() == QKeySequence(QKeySequence::Copy))
+            copy = action;
+    }
+    ASSERT_NE(copy, nullptr);
+    copy->trigger();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "line 7\nline 4999");
 }
 
