@@ -65,9 +65,8 @@ QString cutConsoleLine(const QString& line, const QFontMetrics& metrics, int wid
     // Not even the file name fits with the words around the path: both ends stay in sight,
     // what happened at the start and the reason at the end.
     const qsizetype last = path.lastIndexOf(QLatin1Char('/'));
-    const QString shortest = before + (last > 0 ? kEllipsis + path.mid(last).toString()
-                                                : path.toString()) +
-                             after;
+    const QString shortest =
+        before + (last > 0 ? kEllipsis + path.mid(last).toString() : path.toString()) + after;
     return metrics.elidedText(shortest, Qt::ElideMiddle, width);
 }
 

@@ -23,7 +23,7 @@ QFontMetrics consoleMetrics()
 struct PathCase {
     const char* name;
     QString line;
-    QString cut; // the line as it reads in exactly its own width
+    QString cut;  // the line as it reads in exactly its own width
     QString less; // in one pixel less: a folder fewer
 };
 
@@ -40,10 +40,10 @@ TEST(DesktopConsoleLineCut, APathIsCutFromItsStartKeepingItsLastFoldersAndWhatFo
         {"a refused command keeps its reason before the path",
          "r13host: command 1027318 (Varnel) refused: the ID is already registered by "
          "/opt/host/startup/plugins/Varnel/Varnel.cdl64",
-         "r13host: command 1027318 (Varnel) refused: the ID is already registered by " +
-             kEllipsis + "/plugins/Varnel/Varnel.cdl64",
-         "r13host: command 1027318 (Varnel) refused: the ID is already registered by " +
-             kEllipsis + "/Varnel/Varnel.cdl64"},
+         "r13host: command 1027318 (Varnel) refused: the ID is already registered by " + kEllipsis +
+             "/plugins/Varnel/Varnel.cdl64",
+         "r13host: command 1027318 (Varnel) refused: the ID is already registered by " + kEllipsis +
+             "/Varnel/Varnel.cdl64"},
         {"a load report line keeps its detail; a folder's spaces stay in the path",
          "r13host: loaded: /tmp/r13/tree/user/plugins/Light Rig/LightRig.cdl64 (0.08 ms)",
          "r13host: loaded: " + kEllipsis + "/plugins/Light Rig/LightRig.cdl64 (0.08 ms)",

@@ -110,8 +110,8 @@ TEST_F(RealXConsole, LinesAboutNeighbouringFilesTellThemApartAndShowWhole)
     const QImage one = screen.copy(console.left(), first.first, console.width(), height);
     const QImage two = screen.copy(console.left(), second.first, console.width(), height);
     EXPECT_TRUE(one != two) << "the lines about \"" << kRefused[0].toStdString() << "\" and \""
-                        << kRefused[1].toStdString() << "\" read alike (see "
-                        << shot.toStdString() << ")";
+                            << kRefused[1].toStdString() << "\" read alike (see "
+                            << shot.toStdString() << ")";
 
     // A double click on the first shows it whole, in a window over the host's.
     const QPoint onRow(shown.left() + shown.width() / 3, (first.first + first.second) / 2);
