@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 namespace r13 {
 
@@ -301,7 +302,9 @@ void DialogWindow::syncMenus()
             addMenuItems(menuBar_->addMenu(item.text), item.children);
         else if (item.kind == MenuItem::Kind::Entry) {
             const int32_t id = item.id;
-            menuBar_->addAction(item.text, this, [this, id] { send(id); });
+            menuBar_->addAction(item.text, this, [this, id, name = entryName(item.text)] {
+                sendFromEntry(id, name);
+            });
         }
     }
     layout_->setMenuBar(menuBar_);
@@ -320,7 +323,8 @@ void DialogWindow::addMenuItems(QMenu* menu, const std::vector<MenuItem>& items)
             break;
         case MenuItem::Kind::Entry: {
             const int32_t id = item.id;
-            menu->addAction(item.text, this, [this, id] { send(id); });
+            menu->addAction(item.text, this,
+                            [this, id, name = entryName(item.text)] { sendFromEntry(id, name); });
             break;
         }
         }
@@ -421,6 +425,31 @@ void DialogWindow::send(int32_t id)
 {
     if (dialog_)
         host_.dialogs().sendCommand(*dialog_, id);
+}
+
+void DialogWindow::sendFromEntry(int32_t id, const QString& name)
+{
+    // Nested: a box's own event loop may run another entry's command meanwhile.
+    const QString outer = std::exchange(entryRunning_, name);
+    send(id);
+    entryRunning_ = outer;
+}
+
+QString DialogWindow::entryName(const QString& text)
+{
+    // "&About Varnel" reads "About Varnel", "Restart &Host..." reads "Restart Host".
+    QString name;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('&') && i + 1 < text.size())
+            ++i;
+        name += text[i];
+    }
+    name = name.trimmed();
+    for (const QString& dots : {QStringLiteral("..."), QStringLiteral("\u2026")}) {
+        if (name.endsWith(dots))
+            name.chop(dots.size());
+    }
+    return name.trimmed();
 }
 
 void DialogWindow::closeEvent(QCloseEvent* event)
