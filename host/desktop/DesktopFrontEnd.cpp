@@ -112,6 +112,11 @@ void DesktopFrontEnd::dialogOpened(DialogModel& dialog)
 void DesktopFrontEnd::dialogRaised(DialogModel& dialog)
 {
     if (DialogWindow* shown = window(dialog)) {
+        // A minimised dialog comes back as it was before (maximised or not): the host's menu
+        // is the one way back to it without a task bar. Showing, raising and activating a
+        // minimised window leaves it minimised.
+        if (shown->isMinimized())
+            shown->setWindowState(shown->windowState() & ~Qt::WindowMinimized);
         shown->show();
         shown->raise();
         shown->activateWindow();
@@ -143,15 +148,19 @@ int32_t DesktopFrontEnd::showBox(const QString& text, int32_t buttons, int32_t)
     // for the exclamation mark on every OK box, the About text among them, where a warning
     // sign would read as an error.
     const bool question = buttons == R13_BUTTONS_YES_NO;
-    QWidget* over = topWindow();
-    if (!over)
-        over = hostWindow_;
+    DialogWindow* dialog = topWindow();
+    QWidget* over = dialog ? dialog : hostWindow_;
+    // The box's title is the host's to give (the plug-in gives only the text): the name of
+    // the menu entry the user chose, where a menu entry's command shows it ("About Varnel",
+    // where a person looks for it), else the title of the window it is over.
+    const QString title = dialog && !dialog->entryRunning().isEmpty() ? dialog->entryRunning()
+                          : over                                      ? over->windowTitle()
+                                                                      : QStringLiteral("r13host");
     // A transient of the dialog that asked, which is a transient of the host's window: the
     // window manager keeps the box above both.
     // A box is no window to minimise or maximise: it has a title and a close control (which
     // answers No) and nothing else.
-    QMessageBox box(question ? QMessageBox::Question : QMessageBox::Information,
-                    over ? over->windowTitle() : QStringLiteral("r13host"), text,
+    QMessageBox box(question ? QMessageBox::Question : QMessageBox::Information, title, text,
                     question ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, over,
                     Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                         Qt::WindowCloseButtonHint);

@@ -23,7 +23,11 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <xcb/xcb.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <utility>
 
 namespace r13 {
 
@@ -65,6 +69,23 @@ QMargins frameOf(const QWidget& window, const QWidget* hostWindow)
                     outer.right() - inner.right(), outer.bottom() - inner.bottom());
 }
 
+// The root window of the screen `window` is on, as a foreign window to name as its transient
+// parent; null off X11, where there is no such thing.
+QWindow* transientForGroup(QWindow& window)
+{
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
+        return nullptr;
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(
+        connection, xcb_query_tree(connection, static_cast<xcb_window_t>(window.winId())), nullptr);
+    if (!tree)
+        return nullptr;
+    const xcb_window_t root = tree->root;
+    std::free(tree);
+    return QWindow::fromWinId(root);
+}
+
 QRect availableAreaFor(const QRect& placement, const QWidget* hostWindow)
 {
     QScreen* screen = QGuiApplication::screenAt(placement.center());
@@ -95,14 +116,16 @@ DialogWindow::DialogWindow(Host& host, DialogModel& dialog, QWidget* hostWindow,
     // window manager shows it; the host's own where there is none.
     const QIcon icon = iconOf(host.commands().icon(dialog.pluginId));
     setWindowIcon(icon.isNull() ? QApplication::windowIcon() : icon);
-    // A transient of the host's group, not of the host's window: Qt then names the group's
-    // leader as the window it is transient for, and the window manager keeps the dialog above
-    // every window of the host as before, but minimising the dialog no longer minimises the
-    // host's window with it (a manager minimises a transient's parent along with it, and
-    // without a task bar the host could not be brought back).
+    // A transient of the host's group, not of the host's window: the window manager keeps the
+    // dialog above every window of the host, but minimising the dialog no longer minimises
+    // the host's window with it (a manager minimises a transient's parent along with it, and
+    // without a task bar the host could not be brought back). ICCCM names the group as the
+    // screen's root window in WM_TRANSIENT_FOR; left without a transient parent, Qt names its
+    // own hidden leader window there instead, which no manager knows as a window of the
+    // group, and a click on the host's window raised it above the dialog.
     winId();
-    if (windowHandle())
-        windowHandle()->setTransientParent(nullptr);
+    if (QWindow* handle = windowHandle())
+        handle->setTransientParent(groupWindow_ = transientForGroup(*handle));
     // Escape is the window's own close control: the dialog is asked first, as by its title
     // bar's button. An open menu or box takes its Escape before the window sees it.
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
@@ -110,7 +133,12 @@ DialogWindow::DialogWindow(Host& host, DialogModel& dialog, QWidget* hostWindow,
     connect(escape, &QShortcut::activated, this, &QWidget::close);
 }
 
-DialogWindow::~DialogWindow() = default;
+DialogWindow::~DialogWindow()
+{
+    if (QWindow* handle = windowHandle())
+        handle->setTransientParent(nullptr);
+    delete groupWindow_;
+}
 
 void DialogWindow::buildContent()
 {
@@ -209,16 +237,18 @@ void DialogWindow::placeOnScreen(QWidget* hostWindow, const std::optional<QRect>
         setMinimumSize(least.boundedTo(fitted.size()));
     resize(fitted.size());
     move(fitted.topLeft());
+    openedAt_ = fitted;
 }
 
 QRect DialogWindow::placement() const
 {
-    // Never normal since it opened (it opened maximised): the host's window has the frame
-    // the same manager draws.
-    std::optional<QMargins> frame = normalFrame_->margins();
-    if (!frame && hostWindow_ && hostWindow_->isVisible() &&
-        hostWindow_->windowState() == Qt::WindowNoState)
-        frame = frameOf(*hostWindow_, nullptr);
+    // Never normal since it opened (it opened maximised): its normal place is the one it
+    // opened from, a frame's corner already. The normal geometry Qt keeps for it is that
+    // same place, taken before the window had a frame; read as a window's own area it would
+    // stand one frame higher at each opening.
+    const std::optional<QMargins> frame = normalFrame_->margins();
+    if (!frame && (isMaximized() || isFullScreen()))
+        return openedAt_;
     return DialogPlacement::of(*this, frame);
 }
 
@@ -272,7 +302,9 @@ void DialogWindow::syncMenus()
             addMenuItems(menuBar_->addMenu(item.text), item.children);
         else if (item.kind == MenuItem::Kind::Entry) {
             const int32_t id = item.id;
-            menuBar_->addAction(item.text, this, [this, id] { send(id); });
+            menuBar_->addAction(item.text, this, [this, id, name = entryName(item.text)] {
+                sendFromEntry(id, name);
+            });
         }
     }
     layout_->setMenuBar(menuBar_);
@@ -291,7 +323,8 @@ void DialogWindow::addMenuItems(QMenu* menu, const std::vector<MenuItem>& items)
             break;
         case MenuItem::Kind::Entry: {
             const int32_t id = item.id;
-            menu->addAction(item.text, this, [this, id] { send(id); });
+            menu->addAction(item.text, this,
+                            [this, id, name = entryName(item.text)] { sendFromEntry(id, name); });
             break;
         }
         }
@@ -307,9 +340,27 @@ void DialogWindow::syncListView(int32_t gadget, ListGadget& list)
     list.view->setSelectionMode(rows->multipleSelection ? QAbstractItemView::ExtendedSelection
                                                         : QAbstractItemView::SingleSelection);
     if (list.shownGeneration != rows->generation()) {
+        // The current row (where the keys move from, with its focus frame) outlives a
+        // refill: the row with the same id where it is still there, else the row now at its
+        // place, so that the next Down goes on from where the user was, not from the top.
+        const QModelIndex current = list.view->currentIndex();
+        const int currentRow = current.isValid() ? current.row() : -1;
+        const int32_t currentId = list.model->idAt(currentRow);
         rows->endRefill();
         list.model->replaceRows(rows->shownRows());
         list.shownGeneration = rows->generation();
+        const ListViewModel::Rows& shown = list.model->rows();
+        if (currentRow >= 0 && shown.size() > 0) {
+            size_t row = shown.size();
+            for (size_t i = 0; i < shown.size() && row == shown.size(); ++i) {
+                if (shown.id(i) == currentId)
+                    row = i;
+            }
+            if (row == shown.size())
+                row = std::min(static_cast<size_t>(currentRow), shown.size() - 1);
+            list.view->selectionModel()->setCurrentIndex(list.model->index(static_cast<int>(row)),
+                                                         QItemSelectionModel::NoUpdate);
+        }
     }
     // The selection the plug-in's rows carry, as one change of the view's selection.
     QItemSelection selection;
@@ -374,6 +425,31 @@ void DialogWindow::send(int32_t id)
 {
     if (dialog_)
         host_.dialogs().sendCommand(*dialog_, id);
+}
+
+void DialogWindow::sendFromEntry(int32_t id, const QString& name)
+{
+    // Nested: a box's own event loop may run another entry's command meanwhile.
+    const QString outer = std::exchange(entryRunning_, name);
+    send(id);
+    entryRunning_ = outer;
+}
+
+QString DialogWindow::entryName(const QString& text)
+{
+    // "&About Varnel" reads "About Varnel", "Restart &Host..." reads "Restart Host".
+    QString name;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('&') && i + 1 < text.size())
+            ++i;
+        name += text[i];
+    }
+    name = name.trimmed();
+    for (const QString& dots : {QStringLiteral("..."), QStringLiteral("\u2026")}) {
+        if (name.endsWith(dots))
+            name.chop(dots.size());
+    }
+    return name.trimmed();
 }
 
 void DialogWindow::closeEvent(QCloseEvent* event)

@@ -43,6 +43,10 @@ public:
     // Where the window is, as DialogPlacement keeps it: the frame's corner and the window's
     // size, those of its normal state while it is maximized.
     QRect placement() const;
+    // The name of the menu entry whose command runs now ("About Varnel" for "&About
+    // Varnel"), empty while none does: a box the command shows is titled with it.
+    const QString& entryRunning() const { return entryRunning_; }
+    static QString entryName(const QString& text);
 
     // Shows the dialog's current title, menus, rows and selections.
     void sync();
@@ -81,6 +85,7 @@ private:
     void matchSideBySideLists();
     void selectionChangedByUser(int32_t gadget);
     void send(int32_t id);
+    void sendFromEntry(int32_t id, const QString& name);
 
     Host& host_;
     DialogModel* dialog_;
@@ -96,6 +101,9 @@ private:
     bool syncPending_ = false;
     NormalFrame* normalFrame_ = nullptr;
     QWidget* hostWindow_ = nullptr;
+    QWindow* groupWindow_ = nullptr; // the transient parent that names the host's group
+    QRect openedAt_;
+    QString entryRunning_; // the placement it opened from, frame's corner and size
 };
 
 } // namespace r13

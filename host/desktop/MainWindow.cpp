@@ -1,6 +1,7 @@
 #include "desktop/MainWindow.h"
 
 #include "core/Host.h"
+#include "desktop/ConsoleLineCut.h"
 #include "desktop/ConsoleModel.h"
 #include "desktop/ElidingRowDelegate.h"
 #include "desktop/HostIcon.h"
@@ -10,6 +11,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QIcon>
@@ -18,13 +21,38 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QPlainTextEdit>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
 namespace r13 {
+
+namespace {
+
+// The console's rows: a log to read, where a row is current (and framed) only once the user
+// made it so, by a click or a key.
+class ConsoleView : public QListView {
+public:
+    using QListView::QListView;
+
+protected:
+    void focusInEvent(QFocusEvent* event) override
+    {
+        // A view without a current row makes its first row current as it gets the focus by
+        // anything but a click (the host's window becoming active among them), and frames
+        // it: the first line of the load report, which nobody chose.
+        const bool hadCurrent = currentIndex().isValid();
+        QListView::focusInEvent(event);
+        if (!hadCurrent && currentIndex().isValid())
+            selectionModel()->clearCurrentIndex();
+    }
+};
+
+} // namespace
 
 QString MainWindow::commandCount(size_t count)
 {
@@ -43,19 +71,28 @@ MainWindow::MainWindow(Host& host, QWidget* parent)
 
     // A view over the console's own lines: a load report of 100,000 lines costs the panel no
     // copy and no text layout, only the rows in sight are drawn.
-    console_ = new QListView(this);
+    console_ = new ConsoleView(this);
     console_->setModel(new ConsoleModel(host.console(), console_));
     console_->setUniformItemSizes(true);
     console_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     console_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    // Rows share one size, so a line wider than the panel is cut: in its middle, where a
-    // load-report line has its path, keeping the outcome and the detail in sight. Its
-    // tooltip and a copy give the whole line. A row is as wide as the panel, whatever its
-    // text, so the panel never scrolls sideways: a scroll bar there would cover the last line.
-    console_->setTextElideMode(Qt::ElideMiddle);
+    // Rows share one size, so a line wider than the panel is cut: its path from the start,
+    // keeping the words before the path, its last folders, its file name and all that
+    // follows it (ConsoleLineCut). The whole line is a double click (or Return) away, and
+    // in its tooltip and a copy. A row is as wide as the panel, whatever its text, so the
+    // panel never scrolls sideways: a scroll bar there would cover the last line.
+    console_->setTextElideMode(Qt::ElideRight);
     console_->setWordWrap(false);
-    console_->setItemDelegate(new ElidingRowDelegate(console_));
+    auto* rows = new ElidingRowDelegate(console_);
+    rows->setCut(&cutConsoleLine);
+    console_->setItemDelegate(rows);
     console_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* whole = new QAction(tr("Show the &Whole Line"), console_);
+    whole->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+    whole->setShortcutContext(Qt::WidgetShortcut);
+    connect(whole, &QAction::triggered, this, &MainWindow::showWholeLine);
+    console_->addAction(whole);
+    connect(console_, &QAbstractItemView::doubleClicked, this, &MainWindow::showWholeLine);
     auto* copy = new QAction(tr("&Copy"), console_);
     copy->setShortcut(QKeySequence::Copy);
     copy->setShortcutContext(Qt::WidgetShortcut);
@@ -145,6 +182,36 @@ void MainWindow::copyConsoleSelection()
     for (const QModelIndex& index : selected)
         lines << index.data().toString();
     QGuiApplication::clipboard()->setText(lines.join('\n'));
+}
+
+void MainWindow::showWholeLine()
+{
+    const QModelIndex current = console_->currentIndex();
+    if (!current.isValid())
+        return;
+    if (!wholeLine_) {
+        // A window of its own over the host's window, not a box: it waits for nothing, and
+        // the console may be read and scrolled beside it. Its text wraps anywhere, a path
+        // included, and can be selected and copied.
+        wholeLine_ = new QDialog(this);
+        wholeLine_->setWindowTitle(tr("Console Line"));
+        wholeLineText_ = new QPlainTextEdit(wholeLine_);
+        wholeLineText_->setReadOnly(true);
+        wholeLineText_->setFont(console_->font());
+        wholeLineText_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        wholeLineText_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, wholeLine_);
+        connect(buttons, &QDialogButtonBox::rejected, wholeLine_, &QDialog::reject);
+        auto* layout = new QVBoxLayout(wholeLine_);
+        layout->addWidget(wholeLineText_);
+        layout->addWidget(buttons);
+        const QFontMetrics metrics(console_->font());
+        wholeLine_->resize(std::max(320, width() * 4 / 5), metrics.lineSpacing() * 6 + 60);
+    }
+    wholeLineText_->setPlainText(current.data().toString());
+    wholeLine_->show();
+    wholeLine_->raise();
+    wholeLine_->activateWindow();
 }
 
 void MainWindow::showCommands()

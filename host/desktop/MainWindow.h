@@ -9,8 +9,10 @@
 #include <QMainWindow>
 #include <QStringList>
 
+class QDialog;
 class QListView;
 class QMenu;
+class QPlainTextEdit;
 
 namespace r13 {
 
@@ -29,6 +31,11 @@ public:
     QListView* console() const { return console_; }
     // The lines the console panel shows, in order.
     QStringList consoleLines() const;
+    // The window that shows the console's current line whole (wrapped, to read and copy),
+    // opened by a double click on a line, by Return or from the console's context menu;
+    // null before it first opened.
+    QDialog* wholeLine() const { return wholeLine_; }
+    void showWholeLine();
 
     // Shows in the status line what the running call into a module has done so far, painted
     // at once: no event loop runs while the module does. Cleared again when the call ends.
@@ -52,6 +59,8 @@ private:
     QMenu* pluginsMenu_ = nullptr;
     QListView* console_ = nullptr;
     bool followConsole_ = true;
+    QDialog* wholeLine_ = nullptr;
+    QPlainTextEdit* wholeLineText_ = nullptr;
 };
 
 } // namespace r13

@@ -99,5 +99,13 @@
         <source>&lt;b&gt;r13host&lt;/b&gt;&lt;p&gt;A stand-in host for plug-ins of the R13 API: it loads the modules under its two plug-in roots, shows their dialogs and runs their commands.&lt;/p&gt;&lt;p&gt;%1 registered.&lt;/p&gt;</source>
         <translation>&lt;b&gt;r13host&lt;/b&gt;&lt;p&gt;Ein Ersatz-Host für Plug-ins der R13-API: Er lädt die Module unter seinen beiden Plug-in-Wurzeln, zeigt ihre Dialoge und führt ihre Befehle aus.&lt;/p&gt;&lt;p&gt;%1 angemeldet.&lt;/p&gt;</translation>
     </message>
+    <message>
+        <source>Show the &amp;Whole Line</source>
+        <translation>&amp;Ganze Zeile zeigen</translation>
+    </message>
+    <message>
+        <source>Console Line</source>
+        <translation>Konsolenzeile</translation>
+    </message>
 </context>
 </TS>

@@ -155,6 +155,7 @@ void DesktopHarness::answerNextBox(QMessageBox::StandardButton button,
             return;
         seen->shown = true;
         seen->text = box->text();
+        seen->title = box->windowTitle();
         seen->icon = box->icon();
         if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label")))
             seen->iconPixmap = label->pixmap();

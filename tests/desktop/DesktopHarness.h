@@ -65,6 +65,7 @@ public:
     struct SeenBox {
         bool shown = false;
         QString text;
+        QString title;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         QPixmap iconPixmap;                 // the icon as drawn, at its pixel ratio
         bool overDialog = false;            // its parent is the open dialog's window

@@ -342,6 +342,37 @@ TEST(DesktopDialogWindow, AboutIsAnOkBoxWithTheInformationIcon)
     EXPECT_TRUE(box.overDialog);
 }
 
+// A box a menu entry's command shows is titled with the entry's name, as a person chose it
+// (About Varnel), in the plug-in's language; one a button's command shows, with the dialog's
+// title. The plug-in's text of the box is its own, whatever the title.
+TEST(DesktopDialogWindow, ABoxFromAMenuEntryIsTitledWithTheEntrysName)
+{
+    struct Case {
+        const char* language;
+        const char* title;
+    };
+    for (const Case& c : {Case{"en", "About Varnel"}, Case{"de", "\u00dcber Varnel"}}) {
+        SCOPED_TRACE(c.language);
+        TestTree tree;
+        DesktopHarness desktop(tree, QString::fromLatin1(c.language));
+        DialogWindow* window = desktop.openVarnel();
+        ASSERT_NE(window, nullptr);
+        const QMap<QString, QString> text = varnelStrings(c.language);
+        desktop.answerNextBox(QMessageBox::Ok);
+        desktop.menuEntry(text.value("IDS_MENU_ABOUT"))->trigger();
+        ASSERT_TRUE(desktop.seenBox().shown);
+        EXPECT_EQ(desktop.seenBox().title.toStdString(), c.title);
+        EXPECT_TRUE(desktop.seenBox().text.startsWith(text.value("IDS_VRN_NAME") + "\n\n" +
+                                                      text.value("IDS_ABOUT_1")))
+            << desktop.seenBox().text.toStdString();
+
+        desktop.answerNextBox(QMessageBox::No);
+        desktop.clickButton(IDC_COMMIT);
+        ASSERT_TRUE(desktop.seenBox().shown);
+        EXPECT_EQ(desktop.seenBox().title.toStdString(), window->windowTitle().toStdString());
+    }
+}
+
 TEST(DesktopDialogWindow, ClosesByItsButtonItsMenuAndTheWindowsOwnControl)
 {
     const QString closeEntry = varnelStrings().value("IDS_MENU_CLOSE");

@@ -7,6 +7,7 @@
 #include "core/FileOps.h"
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
@@ -117,8 +118,13 @@ TEST(DesktopHostWindow, TheConsoleKeepsUpWithManyLinesAndCopiesTheSelectedOnes)
                                    QItemSelectionModel::Select);
     view->selectionModel()->select(view->model()->index(before + 7, 0),
                                    QItemSelectionModel::Select);
-    ASSERT_EQ(view->actions().size(), 1);
-    view->actions().front()->trigger();
+    QAction* copy = nullptr;
+    for (QAction* action : view->actions()) {
+        if (action->shortcut() == QKeySequence(QKeySequence::Copy))
+            copy = action;
+    }
+    ASSERT_NE(copy, nullptr);
+    copy->trigger();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "line 7\nline 4999");
 }
 
@@ -164,6 +170,67 @@ TEST(DesktopHostWindow, TheConsoleFitsItsWidthAndKeepsTheNewestLineInSightAtAnyS
     window.resize(450, 260);
     desktop.settle();
     EXPECT_TRUE(newestInSight());
+}
+
+// Whether a row of a list shows a frame: a pixel along its top edge (inside the view's
+// own border) that is not the list's blank.
+bool rowFramed(QListView* view, int row)
+{
+    const QImage shown = view->viewport()->grab().toImage();
+    const QRect area = view->visualRect(view->model()->index(row, 0));
+    const QColor blank = view->palette().color(QPalette::Active, QPalette::Base);
+    for (int x = area.left() + 2; x < area.right() - 2; ++x) {
+        if (shown.pixelColor(x, area.top()) != blank)
+            return true;
+    }
+    return false;
+}
+
+// The console's current row is framed only where the user made a row current and the keys
+// go to the console: not the first line at the start (which the host's window getting the
+// focus made current), not while a menu is open, not while another window is active; and a
+// current row that is not selected is framed as no selection is.
+TEST(DesktopHostWindow, TheConsoleFramesItsCurrentRowOnlyWhileTheKeysGoThere)
+{
+    TestTree tree;
+    DesktopHarness desktop(tree);
+    MainWindow& window = desktop.window();
+    QListView* view = window.console();
+    window.activateWindow();
+    view->setFocus(Qt::ActiveWindowFocusReason);
+    desktop.settle();
+    ASSERT_TRUE(view->hasFocus());
+    EXPECT_FALSE(view->currentIndex().isValid()) << "a line nobody chose is current";
+    EXPECT_FALSE(rowFramed(view, 0));
+
+    // A row the user went to, not selected (Ctrl and an arrow key move without selecting).
+    view->selectionModel()->setCurrentIndex(view->model()->index(2, 0),
+                                            QItemSelectionModel::NoUpdate);
+    desktop.settle();
+    ASSERT_TRUE(view->selectionModel()->selectedIndexes().isEmpty());
+    EXPECT_TRUE(rowFramed(view, 2)) << "the current row shows where the keys go";
+    const QImage shown = view->viewport()->grab().toImage();
+    const QRect area = view->visualRect(view->model()->index(2, 0));
+    EXPECT_EQ(shown.pixelColor(area.right() - 4, area.center().y()),
+              view->palette().color(QPalette::Active, QPalette::Base))
+        << "inside, the current row is blank as an unselected row is";
+
+    // The Plugins menu open: the keys go to the menu.
+    window.pluginsMenu()->popup(window.mapToGlobal(QPoint(40, 40)));
+    desktop.settle();
+    ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+    EXPECT_FALSE(rowFramed(view, 2)) << "framed while a menu is open";
+    window.pluginsMenu()->hide();
+    desktop.settle();
+    EXPECT_TRUE(rowFramed(view, 2));
+
+    // Another window active: Varnel's dialog.
+    DialogWindow* dialog = desktop.openVarnel();
+    ASSERT_NE(dialog, nullptr);
+    dialog->activateWindow();
+    desktop.settle();
+    ASSERT_FALSE(view->hasFocus());
+    EXPECT_FALSE(rowFramed(view, 2)) << "framed while another window is active";
 }
 
 TEST(DesktopHostWindow, HelpAboutNamesTheHostAndItsCommands)

@@ -1,5 +1,5 @@
 // The list views' model: consistent by Qt's own checks through every change, and a refill
-// of a whole list is one reset, not a signal per row.
+// of a whole list is one reset, not a signal per row; the view's current row outlives it.
 
 #include "desktop/DesktopHarness.h"
 #include "desktop/RowListModel.h"
@@ -130,6 +130,65 @@ TEST(DesktopListModel, ManyRowsRefilledInOneCallShowTheirNamesIdsAndSelection)
     EXPECT_TRUE(
         desktop.top()->listView(IDC_ACTIVE_LIST)->selectionModel()->selectedIndexes().isEmpty())
         << "a refill selects nothing";
+}
+
+// The current row outlives a change of the rows: the row with the same item id where it is
+// still there, else the row now at its place (the last row when the list got shorter), and
+// none where there was none or no row is left. The rows are changed as a plug-in with
+// lasting ids changes them; Varnel's ids are the rows' places.
+TEST(DesktopListModel, TheCurrentRowFollowsItsIdElseKeepsItsPlace)
+{
+    struct Case {
+        const char* name;
+        int current;                 // the row current before, or -1
+        std::vector<int32_t> remove; // the ids removed (rows hold ids 100, 101, ...)
+        std::vector<int32_t> add;    // the ids added at the end
+        int expected;                // the row current after, or -1
+    };
+    const Case cases[] = {
+        {"rows above it go: it follows its id", 3, {100, 101}, {}, 1},
+        {"rows below it go: it stays", 1, {103, 104}, {}, 1},
+        {"rows are added: it stays", 2, {}, {200, 201}, 2},
+        {"its row goes: the row at its place", 2, {102}, {}, 2},
+        {"its row, the last, goes: the new last row", 4, {104}, {}, 3},
+        {"its row and all after go: the new last row", 2, {102, 103, 104}, {}, 1},
+        {"none before: none after", -1, {101}, {}, -1},
+        {"every row goes: none", 2, {100, 101, 102, 103, 104}, {}, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestTree tree;
+        DesktopHarness desktop(tree);
+        ASSERT_NE(desktop.openVarnel(), nullptr);
+        DialogModel* dialog = desktop.host().dialogs().top();
+        ListViewModel* rows = dialog->listView(IDC_ACTIVE_LIST);
+        ASSERT_NE(rows, nullptr);
+        rows->clear();
+        for (int32_t id = 100; id < 105; ++id)
+            rows->setItem(id, QStringLiteral("folder %1").arg(id));
+        rows->markChanged();
+        desktop.host().frontEnd().dialogChanged(*dialog);
+        DesktopHarness::settle();
+        QListView* view = desktop.top()->listView(IDC_ACTIVE_LIST);
+        ASSERT_EQ(view->model()->rowCount(), 5);
+        view->selectionModel()->clearCurrentIndex();
+        if (c.current >= 0)
+            view->selectionModel()->setCurrentIndex(view->model()->index(c.current, 0),
+                                                    QItemSelectionModel::NoUpdate);
+
+        for (const int32_t id : c.remove)
+            ASSERT_TRUE(rows->removeItem(id));
+        for (const int32_t id : c.add)
+            rows->setItem(id, QStringLiteral("folder %1").arg(id));
+        rows->markChanged();
+        desktop.host().frontEnd().dialogChanged(*dialog);
+        DesktopHarness::settle();
+
+        const QModelIndex current = view->currentIndex();
+        EXPECT_EQ(current.isValid() ? current.row() : -1, c.expected);
+        EXPECT_TRUE(view->selectionModel()->selectedIndexes().isEmpty())
+            << "keeping the current row selects nothing";
+    }
 }
 
 } // namespace

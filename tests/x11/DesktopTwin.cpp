@@ -135,6 +135,20 @@ QPoint DesktopTwin::row(const char* symbol, int row) const
     return view->viewport()->mapTo(dialog_, view->visualRect(index).center());
 }
 
+QRect DesktopTwin::rowArea(const char* symbol, int row) const
+{
+    auto* view = qobject_cast<QListView*>(gadgetWidget(symbol));
+    if (!view)
+        return {};
+    const QModelIndex index = view->model()->index(row, 0);
+    if (!index.isValid()) {
+        ADD_FAILURE() << symbol << " has no row " << row;
+        return {};
+    }
+    const QRect area = view->visualRect(index);
+    return QRect(view->viewport()->mapTo(dialog_, area.topLeft()), area.size());
+}
+
 int DesktopTwin::tabsBetween(const char* from, const char* to) const
 {
     QWidget* start = gadgetWidget(from);

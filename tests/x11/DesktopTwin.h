@@ -12,6 +12,7 @@
 
 #include <QMessageBox>
 #include <QPoint>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -51,6 +52,8 @@ public:
     // dialog's window.
     QPoint gadget(const char* symbol) const;
     QPoint row(const char* symbol, int row) const;
+    // The whole area of that row, in the dialog's window.
+    QRect rowArea(const char* symbol, int row) const;
     // How many presses of Tab take the focus from one gadget to another.
     int tabsBetween(const char* from, const char* to) const;
 

@@ -1,6 +1,7 @@
 // Places kept whole, under a real window manager: a dialog closed and opened again stands
-// where it stood, to the pixel, however often; one left maximised opens maximised; the host's
-// own window keeps its place and size across starts.
+// where it stood, to the pixel, however often; one left maximised opens maximised, and keeps
+// its normal place beneath however often it opens so; the host's own window keeps its place
+// and size across starts.
 #include "x11/RealDesktop.h"
 #include "x11/Wait.h"
 
@@ -78,6 +79,38 @@ TEST_F(RealXPlaces, AMaximisedDialogReopensMaximisedAndThenAsItWas)
     ASSERT_TRUE(waitUntil([&] { return !maximised(dialog()); }));
     ASSERT_TRUE(waitForStillWindows());
     EXPECT_EQ(session().geometry(dialog()), normal);
+}
+
+// Left maximised, then opened and closed again and again without being made normal: the
+// normal place kept beneath stays the one the user left, not a frame's height higher at
+// each round.
+TEST_F(RealXPlaces, AMaximisedDialogKeepsItsNormalPlaceOverManyRounds)
+{
+    ASSERT_TRUE(startDesktop());
+    ASSERT_NE(openVarnelByMouse(), 0u);
+    moveTo(dialog(), {300, 120}, {640, 560});
+    const QRect normal = session().geometry(dialog());
+    keptScreenshot("normal-before");
+    doubleClickTitle(dialog());
+    ASSERT_TRUE(waitUntil([&] { return maximised(dialog()); })) << "openbox did not maximise it";
+    ASSERT_TRUE(waitForStillWindows());
+    closeDialog();
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_NE(openVarnelByMouse(), 0u);
+        ASSERT_TRUE(waitUntil([&] { return maximised(dialog()); })) << "reopened not maximised";
+        ASSERT_TRUE(waitForStillWindows());
+        closeDialog();
+    }
+    ASSERT_NE(openVarnelByMouse(), 0u);
+    ASSERT_TRUE(waitUntil([&] { return maximised(dialog()); })) << "reopened not maximised";
+    doubleClickTitle(dialog());
+    ASSERT_TRUE(waitUntil([&] { return !maximised(dialog()); }));
+    ASSERT_TRUE(waitForStillWindows());
+    keptScreenshot("normal-after-rounds");
+    const QRect shown = session().geometry(dialog());
+    EXPECT_EQ(shown, normal) << "left at " << normal.x() << "," << normal.y() << ", made normal at "
+                             << shown.x() << "," << shown.y();
 }
 
 TEST_F(RealXPlaces, TheHostWindowKeepsItsPlaceAndSizeAcrossStarts)

@@ -181,16 +181,23 @@ WindowId RealDesktop::openVarnelByMouse()
     return dialogOpened();
 }
 
-WindowId RealDesktop::openVarnelByKeyboard()
+bool RealDesktop::chooseVarnelByKeyboard()
 {
     // Alt and the title's mnemonic open a menu with its first entry current.
     if (!openMenuByKeys(hostWindow_, QStringLiteral("alt+p")))
-        return 0;
+        return false;
     QStringList keys;
     for (int down = twin_->pluginsEntryIndex(kVarnelEntry); down > 0; --down)
         keys << "Down";
     keys << "Return";
     session_->keys(keys);
+    return true;
+}
+
+WindowId RealDesktop::openVarnelByKeyboard()
+{
+    if (!chooseVarnelByKeyboard())
+        return 0;
     return dialogOpened();
 }
 

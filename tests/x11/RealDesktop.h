@@ -63,8 +63,10 @@ protected:
     // did not open. The size the dialog opens at is given to the twin.
     WindowId openVarnelByMouse();
     WindowId openVarnelByKeyboard();
-    // Clicks the host's Plugins menu title, then Varnel's entry in the menu that opens.
+    // Clicks the host's Plugins menu title, then Varnel's entry in the menu that opens; or
+    // opens that menu by Alt+P and walks down to the entry and presses Return.
     bool chooseVarnelByMouse();
+    bool chooseVarnelByKeyboard();
     // Opens a menu of `window` by the keys `menuKey` (e.g. "alt+p"), then chooses an entry
     // by `entryKey`; false, with a failure naming the key, when either did nothing.
     bool chooseByKeys(WindowId window, const QString& menuKey, const QString& entryKey);

@@ -1,7 +1,9 @@
 // Windows of their own kind, as the window manager shows them: a box offers neither minimise
 // nor maximise; minimising Varnel's dialog leaves the host's window where it is (without a
-// task bar, a minimised host leaves a black screen); every window carries an icon, the
-// host's own and, on a plug-in's dialog, the one its command registered.
+// task bar, a minimised host leaves a black screen), and the host's Plugins menu brings it
+// back; the dialog stays above the host's window whatever the user clicks there; every
+// window carries an icon, the host's own and, on a plug-in's dialog, the one its command
+// registered.
 #include "x11/RealDesktop.h"
 #include "x11/Wait.h"
 
@@ -47,6 +49,65 @@ TEST_F(RealXWindowKinds, MinimisingTheDialogLeavesTheHostWindowAsItIs)
     EXPECT_TRUE(waitUntil([&] { return !minimised(dialog); }));
     ASSERT_TRUE(waitForStillWindows());
     EXPECT_TRUE(stackedAbove(dialog, hostWindow())) << describeStacking().toStdString();
+}
+
+// Without a task bar, the host's menu is where a person looks for a dialog they minimised:
+// choosing it there, by the pointer or by the keyboard, brings it back in front.
+TEST_F(RealXWindowKinds, AMinimisedDialogComesBackThroughThePluginsMenu)
+{
+    ASSERT_TRUE(startDesktop());
+    const WindowId dialog = openVarnelByMouse();
+    ASSERT_NE(dialog, 0u);
+    for (const bool byKeyboard : {false, true}) {
+        SCOPED_TRACE(byKeyboard ? "by the keyboard" : "by the pointer");
+        session().run("xdotool", {"windowminimize", QString::number(dialog)});
+        ASSERT_TRUE(waitUntil([&] { return minimised(dialog); })) << "the dialog was not minimised";
+        ASSERT_TRUE(waitForStillWindows());
+        keptScreenshot(byKeyboard ? "minimised-before-keys" : "minimised-before-click");
+        // The host's window is the one left to click or type in.
+        clickIn(hostWindow(), hostPointBesides({dialog}));
+        ASSERT_TRUE(waitForActive(hostWindow()));
+        ASSERT_TRUE(byKeyboard ? chooseVarnelByKeyboard() : chooseVarnelByMouse());
+        EXPECT_TRUE(waitUntil([&] { return !minimised(dialog); }))
+            << "the dialog stayed minimised: " << property(dialog, "_NET_WM_STATE").toStdString();
+        ASSERT_TRUE(waitForStillWindows());
+        keptScreenshot(byKeyboard ? "restored-by-keys" : "restored-by-click");
+        EXPECT_EQ(session().activeWindow(), dialog)
+            << "active: " << session().title(session().activeWindow()).toStdString();
+        EXPECT_TRUE(stackedAbove(dialog, hostWindow())) << describeStacking().toStdString();
+        if (HasFailure())
+            return;
+    }
+}
+
+// A click on the host's window (its console, its menu bar) makes it the active window, but
+// leaves the dialog above it: a dialog behind its host is a dialog lost.
+TEST_F(RealXWindowKinds, TheDialogStaysAboveTheHostWindowWhenTheHostIsClicked)
+{
+    ASSERT_TRUE(startDesktop());
+    const WindowId dialog = openVarnelByMouse();
+    ASSERT_NE(dialog, 0u);
+    keptScreenshot("opened");
+    clickIn(hostWindow(), hostPointBesides({dialog}));
+    ASSERT_TRUE(waitForActive(hostWindow()));
+    ASSERT_TRUE(waitForStillWindows());
+    keptScreenshot("host-console-clicked");
+    EXPECT_TRUE(stackedAbove(dialog, hostWindow()))
+        << "after a click on the host's console: " << describeStacking().toStdString()
+        << "; the dialog is transient for \""
+        << session().title(session().transientFor(dialog)).toStdString() << "\" ("
+        << property(dialog, "WM_TRANSIENT_FOR").toStdString() << ")";
+    // The host's title bar, as a person drags or raises a window by it.
+    const QRect host = session().geometry(hostWindow());
+    session().click({host.left() + 40, host.top() - 8});
+    ASSERT_TRUE(waitForStillWindows());
+    EXPECT_TRUE(stackedAbove(dialog, hostWindow()))
+        << "after a click on the host's title bar: " << describeStacking().toStdString();
+    // Minimising the dialog still leaves the host's window as it is.
+    session().run("xdotool", {"windowminimize", QString::number(dialog)});
+    EXPECT_TRUE(waitUntil([&] { return minimised(dialog); })) << "the dialog was not minimised";
+    ASSERT_TRUE(waitForStillWindows());
+    EXPECT_FALSE(minimised(hostWindow())) << "the host's window went with the dialog";
 }
 
 // The box asks the window manager for a title and a close control alone (its Motif hints:
