@@ -838,6 +838,70 @@ TEST(VarnelManual, DocumentsEveryButtonAndMenuLabelByName)
     }
 }
 
+// The ways of Varnel that stay as they are by design, each said where a reader looks for
+// what Varnel does not do, with what to do instead; the labels as the dialog shows them.
+TEST(VarnelManual, SaysWhatVarnelDoesNotDoAndWhatToDoInstead)
+{
+    const QString manual = QString::fromUtf8(readBytes(QFile::decodeName(manualSource().c_str())));
+    const qsizetype start = manual.indexOf(QLatin1String("\n### What Varnel does not do\n"));
+    ASSERT_GE(start, 0) << "no section \"What Varnel does not do\"";
+    const qsizetype end =
+        manual.indexOf(QRegularExpression(QStringLiteral("\n#{2,3} ")), start + 1);
+    // The section's list items, each joined into one line.
+    QStringList items;
+    for (const QString& line : manual.mid(start, end - start).split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1String("- ")))
+            items << line.mid(2);
+        else if (line.startsWith(QLatin1String("  ")) && !items.isEmpty())
+            items.back() += QLatin1Char(' ') + line.trimmed();
+    }
+
+    const QMap<QString, QString> strings = varnelStrings("en");
+    const auto label = [&](const char* key) {
+        return QStringLiteral("**%1**").arg(withoutMnemonic(strings.value(QLatin1String(key))));
+    };
+    QString error;
+    const std::unique_ptr<ResourceSet> resources =
+        ResourceSet::load(parentPath(varnelResources()), QStringLiteral("en"), &error);
+    const std::shared_ptr<const DialogDescription> dialog =
+        resources ? resources->dialog(DLG_VRN, &error) : nullptr;
+    ASSERT_TRUE(dialog) << error.toStdString();
+    const auto button = [&](const char* symbol) {
+        for (const DialogDescription::Gadget& gadget : dialog->gadgets()) {
+            if (gadget.symbol == QLatin1String(symbol))
+                return QStringLiteral("**%1**").arg(withoutMnemonic(gadget.caption));
+        }
+        ADD_FAILURE() << "the dialog has no " << symbol;
+        return QString();
+    };
+    struct Behaviour {
+        const char* what;
+        QStringList words; // that its item names
+    };
+    const std::vector<Behaviour> behaviours = {
+        {"a refused rename is silent in the dialog", {"refused", "console"}},
+        {"Close and Rescan drop staged moves without a question",
+         {button("IDC_CLOSE"), label("IDS_MENU_RESCAN"), "without a question"}},
+        {"the commit question is asked with nothing staged", {button("IDC_COMMIT"), "nothing"}},
+        {"moved rows go to the end of the other list", {"end of the other list"}},
+        {"Return in the question box answers No", {"Return", "**No**"}},
+    };
+    for (const Behaviour& behaviour : behaviours) {
+        SCOPED_TRACE(behaviour.what);
+        const auto said = std::find_if(items.begin(), items.end(), [&](const QString& item) {
+            return std::all_of(behaviour.words.begin(), behaviour.words.end(),
+                               [&](const QString& word) { return item.contains(word); });
+        });
+        ASSERT_NE(said, items.end())
+            << "no item names " << behaviour.words.join(QStringLiteral(", ")).toStdString();
+        // What to do instead comes after what Varnel does not do.
+        EXPECT_TRUE(said->startsWith(QLatin1String("**It does not")) ||
+                    said->contains(QLatin1String(" does not ")))
+            << said->toStdString();
+        EXPECT_GT(said->indexOf(QLatin1String("*Instead:*")), 0) << said->toStdString();
+    }
+}
+
 TEST(VarnelManual, HoldsEachParagraphOnceInItsTextLayer)
 {
     const QString pdf = QFile::decodeName(stagedManual().c_str());
