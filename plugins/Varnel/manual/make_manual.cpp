@@ -6,7 +6,9 @@
 // document's title (the PDF's metadata and the left part of every footer) is its first
 // top-level heading. A table of contents, with the page of every second- and third-level
 // heading, goes before the first second-level heading, which starts a new page; each of
-// its rows links to its heading. Pictures are named relative to the input's folder. The
+// its rows links to its heading. A table row and a code block are never split across a page
+// (unless taller than one), and a code line wider than the page is set smaller or wrapped,
+// never cut at the margin. Pictures are named relative to the input's folder. The
 // output is made in memory, then written to a temporary file beside its place and renamed
 // into place only when the whole PDF has been written, so a failed run never leaves a
 // broken manual behind, nor destroys the previous one.
