@@ -2,12 +2,15 @@
 
 #include "core/FrontEnd.h"
 
+#include <utility>
+
 namespace r13 {
 
 void BusyClock::beginCall()
 {
     if (callDepth_++ == 0) {
         progress_ = {};
+        listedFolders_.clear();
         restartTiming();
     }
 }
@@ -56,8 +59,10 @@ void BusyClock::hideProgress()
 }
 
 BusyClock::UserAnswering::UserAnswering(BusyClock& clock)
-    : clock_(clock), depth_(clock.callDepth_), progress_(clock.progress_)
+    : clock_(clock), depth_(clock.callDepth_), progress_(clock.progress_),
+      listedFolders_(std::move(clock.listedFolders_))
 {
+    clock_.listedFolders_.clear();
     clock_.hideProgress();
     if (clock_.shown_)
         clock_.show(false);
@@ -68,6 +73,7 @@ BusyClock::UserAnswering::~UserAnswering()
 {
     clock_.callDepth_ = depth_;
     clock_.progress_ = progress_;
+    clock_.listedFolders_ = std::move(listedFolders_);
     clock_.restartTiming();
 }
 

@@ -3,11 +3,15 @@
 // it runs, so nothing else could show that the host is busy: every table entry the module
 // calls passes here. Once that call has run longer than the busy delay, the front-end shows
 // the busy cursor; past the progress delay, it also shows what the call has done so far
-// (its renames and the folders it listed), renewed a few times a second. Both go when the
-// call returns, and while a box waits for the user.
+// (its renames and the folders it listed, each folder once), renewed a few times a second. Both go
+// when the call returns, and while a box waits for the user.
+
+#include "core/NativePath.h"
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
+#include <unordered_set>
 
 namespace r13 {
 
@@ -17,7 +21,10 @@ class FrontEnd;
 // module does not say how much it will do.
 struct CallProgress {
     uint64_t renamed = 0; // files renamed for it
-    uint64_t listed = 0;  // folders it listed
+    // The folders it listed, each counted once: a scan reads a folder twice (its
+    // sub-folders, then its files) and a commit reads again what the scan read, so the
+    // listings outnumber the folders; the folders are what a person can count on disk.
+    uint64_t listed = 0;
 };
 
 class BusyClock {
@@ -49,9 +56,11 @@ public:
         if (callDepth_ > 0)
             ++progress_.renamed;
     }
-    void noteListed()
+    void noteListed(const NativePath& folder)
     {
-        if (callDepth_ > 0)
+        // Their hashes stand for the folders: a call may list millions, and two folders
+        // of one call sharing a hash is too rare to matter in a progress line.
+        if (callDepth_ > 0 && listedFolders_.insert(std::hash<NativePath>{}(folder)).second)
             ++progress_.listed;
     }
 
@@ -69,6 +78,7 @@ public:
         BusyClock& clock_;
         int depth_;
         CallProgress progress_;
+        std::unordered_set<size_t> listedFolders_;
     };
 
 private:
@@ -87,6 +97,7 @@ private:
     int callsUntilClockCheck_ = 0;
     bool shown_ = false;
     CallProgress progress_;
+    std::unordered_set<size_t> listedFolders_; // the hashes of the folders counted
     bool progressShown_ = false;
     std::chrono::steady_clock::time_point progressDue_;
 };

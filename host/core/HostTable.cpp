@@ -188,7 +188,7 @@ r13_bool listerInit(R13Lister* lister, const char* dir, int32_t length, int32_t)
         lister->folder.clear();
     if (!lister->lister.init(lister->folder))
         return 0;
-    host().busy().noteListed();
+    host().busy().noteListed(lister->folder);
     return 1;
 }
 

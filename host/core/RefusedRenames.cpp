@@ -42,9 +42,10 @@ void RefusedRenames::refused(const NativePath& from, const NativePath& to, int e
 void RefusedRenames::callEnded()
 {
     if (thisCall_ > kShownPerCall) {
-        console_.print(
-            QStringLiteral("r13host: \u2026 and %1 more renames refused")
-                .arg(QLocale::c().toString(static_cast<qulonglong>(thisCall_ - kShownPerCall))));
+        const size_t more = thisCall_ - kShownPerCall;
+        console_.print(QStringLiteral("r13host: \u2026 and %1 more %2 refused")
+                           .arg(QLocale::c().toString(static_cast<qulonglong>(more)),
+                                more == 1 ? QStringLiteral("rename") : QStringLiteral("renames")));
     }
     thisCall_ = 0;
 }

@@ -253,10 +253,12 @@ void DesktopFrontEnd::reportUnopened(const NativePath& path, Unopened cause,
         console = QStringLiteral("r13host: the desktop could not open %1: no opener program "
                                  "(xdg-open) is installed")
                       .arg(shown);
+        //: The program's name is written with a non-breaking hyphen (U+2011), so that a
+        //: line never breaks inside it.
         box = QCoreApplication::translate(
                   "DesktopFrontEnd",
                   "\"%1\" could not be opened: this computer has no program that hands files "
-                  "to the programs that open them (xdg-open).")
+                  "to the programs that open them (xdg\u2011open).")
                   .arg(file.fileName()) +
               QStringLiteral("\n\n") +
               QCoreApplication::translate(

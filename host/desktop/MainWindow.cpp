@@ -155,7 +155,8 @@ QString MainWindow::callProgressText(const CallProgress& progress) const
             ? tr("1 folder")
             : tr("%1 folders").arg(numbers_.toString(static_cast<qulonglong>(progress.listed)));
     //: What a long call into a plug-in has done so far: "Renamed 12,345 files, listed 6,789
-    //: folders". No promise of an end: the plug-in does not say how much it will do.
+    //: folders", each folder counted once however often the plug-in read it. No promise of
+    //: an end: the plug-in does not say how much it will do.
     return tr("Renamed %1, listed %2").arg(files, folders);
 }
 

@@ -20,8 +20,9 @@
         <translation>„%1“ ist nicht vorhanden. Gesucht wurde es an dieser Stelle:</translation>
     </message>
     <message>
-        <source>&quot;%1&quot; could not be opened: this computer has no program that hands files to the programs that open them (xdg-open).</source>
-        <translation>„%1“ konnte nicht geöffnet werden: Auf diesem Rechner fehlt das Programm, das Dateien an die Programme übergibt, die sie öffnen (xdg-open).</translation>
+        <source>&quot;%1&quot; could not be opened: this computer has no program that hands files to the programs that open them (xdg‑open).</source>
+        <extracomment>The program&apos;s name is written with a non-breaking hyphen (U+2011), so that a line never breaks inside it.</extracomment>
+        <translation>„%1“ konnte nicht geöffnet werden: Auf diesem Rechner fehlt das Programm, das Dateien an die Programme übergibt, die sie öffnen (xdg‑open).</translation>
     </message>
     <message>
         <source>Open the file yourself from its folder:</source>
@@ -60,7 +61,7 @@
     </message>
     <message>
         <source>Renamed %1, listed %2</source>
-        <extracomment>What a long call into a plug-in has done so far: &quot;Renamed 12,345 files, listed 6,789 folders&quot;. No promise of an end: the plug-in does not say how much it will do.</extracomment>
+        <extracomment>What a long call into a plug-in has done so far: &quot;Renamed 12,345 files, listed 6,789 folders&quot;, each folder counted once however often the plug-in read it. No promise of an end: the plug-in does not say how much it will do.</extracomment>
         <translation>%1 umbenannt, %2 gelesen</translation>
     </message>
     <message>
@@ -97,7 +98,7 @@
     </message>
     <message>
         <source>&lt;b&gt;r13host&lt;/b&gt;&lt;p&gt;A stand-in host for plug-ins of the R13 API: it loads the modules under its two plug-in roots, shows their dialogs and runs their commands.&lt;/p&gt;&lt;p&gt;%1 registered.&lt;/p&gt;</source>
-        <translation>&lt;b&gt;r13host&lt;/b&gt;&lt;p&gt;Ein Ersatz-Host für Plug-ins der R13-API: Er lädt die Module unter seinen beiden Plug-in-Wurzeln, zeigt ihre Dialoge und führt ihre Befehle aus.&lt;/p&gt;&lt;p&gt;%1 angemeldet.&lt;/p&gt;</translation>
+        <translation>&lt;b&gt;r13host&lt;/b&gt;&lt;p&gt;Ein Ersatz-Host für Plug-ins der R13-API: Er lädt die Module aus seinen beiden Plug-in-Verzeichnissen (dem des Programms und dem des Benutzers), zeigt ihre Dialoge und führt ihre Befehle aus.&lt;/p&gt;&lt;p&gt;%1 angemeldet.&lt;/p&gt;</translation>
     </message>
     <message>
         <source>Show the &amp;Whole Line</source>

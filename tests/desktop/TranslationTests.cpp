@@ -12,9 +12,13 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFont>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTextLayout>
+#include <QTextOption>
 #include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
@@ -185,6 +189,84 @@ TEST(HostTranslations, GermanTextsQuoteOneWayInTheHostAndInVarnel)
         quoted += text.count(QChar(0x201E));
     }
     EXPECT_GE(quoted, 3) << "the German texts quote nothing: nothing was checked";
+}
+
+// A program's name is one word to a reader: the box that names the opener program never
+// breaks a line inside "xdg-open", in English or in German, at any width the box may have.
+TEST(HostTranslations, AProgramsNameIsNeverBrokenAcrossLines)
+{
+    static const QRegularExpression name(QStringLiteral("xdg.open"));
+    std::vector<std::pair<std::string, QString>> texts;
+    for (const auto& [key, message] :
+         readTs(QStringLiteral(R13_SOURCE_DIR "/host/translations/r13host_de.ts"))) {
+        if (key.second.contains(name))
+            texts.emplace_back("English: " + key.second.toStdString(), key.second);
+        if (message.translation.contains(name))
+            texts.emplace_back("German: " + message.translation.toStdString(), message.translation);
+    }
+    ASSERT_GE(texts.size(), 2u) << "no text names the opener program";
+    const QFont font = QGuiApplication::font();
+    for (const auto& [where, text] : texts) {
+        SCOPED_TRACE(where);
+        const qsizetype at = text.indexOf(name);
+        for (int width = 40; width <= 800; ++width) {
+            QTextLayout layout(text, font);
+            QTextOption option;
+            option.setWrapMode(QTextOption::WordWrap);
+            layout.setTextOption(option);
+            layout.beginLayout();
+            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
+                line.setLineWidth(width);
+            layout.endLayout();
+            const int first = layout.lineForTextPosition(int(at)).lineNumber();
+            const int last = layout.lineForTextPosition(int(at + 7)).lineNumber();
+            if (first != last) {
+                ADD_FAILURE() << "a line breaks inside the name at " << width << " pixels";
+                break;
+            }
+        }
+    }
+}
+
+// The two folders the host loads plug-ins from have one German name wherever a German reader
+// meets them, the one a German user of such a program knows: the host's texts and the
+// manual's table of German words say "Plug-in-Verzeichnisse", and no German text speaks of
+// roots ("Wurzeln"), a word for the file system's top that nobody calls these folders.
+TEST(HostTranslations, GermanTextsNameThePlugInFoldersOneWay)
+{
+    const QString term = QStringLiteral("Plug-in-Verzeichnis");
+    std::vector<std::pair<std::string, QString>> texts;
+    for (const auto& [key, message] :
+         readTs(QStringLiteral(R13_SOURCE_DIR "/host/translations/r13host_de.ts")))
+        texts.emplace_back("r13host_de.ts: " + key.second.toStdString(), message.translation);
+    const QMap<QString, QString> strings = varnelStrings("de");
+    for (auto it = strings.begin(); it != strings.end(); ++it)
+        texts.emplace_back("strings_de: " + it.key().toStdString(), it.value());
+    QFile manual(QStringLiteral(R13_SOURCE_DIR "/plugins/Varnel/manual/Varnel.md"));
+    ASSERT_TRUE(manual.open(QIODevice::ReadOnly));
+    const QStringList germanColumn = [&] {
+        QStringList cells;
+        for (const QString& line : QString::fromUtf8(manual.readAll()).split(QLatin1Char('\n'))) {
+            const QStringList row = line.split(QLatin1Char('|'));
+            if (row.size() == 4 && line.startsWith(QLatin1Char('|')))
+                cells << row[2];
+        }
+        return cells;
+    }();
+    for (const QString& cell : germanColumn)
+        texts.emplace_back("the manual's German words: " + cell.toStdString(), cell);
+
+    int named = 0;
+    bool inManual = false;
+    for (const auto& [where, text] : texts) {
+        EXPECT_FALSE(text.contains(QLatin1String("Wurzel"))) << where;
+        if (text.contains(term)) {
+            ++named;
+            inManual = inManual || where.rfind("the manual", 0) == 0;
+        }
+    }
+    EXPECT_GE(named, 2) << "the host and the manual do not both name the folders";
+    EXPECT_TRUE(inManual) << "the manual's table of German words does not name the folders";
 }
 
 } // namespace

@@ -2,10 +2,11 @@
 // menu opens it), the program that prints it from Markdown, and the rule that every label
 // the dialog shows is documented in the manual's source, so that a renamed or added button
 // or menu entry cannot go undocumented. The PDF is read as a reader's program reads it,
-// through its text layer (pdftotext), its links (pdftohtml) and its pictures (pdfimages):
-// every paragraph once, the contents with the right pages and links to them, the quick
-// start first, the keyboard section, and the pictures of the real dialog that
-// scripts/manual-pictures.sh takes.
+// through its text layer (pdftotext), its links (pdftohtml), its pictures (pdfimages) and
+// its pages rendered as pictures (pdftoppm): every paragraph once, every table row and code
+// block whole on one page and within the margins, the contents with the right pages and
+// links to them, the quick start first, the keyboard section, and the pictures of the real
+// dialog that scripts/manual-pictures.sh takes.
 
 #include "varnel/VarnelFixture.h"
 
@@ -25,10 +26,13 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
+#include <QTextTable>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -361,6 +365,325 @@ std::vector<PdfPicture> pdfPictures(const QString& pdf)
     return pictures;
 }
 
+// -- a PDF's pages as pictures, with the words of its text layer placed on them --
+
+// Fine enough that a table's thinnest rule still darkens a row of pixels.
+constexpr int kPageDpi = 150;
+// make_manual's page margins at the left, the right and the top, in millimetres.
+constexpr qreal kSideMargin = 22;
+constexpr qreal kTopMargin = 20;
+
+int pixels(qreal millimetres)
+{
+    return int(std::lround(millimetres / 25.4 * kPageDpi));
+}
+
+struct PlacedWord {
+    QRectF box; // in the picture's pixels
+    QString text;
+};
+
+struct PagePicture {
+    QImage image; // grey levels
+    std::vector<PlacedWord> words;
+    int left = 0; // the first and the last column of the text area
+    int right = 0;
+    int top = 0;
+};
+
+// Every page of a PDF as pdftoppm renders it, with the words of the text layer as pdftotext
+// places them; the pictures are written into `folder`.
+std::vector<PagePicture> pagePictures(const QString& pdf, const QString& folder)
+{
+    std::vector<PagePicture> pages;
+    if (!popplerOutput(QStringLiteral("pdftoppm"),
+                       {QStringLiteral("-r"), QString::number(kPageDpi), QStringLiteral("-gray"),
+                        QStringLiteral("-png"), pdf,
+                        QDir(folder).filePath(QStringLiteral("page"))}))
+        return pages;
+    for (const QString& name :
+         QDir(folder).entryList({QStringLiteral("page-*.png")}, QDir::Files, QDir::Name)) {
+        PagePicture page;
+        page.image = QImage(QDir(folder).filePath(name)).convertToFormat(QImage::Format_Grayscale8);
+        page.left = pixels(kSideMargin);
+        page.right = page.image.width() - 1 - pixels(kSideMargin);
+        page.top = pixels(kTopMargin);
+        pages.push_back(page);
+    }
+    const std::optional<QString> xml = popplerOutput(
+        QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    if (!xml)
+        return pages;
+    static const QRegularExpression item(
+        QStringLiteral("<page |<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" "
+                       "yMax=\"([\\d.]+)\">(.*?)</word>"));
+    const qreal scale = kPageDpi / 72.0;
+    int index = -1;
+    for (auto it = item.globalMatch(*xml); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        if (match.captured(0).startsWith(QLatin1String("<page"))) {
+            ++index;
+            continue;
+        }
+        if (index < 0 || index >= int(pages.size()))
+            continue;
+        QString text = match.captured(5);
+        text.replace(QLatin1String("&quot;"), QLatin1String("\""))
+            .replace(QLatin1String("&apos;"), QLatin1String("'"))
+            .replace(QLatin1String("&#39;"), QLatin1String("'"))
+            .replace(QLatin1String("&lt;"), QLatin1String("<"))
+            .replace(QLatin1String("&gt;"), QLatin1String(">"))
+            .replace(QLatin1String("&amp;"), QLatin1String("&"));
+        const QRectF box(
+            QPointF(match.captured(1).toDouble(), match.captured(2).toDouble()) * scale,
+            QPointF(match.captured(3).toDouble(), match.captured(4).toDouble()) * scale);
+        pages[index].words.push_back({box, text});
+    }
+    EXPECT_EQ(index + 1, int(pages.size())) << "pdftotext and pdftoppm disagree on the pages";
+    return pages;
+}
+
+int greyAt(const QImage& image, int x, int y)
+{
+    return image.constScanLine(y)[x];
+}
+
+// Darker than the paper and than a code block's shading: a rule, a border, a letter.
+bool inked(const QImage& image, int x, int y)
+{
+    return greyAt(image, x, y) < 232;
+}
+
+// A code block's shading (make_manual shades them at 242 of 255).
+bool shaded(const QImage& image, int x, int y)
+{
+    const int grey = greyAt(image, x, y);
+    return grey >= 236 && grey <= 248;
+}
+
+// The words whose middle lies in `area`, read line by line from the left: squeezed.
+QString textIn(const std::vector<PlacedWord>& words, const QRectF& area)
+{
+    std::vector<const PlacedWord*> inside;
+    for (const PlacedWord& word : words) {
+        if (area.contains(word.box.center()))
+            inside.push_back(&word);
+    }
+    std::sort(inside.begin(), inside.end(), [](const PlacedWord* a, const PlacedWord* b) {
+        return a->box.center().y() < b->box.center().y();
+    });
+    // Words of one line differ a little in height (code beside text): a line is the words
+    // whose middles lie within half a word's height of its first word's.
+    std::vector<std::vector<const PlacedWord*>> lines;
+    for (const PlacedWord* word : inside) {
+        if (lines.empty() ||
+            std::abs(word->box.center().y() - lines.back().front()->box.center().y()) >
+                word->box.height() / 2)
+            lines.emplace_back();
+        lines.back().push_back(word);
+    }
+    QString text;
+    for (auto& line : lines) {
+        std::sort(line.begin(), line.end(), [](const PlacedWord* a, const PlacedWord* b) {
+            return a->box.left() < b->box.left();
+        });
+        for (const PlacedWord* word : line)
+            text += word->text;
+    }
+    return squeezed(text);
+}
+
+// Runs of neighbouring indices where `test` holds: each run's first and last.
+template <typename Test>
+std::vector<std::pair<int, int>> runsOf(int from, int to, Test test)
+{
+    std::vector<std::pair<int, int>> runs;
+    for (int i = from; i <= to; ++i) {
+        if (!test(i))
+            continue;
+        if (!runs.empty() && runs.back().second == i - 1)
+            runs.back().second = i;
+        else
+            runs.emplace_back(i, i);
+    }
+    return runs;
+}
+
+// A table's row as printed: its cells' text, squeezed, from the left.
+using PrintedRow = QStringList;
+
+// The rows of the ruled tables of a page: the bands between two rules across the text
+// area that the table's left border runs along, cut into cells at the borders that cross
+// the whole band.
+std::vector<PrintedRow> printedRows(const PagePicture& page)
+{
+    const QImage& image = page.image;
+    const int width = page.right - page.left + 1;
+    const std::vector<std::pair<int, int>> rules = runsOf(0, image.height() - 1, [&](int y) {
+        int dark = 0;
+        for (int x = page.left; x <= page.right; ++x)
+            dark += inked(image, x, y);
+        return dark >= width * 97 / 100;
+    });
+    std::vector<PrintedRow> rows;
+    for (size_t i = 0; i + 1 < rules.size(); ++i) {
+        const int top = rules[i].second + 1;
+        const int bottom = rules[i + 1].first - 1;
+        if (bottom - top < 4)
+            continue;
+        const auto crosses = [&](int x) {
+            for (int y = top; y <= bottom; ++y) {
+                if (!inked(image, x, y))
+                    return false;
+            }
+            return true;
+        };
+        const std::vector<std::pair<int, int>> borders = runsOf(
+            std::max(0, page.left - 3), std::min(image.width() - 1, page.right + 3), crosses);
+        if (borders.size() < 2 || borders.front().first > page.left + 3)
+            continue; // no table's row: the band between a table and the footer's rule
+        PrintedRow row;
+        for (size_t b = 0; b + 1 < borders.size(); ++b)
+            row << textIn(page.words, QRectF(QPointF(borders[b].second + 1, top),
+                                             QPointF(borders[b + 1].first, bottom + 1)));
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+struct PrintedCode {
+    int top;
+    int bottom;
+    QString text; // squeezed
+};
+
+// The shaded code blocks of a page: runs of pixel rows shaded at the text area's right
+// edge, each with the words on them.
+std::vector<PrintedCode> printedCode(const PagePicture& page)
+{
+    const QImage& image = page.image;
+    std::vector<PrintedCode> blocks;
+    // Letters cover part of the shading near the edge, and their edges are drawn in the
+    // shading's grey on paper too: a row is shaded where much of the edge's strip is.
+    const auto shadedRow = [&](int y) {
+        int count = 0;
+        for (int x = page.right - 39; x <= page.right; ++x)
+            count += shaded(image, x, y);
+        return count >= 16;
+    };
+    for (const auto& [top, bottom] : runsOf(0, image.height() - 1, shadedRow)) {
+        if (bottom - top < 6)
+            continue; // no line of code is that thin
+        blocks.push_back(
+            {top, bottom,
+             textIn(page.words, QRectF(QPointF(0, top), QPointF(image.width(), bottom + 1)))});
+    }
+    return blocks;
+}
+
+// The tables' rows and the code blocks of a Markdown source, squeezed as in printedRows and
+// printedCode.
+struct SourceBlocks {
+    std::vector<PrintedRow> rows;
+    QStringList code;
+};
+
+SourceBlocks sourceBlocks(const QString& markdown)
+{
+    QTextDocument document;
+    document.setMarkdown(markdown);
+    SourceBlocks blocks;
+    for (QTextFrame* frame : document.rootFrame()->childFrames()) {
+        const QTextTable* table = qobject_cast<QTextTable*>(frame);
+        for (int row = 0; table && row < table->rows(); ++row) {
+            PrintedRow cells;
+            for (int column = 0; column < table->columns(); ++column) {
+                const QTextTableCell cell = table->cellAt(row, column);
+                QTextCursor cursor = cell.firstCursorPosition();
+                cursor.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+                cells << squeezed(cursor.selectedText());
+            }
+            blocks.rows.push_back(cells);
+        }
+    }
+    QTextBlock previous;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        if (!block.blockFormat().hasProperty(QTextFormat::BlockCodeFence))
+            continue;
+        if (previous.isValid() && previous.next() == block)
+            blocks.code.back() += squeezed(block.text());
+        else
+            blocks.code << squeezed(block.text());
+        previous = block;
+    }
+    return blocks;
+}
+
+// Every page of a printed PDF, rendered: nothing is set beyond the margins, no code line
+// runs to the margin's edge, every printed table row and code block is a whole one of the
+// source, and every one of the source is printed whole on one page. Answers the number of
+// pages looked at.
+int expectRowsAndCodeWhole(const QString& markdown, const QString& pdf)
+{
+    QTemporaryDir folder;
+    EXPECT_TRUE(folder.isValid());
+    const std::vector<PagePicture> pages = pagePictures(pdf, folder.path());
+    EXPECT_FALSE(pages.empty()) << "no page rendered";
+    const SourceBlocks source = sourceBlocks(markdown);
+    std::vector<PrintedRow> rowsSeen;
+    QStringList codeSeen;
+    for (size_t index = 0; index < pages.size(); ++index) {
+        const PagePicture& page = pages[index];
+        const QImage& image = page.image;
+        SCOPED_TRACE("page " + std::to_string(index + 1));
+
+        int outside = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if ((x < page.left - 2 || x > page.right + 2 || y < page.top - 2) &&
+                    inked(image, x, y))
+                    ++outside;
+            }
+        }
+        EXPECT_EQ(outside, 0) << "pixels inked in the margins";
+        for (const PlacedWord& word : page.words) {
+            EXPECT_TRUE(word.box.left() >= page.left - 2 && word.box.right() <= page.right + 2)
+                << "\"" << word.text.toStdString() << "\" lies beyond the margin, cut off";
+        }
+
+        for (const PrintedCode& code : printedCode(page)) {
+            for (int y = code.top; y <= code.bottom; ++y) {
+                bool reaches = false;
+                for (int x = page.right - 3; x <= page.right; ++x)
+                    reaches = reaches || greyAt(image, x, y) < 128;
+                if (reaches) {
+                    ADD_FAILURE() << "a code line runs to the margin, cut off there: "
+                                  << code.text.toStdString();
+                    break;
+                }
+            }
+            EXPECT_TRUE(source.code.contains(code.text))
+                << "a code block printed in part: " << code.text.toStdString();
+            codeSeen << code.text;
+        }
+        for (const PrintedRow& row : printedRows(page)) {
+            EXPECT_TRUE(std::find(source.rows.begin(), source.rows.end(), row) != source.rows.end())
+                << "a table row printed in part: " << row.join(QStringLiteral(" | ")).toStdString();
+            rowsSeen.push_back(row);
+        }
+    }
+    for (const PrintedRow& row : source.rows) {
+        EXPECT_TRUE(std::find(rowsSeen.begin(), rowsSeen.end(), row) != rowsSeen.end())
+            << "a table row printed whole on no page: "
+            << row.join(QStringLiteral(" | ")).toStdString();
+    }
+    for (const QString& code : source.code) {
+        EXPECT_TRUE(codeSeen.contains(code))
+            << "a code block printed whole on no page: " << code.toStdString();
+    }
+    return int(pages.size());
+}
+
 // The label a mnemonic marks ("&File"): without its marker, "&&" standing for "&". The
 // letter marked, upper case; nothing when no letter is.
 QString withoutMnemonic(const QString& label)
@@ -515,12 +838,88 @@ TEST(VarnelManual, DocumentsEveryButtonAndMenuLabelByName)
     }
 }
 
+// The ways of Varnel that stay as they are by design, each said where a reader looks for
+// what Varnel does not do, with what to do instead; the labels as the dialog shows them.
+TEST(VarnelManual, SaysWhatVarnelDoesNotDoAndWhatToDoInstead)
+{
+    const QString manual = QString::fromUtf8(readBytes(QFile::decodeName(manualSource().c_str())));
+    const qsizetype start = manual.indexOf(QLatin1String("\n### What Varnel does not do\n"));
+    ASSERT_GE(start, 0) << "no section \"What Varnel does not do\"";
+    const qsizetype end =
+        manual.indexOf(QRegularExpression(QStringLiteral("\n#{2,3} ")), start + 1);
+    // The section's list items, each joined into one line.
+    QStringList items;
+    for (const QString& line : manual.mid(start, end - start).split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1String("- ")))
+            items << line.mid(2);
+        else if (line.startsWith(QLatin1String("  ")) && !items.isEmpty())
+            items.back() += QLatin1Char(' ') + line.trimmed();
+    }
+
+    const QMap<QString, QString> strings = varnelStrings("en");
+    const auto label = [&](const char* key) {
+        return QStringLiteral("**%1**").arg(withoutMnemonic(strings.value(QLatin1String(key))));
+    };
+    QString error;
+    const std::unique_ptr<ResourceSet> resources =
+        ResourceSet::load(parentPath(varnelResources()), QStringLiteral("en"), &error);
+    const std::shared_ptr<const DialogDescription> dialog =
+        resources ? resources->dialog(DLG_VRN, &error) : nullptr;
+    ASSERT_TRUE(dialog) << error.toStdString();
+    const auto button = [&](const char* symbol) {
+        for (const DialogDescription::Gadget& gadget : dialog->gadgets()) {
+            if (gadget.symbol == QLatin1String(symbol))
+                return QStringLiteral("**%1**").arg(withoutMnemonic(gadget.caption));
+        }
+        ADD_FAILURE() << "the dialog has no " << symbol;
+        return QString();
+    };
+    struct Behaviour {
+        const char* what;
+        QStringList words; // that its item names
+    };
+    const std::vector<Behaviour> behaviours = {
+        {"a refused rename is silent in the dialog", {"refused", "console"}},
+        {"Close and Rescan drop staged moves without a question",
+         {button("IDC_CLOSE"), label("IDS_MENU_RESCAN"), "without a question"}},
+        {"the commit question is asked with nothing staged", {button("IDC_COMMIT"), "nothing"}},
+        {"moved rows go to the end of the other list", {"end of the other list"}},
+        {"Return in the question box answers No", {"Return", "**No**"}},
+    };
+    for (const Behaviour& behaviour : behaviours) {
+        SCOPED_TRACE(behaviour.what);
+        const auto said = std::find_if(items.begin(), items.end(), [&](const QString& item) {
+            return std::all_of(behaviour.words.begin(), behaviour.words.end(),
+                               [&](const QString& word) { return item.contains(word); });
+        });
+        ASSERT_NE(said, items.end())
+            << "no item names " << behaviour.words.join(QStringLiteral(", ")).toStdString();
+        // What to do instead comes after what Varnel does not do.
+        EXPECT_TRUE(said->startsWith(QLatin1String("**It does not")) ||
+                    said->contains(QLatin1String(" does not ")))
+            << said->toStdString();
+        EXPECT_GT(said->indexOf(QLatin1String("*Instead:*")), 0) << said->toStdString();
+    }
+}
+
 TEST(VarnelManual, HoldsEachParagraphOnceInItsTextLayer)
 {
     const QString pdf = QFile::decodeName(stagedManual().c_str());
     const int acrossPages = expectEachParagraphOnce(manualSourceText(), pdf);
     // The manual is long enough that some paragraphs run across a page break.
     EXPECT_GT(acrossPages, 0);
+}
+
+// A reader's eye on every page: no table row and no code block is torn across a page, and
+// no code line runs past the margin.
+TEST(VarnelManual, PrintsEveryTableRowAndCodeBlockWholeWithinTheMargins)
+{
+    const QString markdown =
+        QString::fromUtf8(readBytes(QFile::decodeName(manualSource().c_str())));
+    const SourceBlocks source = sourceBlocks(markdown);
+    ASSERT_FALSE(source.rows.empty());
+    ASSERT_FALSE(source.code.empty());
+    EXPECT_GT(expectRowsAndCodeWhole(markdown, QFile::decodeName(stagedManual().c_str())), 1);
 }
 
 // The contents come first, then the quick start on the next page, then the reference.
@@ -848,6 +1247,59 @@ TEST(VarnelManualBuilder, KeepsShortTablesWholeAndRepeatsALongTablesHeading)
     const QString line = start.mid(start.lastIndexOf('\n', label) + 1,
                                    start.indexOf('\n', label) - start.lastIndexOf('\n', label));
     EXPECT_TRUE(line.contains(QLatin1String("First words"))) << line.toStdString();
+}
+
+// Tables of tall rows and code blocks after paragraphs of many lengths, so that page breaks
+// fall inside rows and blocks at many places, and code lines longer than the page is wide:
+// each row and block is printed whole on one page, and each code line within the margins,
+// set smaller or, when even that is not enough, wrapped.
+TEST(VarnelManualBuilder, KeepsRowsAndCodeBlocksWholeAndCodeLinesWithinTheMargins)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const auto filler = [](int number, int lines) {
+        QByteArray text = "Filler " + QByteArray::number(number) + ".";
+        for (int i = 0; i < lines; ++i)
+            text += " A sentence long enough to fill most of one line of an A4 page, and more.";
+        return text + "\n\n";
+    };
+    QByteArray markdown = "# Row Check\n\nWhat this checks.\n\n";
+    // Tables longer than a page, of rows from two to six lines high.
+    for (int part = 0; part < 3; ++part) {
+        markdown += "## Table " + QByteArray::number(part) + "\n\n" + filler(part, 2 + part * 5);
+        markdown += "| Message | Meaning |\n|---|---|\n";
+        for (int row = 0; row < 16; ++row) {
+            const QByteArray name = QByteArray::number(part) + "-" + QByteArray::number(row);
+            markdown += "| `message " + name + " with code set narrow` | The meaning of " + name +
+                        ", which runs over several lines of its cell:";
+            for (int line = 0; line < 1 + (part + row * 3) % 7; ++line)
+                markdown += " more words of the meaning, line " + QByteArray::number(line) + ".";
+            markdown += " |\n";
+        }
+        markdown += "\n";
+    }
+    // Code blocks of four to six lines after paragraphs of one to nine lines.
+    for (int part = 0; part < 30; ++part) {
+        markdown += filler(part + 100, 1 + part * 5 % 9) + "```\n";
+        for (int line = 0; line < 4 + part % 3; ++line)
+            markdown += "command " + QByteArray::number(part) + " line " +
+                        QByteArray::number(line) + " --option value\n";
+        markdown += "```\n\n";
+    }
+    markdown += "A line a little too long, set smaller:\n\n```\nr13host: rename refused: "
+                "/opt/r13/plugins/Tool/tool.cdl64 (to tool.cdl64_DEACT: File exists)\n```\n\n";
+    markdown += "A line far too long, wrapped:\n\n```\n";
+    for (int word = 0; word < 30; ++word)
+        markdown += "word" + QByteArray::number(word) + " ";
+    markdown +=
+        "/a/path/without/a/blank/that/runs/on/and/on/for/a/long/way/to/its/end.cdl64\n```\n";
+
+    const QString input = dir.filePath(QStringLiteral("rows.md"));
+    const QString output = dir.filePath(QStringLiteral("rows.pdf"));
+    ASSERT_TRUE(writeText(input, markdown));
+    const BuilderRun run = runBuilder({input, output});
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    EXPECT_GE(expectRowsAndCodeWhole(QString::fromUtf8(markdown), output), 6);
 }
 
 // Every way the builder can fail: a clear line naming the file, a non-zero status, and no

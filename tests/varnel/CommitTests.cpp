@@ -5,8 +5,6 @@
 
 #include "core/FileOps.h"
 
-#include <QLocale>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -235,9 +233,11 @@ TEST(VarnelCommitRefusals, ALongRunOfRefusedRenamesEndsInOneSummaryLinePerCommit
 {
     struct Round {
         int folders;
-        int summed; // refusals beyond the first lines, or 0 for no summary
+        const char* summary; // the line that counts the refusals beyond the first, if any
     };
-    for (const Round round : {Round{25, 5}, Round{20, 0}, Round{1021, 1001}}) {
+    for (const Round round : {Round{25, "\u2026 and 5 more renames refused"}, Round{20, nullptr},
+                              Round{21, "\u2026 and 1 more rename refused"},
+                              Round{1021, "\u2026 and 1001 more renames refused"}}) {
         SCOPED_TRACE(round.folders);
         TestTree fresh;
         VarnelHarness harness(fresh);
@@ -257,7 +257,7 @@ TEST(VarnelCommitRefusals, ALongRunOfRefusedRenamesEndsInOneSummaryLinePerCommit
             harness.send(IDC_COMMIT);
             const QStringList printed = harness.lines().mid(before);
             const int shown = std::min(round.folders, 20);
-            ASSERT_EQ(printed.size(), shown + (round.summed ? 1 : 0))
+            ASSERT_EQ(printed.size(), shown + (round.summary ? 1 : 0))
                 << printed.join('\n').toStdString();
             for (int i = 0; i < shown; ++i) {
                 const QString folder =
@@ -265,10 +265,8 @@ TEST(VarnelCommitRefusals, ALongRunOfRefusedRenamesEndsInOneSummaryLinePerCommit
                 EXPECT_EQ(printed[i], "r13host: rename refused: " + folder +
                                           "/t.cdl64 (to t.cdl64_DEACT: File exists)");
             }
-            if (round.summed) {
-                EXPECT_EQ(printed.last(), QString::fromUtf8("r13host: \u2026 and ") +
-                                              QLocale::c().toString(round.summed) +
-                                              " more renames refused");
+            if (round.summary) {
+                EXPECT_EQ(printed.last().toStdString(), std::string("r13host: ") + round.summary);
             }
         }
     }

@@ -6,7 +6,9 @@
 // document's title (the PDF's metadata and the left part of every footer) is its first
 // top-level heading. A table of contents, with the page of every second- and third-level
 // heading, goes before the first second-level heading, which starts a new page; each of
-// its rows links to its heading. Pictures are named relative to the input's folder. The
+// its rows links to its heading. A table row and a code block are never split across a page
+// (unless taller than one), and a code line wider than the page is set smaller or wrapped,
+// never cut at the margin. Pictures are named relative to the input's folder. The
 // output is made in memory, then written to a temporary file beside its place and renamed
 // into place only when the whole PDF has been written, so a failed run never leaves a
 // broken manual behind, nor destroys the previous one.
@@ -54,6 +56,8 @@ constexpr int kResolution = 300;
 const QMarginsF kMargins(22, 20, 22, 14);
 constexpr qreal kBodyPointSize = 10.5;
 constexpr qreal kCodePointSize = 9;
+// The smallest a code block is set to make its longest line fit; a longer one wraps.
+constexpr qreal kSmallestCodePointSize = 7;
 constexpr qreal kFooterPointSize = 8.5;
 // The printed width of a picture, in the layout's pixels (1/96 inch): about 66 mm, so that
 // a screenshot taken at two device pixels to the point prints sharp.
@@ -272,12 +276,51 @@ int splitAtPageBreaks(QTextDocument& document, qreal pageHeight)
     return int(splits.size());
 }
 
-// A table row whose cells start on different pages is torn apart: the layout moves each
-// cell's lines to the next page on their own, so where a cell's first line no longer fits
-// but its neighbour's smaller one does (code beside text), the row's name is left on one
-// page and its value on the next. Such cells get more padding above, until they start on
-// the page where the row's last cell starts; and a table whose heading row is left alone
-// at the bottom of a page starts on the next. Answers how many cells and tables were moved.
+// The pages a table row's text stands on: the first any of its cells' lines starts on and
+// the last any ends on, and the tops and bottoms of those lines in the document.
+struct RowExtent {
+    int firstPage = -1;
+    int lastPage = -1;
+    qreal top = 0;
+    qreal bottom = 0;
+};
+
+RowExtent rowExtent(const QTextDocument& document, const QTextTable& table, int row,
+                    qreal pageHeight)
+{
+    RowExtent extent;
+    bool any = false;
+    for (int column = 0; column < table.columns(); ++column) {
+        const QTextTableCell cell = table.cellAt(row, column);
+        const QTextBlock first = cell.firstCursorPosition().block();
+        const QTextBlock last = cell.lastCursorPosition().block();
+        if (!first.layout() || first.layout()->lineCount() == 0 || !last.layout() ||
+            last.layout()->lineCount() == 0)
+            continue;
+        const qreal top = lineTop(document, first, 0);
+        const int lastLine = last.layout()->lineCount() - 1;
+        const qreal bottom =
+            lineTop(document, last, lastLine) + last.layout()->lineAt(lastLine).height();
+        extent.top = any ? std::min(extent.top, top) : top;
+        extent.bottom = any ? std::max(extent.bottom, bottom) : bottom;
+        any = true;
+    }
+    if (any) {
+        extent.firstPage = pageOf(extent.top, pageHeight);
+        // A line's bottom lies on its page, or exactly on the next page's top.
+        extent.lastPage = pageOf(extent.bottom - 0.5, pageHeight);
+    }
+    return extent;
+}
+
+// A table row is never torn across a page. The layout moves each cell's lines to the next
+// page on their own, so a row whose text does not fit at a page's bottom is left with its
+// first lines there and the rest on the next page, or with its name on one page and its
+// value on the next. The row before such a row gets more padding below, just enough that
+// the torn row starts on the next page, where the layout shows the table's heading row
+// again above it; a row taller than a page is left to run on. A table whose heading row or
+// first row would be torn from the rest, or that is short enough for one page but runs onto
+// the next, starts on the next page. Answers how many rows and tables were moved.
 int keepRowsTogether(QTextDocument& document, qreal pageHeight)
 {
     layOut(document);
@@ -287,23 +330,16 @@ int keepRowsTogether(QTextDocument& document, qreal pageHeight)
     int moved = 0;
     for (QTextFrame* frame : document.rootFrame()->childFrames()) {
         QTextTable* table = qobject_cast<QTextTable*>(frame);
-        if (!table)
+        if (!table || table->rows() < 2)
             continue;
-        // The page each row's cells start on at the latest.
-        const auto rowPage = [&](int row) {
-            int page = -1;
-            for (int column = 0; column < table->columns(); ++column) {
-                const QTextBlock first = table->cellAt(row, column).firstCursorPosition().block();
-                if (first.layout() && first.layout()->lineCount() > 0)
-                    page = std::max(page, pageOf(lineTop(document, first, 0), pageHeight));
-            }
-            return page;
-        };
-        // A heading row left alone at the bottom of a page, or a table short enough for one
-        // page that runs onto the next: the table starts on the next page.
+        const auto extent = [&](int row) { return rowExtent(document, *table, row, pageHeight); };
+        const auto torn = [](const RowExtent& row) { return row.firstPage != row.lastPage; };
+        const RowExtent heading = extent(0);
+        const RowExtent first = extent(1);
         const qreal height = document.documentLayout()->frameBoundingRect(table).height();
-        const bool broken = rowPage(0) < rowPage(table->rows() - 1);
-        if (table->rows() > 1 && (rowPage(0) < rowPage(1) || (broken && height < pageHeight)) &&
+        const bool broken = heading.firstPage < extent(table->rows() - 1).lastPage;
+        if ((torn(heading) || torn(first) || heading.lastPage < first.firstPage ||
+             (broken && height < pageHeight)) &&
             table->format().pageBreakPolicy() != QTextFormat::PageBreak_AlwaysBefore) {
             // The heading that introduces the table, and a paragraph between them, go to
             // the next page with it rather than stay alone at the bottom of this one.
@@ -325,30 +361,131 @@ int keepRowsTogether(QTextDocument& document, qreal pageHeight)
             ++moved;
             continue;
         }
-        for (int row = 0; row < table->rows(); ++row) {
-            // Each cell, and the bottom of its first line.
-            std::vector<std::pair<QTextTableCell, qreal>> starts;
+        // The room a row has on a page of its own: the page less the repeated heading row.
+        const qreal room = pageHeight - (heading.bottom - heading.top) * 2;
+        for (int row = 2; row < table->rows(); ++row) {
+            const RowExtent cells = extent(row);
+            if (!torn(cells) || cells.bottom - cells.top >= room)
+                continue;
+            // Enough that the row starts below the page's bottom, so the layout puts it on
+            // the next page whole.
+            const qreal push =
+                ((cells.firstPage + 1) * pageHeight - cells.top) / devicePerLayoutPixel + 1;
             for (int column = 0; column < table->columns(); ++column) {
-                const QTextTableCell cell = table->cellAt(row, column);
-                const QTextBlock first = cell.firstCursorPosition().block();
-                if (!first.layout() || first.layout()->lineCount() == 0)
-                    continue;
-                starts.emplace_back(cell, lineTop(document, first, 0) +
-                                              first.layout()->lineAt(0).height());
+                QTextTableCell above = table->cellAt(row - 1, column);
+                QTextTableCellFormat format = above.format().toTableCellFormat();
+                format.setBottomPadding(format.bottomPadding() + push);
+                above.setFormat(format);
             }
-            const int last = rowPage(row);
-            for (auto& [cell, bottom] : starts) {
-                if (pageOf(bottom, pageHeight) >= last)
-                    continue;
-                // Just enough that the line no longer fits, so that the layout moves it to
-                // the next page's top, where its neighbours start.
-                QTextTableCellFormat format = cell.format().toTableCellFormat();
-                format.setTopPadding(format.topPadding() +
-                                     (last * pageHeight - bottom) / devicePerLayoutPixel + 1);
-                cell.setFormat(format);
-                ++moved;
-            }
+            ++moved;
+            // The rows below have moved: they are looked at again in the next pass.
+            break;
         }
+    }
+    return moved;
+}
+
+// The code blocks: for each, its first and its last line (the importer makes every line of
+// a fenced block a paragraph of its own).
+std::vector<std::pair<QTextBlock, QTextBlock>> codeBlocks(const QTextDocument& document)
+{
+    std::vector<std::pair<QTextBlock, QTextBlock>> blocks;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        if (!block.blockFormat().hasProperty(QTextFormat::BlockCodeFence))
+            continue;
+        if (!blocks.empty() && blocks.back().second.next() == block)
+            blocks.back().second = block;
+        else
+            blocks.emplace_back(block, block);
+    }
+    return blocks;
+}
+
+// A code line is never cut at the margin: the importer sets code lines unbroken, and a
+// line wider than the page would run past the margin, where the page's clip cuts it. A
+// code block with such a line is set smaller as a whole, down to a size still easy to
+// read; a line that does not fit even then wraps, at a blank where it can. Answers how
+// many code blocks were changed.
+int fitCodeLines(QTextDocument& document, qreal pageWidth)
+{
+    layOut(document);
+    const qreal devicePerLayoutPixel =
+        document.documentLayout()->paintDevice()->logicalDpiX() / 96.0;
+    int changed = 0;
+    for (const auto& [first, last] : codeBlocks(document)) {
+        qreal scale = 1;
+        for (QTextBlock block = first;; block = block.next()) {
+            const QTextBlockFormat format = block.blockFormat();
+            const qreal room =
+                pageWidth - (format.leftMargin() + format.rightMargin()) * devicePerLayoutPixel;
+            const QTextLayout* layout = block.layout();
+            for (int line = 0; layout && line < layout->lineCount(); ++line) {
+                const qreal width = layout->lineAt(line).naturalTextWidth();
+                if (width > room)
+                    scale = std::min(scale, room / width);
+            }
+            if (block == last)
+                break;
+        }
+        if (scale >= 1)
+            continue;
+        // Glyph widths do not shrink quite in proportion with the size: a little to spare.
+        const qreal size = std::max(kSmallestCodePointSize, kCodePointSize * scale * 0.97);
+        const bool wraps = kCodePointSize * scale * 0.97 < kSmallestCodePointSize;
+        for (QTextBlock block = first;; block = block.next()) {
+            QTextCursor cursor(block);
+            if (wraps) {
+                QTextBlockFormat format = block.blockFormat();
+                format.setNonBreakableLines(false);
+                cursor.setBlockFormat(format);
+            }
+            cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+            QTextCharFormat smaller;
+            smaller.setFontPointSize(size);
+            cursor.mergeCharFormat(smaller);
+            if (block == last)
+                break;
+        }
+        ++changed;
+    }
+    return changed;
+}
+
+// A code block is never split across a page: one that would run onto the next page starts
+// there, with the paragraph that introduces it (one that ends in a colon) when that one is
+// short, and the heading right above them. A block longer than a page is left to run on. Answers
+// how many blocks were moved.
+int keepCodeTogether(QTextDocument& document, qreal pageHeight)
+{
+    layOut(document);
+    int moved = 0;
+    for (const auto& [first, last] : codeBlocks(document)) {
+        if (!first.layout() || first.layout()->lineCount() == 0 || !last.layout() ||
+            last.layout()->lineCount() == 0)
+            continue;
+        const qreal top = lineTop(document, first, 0);
+        const int lastLine = last.layout()->lineCount() - 1;
+        const qreal bottom =
+            lineTop(document, last, lastLine) + last.layout()->lineAt(lastLine).height();
+        if (pageOf(top, pageHeight) == pageOf(bottom - 0.5, pageHeight) ||
+            bottom - top >= pageHeight)
+            continue;
+        QTextBlock start = first;
+        const QTextBlock lead = first.previous();
+        if (lead.isValid() && document.frameAt(lead.position()) == document.rootFrame() &&
+            lead.text().trimmed().endsWith(QLatin1Char(':')) && lead.layout() &&
+            lead.layout()->lineCount() <= 3 &&
+            pageOf(lineTop(document, lead, 0), pageHeight) == pageOf(top, pageHeight))
+            start = lead;
+        // Nor is a heading left alone above it.
+        if (start.previous().isValid() && start.previous().blockFormat().headingLevel() > 0)
+            start = start.previous();
+        QTextBlockFormat format = start.blockFormat();
+        if (format.pageBreakPolicy() == QTextFormat::PageBreak_AlwaysBefore)
+            continue;
+        format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        QTextCursor(start).setBlockFormat(format);
+        ++moved;
     }
     return moved;
 }
@@ -520,12 +657,16 @@ bool paint(QTextDocument& document, QPdfWriter& writer, const QString& title,
     const QSizeF body(area.width(), area.height() - footerHeight);
     document.setPageSize(body);
 
-    // The contents' page numbers, the rows kept together and the split paragraphs settle in
-    // a pass or two; the bound only guards against a layout that never settles.
+    // The contents' page numbers, the rows and code blocks kept together and the split
+    // paragraphs settle in a few passes (a pass moves one row of each table); the bound only
+    // guards against a layout that never settles. Code lines are fitted to the width first,
+    // since that changes their height.
     const Contents contents = insertContents(document);
-    for (int pass = 0; pass < 8; ++pass) {
+    fitCodeLines(document, body.width());
+    for (int pass = 0; pass < 16; ++pass) {
         const bool renumbered = fillContents(document, contents, body.height());
-        const int pushed = keepRowsTogether(document, body.height());
+        const int pushed =
+            keepRowsTogether(document, body.height()) + keepCodeTogether(document, body.height());
         const int split = splitAtPageBreaks(document, body.height());
         if (!renumbered && pushed == 0 && split == 0)
             break;
