@@ -43,7 +43,7 @@ _Static_assert(offsetof(struct R13ProbeAfterHeader, i) == R13_PROBE_PACKED_AFTER
 #define R13_PROBE_MEMBER(type, field) (((type*)0)->field)
 #define R13_PROBE_END(type, field) (offsetof(type, field) + sizeof(R13_PROBE_MEMBER(type, field)))
 /* n rounded up to a multiple of a (a power of two). */
-#define R13_PROBE_ROUND_UP(n, a) (((n) + (a) - 1) / (a) * (a))
+#define R13_PROBE_ROUND_UP(n, a) (((n) + (a)-1) / (a) * (a))
 
 /* R13_PROBE_ANY_STRUCT_ALIGNMENT leaves a struct's own alignment unchecked (its size and
  * every field's offset are checked still), for a compiler that reports it wrongly. */
@@ -53,25 +53,25 @@ _Static_assert(offsetof(struct R13ProbeAfterHeader, i) == R13_PROBE_PACKED_AFTER
 #define R13_PROBE_STRUCT_ALIGNMENT(type, align) _Alignof(type)
 #endif
 
-#define R13_LAYOUT_STRUCT(type, size64, align64, size32, align32)                                   \
-    _Static_assert(sizeof(type) == R13_PROBE_PICK(size64, size32),                                  \
-                   #type ": its size is not the table's");                                          \
-    _Static_assert(R13_PROBE_STRUCT_ALIGNMENT(type, R13_PROBE_PICK(align64, align32)) ==            \
-                       R13_PROBE_PICK(align64, align32),                                            \
+#define R13_LAYOUT_STRUCT(type, size64, align64, size32, align32)                                  \
+    _Static_assert(sizeof(type) == R13_PROBE_PICK(size64, size32),                                 \
+                   #type ": its size is not the table's");                                         \
+    _Static_assert(R13_PROBE_STRUCT_ALIGNMENT(type, R13_PROBE_PICK(align64, align32)) ==           \
+                       R13_PROBE_PICK(align64, align32),                                           \
                    #type ": its alignment is not the table's");
-#define R13_LAYOUT_FIRST(type, field)                                                                \
+#define R13_LAYOUT_FIRST(type, field)                                                              \
     _Static_assert(offsetof(type, field) == 0, #type "." #field ": not the first field");
-#define R13_LAYOUT_FIELD(type, field, previous, offset64, offset32)                                 \
-    _Static_assert(offsetof(type, field) == R13_PROBE_PICK(offset64, offset32),                     \
-                   #type "." #field ": its offset is not the table's");                             \
-    _Static_assert(offsetof(type, field) ==                                                         \
-                       R13_PROBE_ROUND_UP(R13_PROBE_END(type, previous),                            \
-                                          _Alignof(__typeof__(R13_PROBE_MEMBER(type, field)))),     \
-                   #type "." #field ": does not follow " #previous ", or the table leaves out "   \
-                   "a field between them");
-#define R13_LAYOUT_LAST(type, field)                                                                 \
-    _Static_assert(sizeof(type) == R13_PROBE_ROUND_UP(R13_PROBE_END(type, field),                   \
-                                                      R13_PROBE_STRUCT_ALIGNMENT(type, 1)),         \
+#define R13_LAYOUT_FIELD(type, field, previous, offset64, offset32)                                \
+    _Static_assert(offsetof(type, field) == R13_PROBE_PICK(offset64, offset32),                    \
+                   #type "." #field ": its offset is not the table's");                            \
+    _Static_assert(offsetof(type, field) ==                                                        \
+                       R13_PROBE_ROUND_UP(R13_PROBE_END(type, previous),                           \
+                                          _Alignof(__typeof__(R13_PROBE_MEMBER(type, field)))),    \
+                   #type "." #field ": does not follow " #previous ", or the table leaves out "    \
+                         "a field between them");
+#define R13_LAYOUT_LAST(type, field)                                                               \
+    _Static_assert(sizeof(type) == R13_PROBE_ROUND_UP(R13_PROBE_END(type, field),                  \
+                                                      R13_PROBE_STRUCT_ALIGNMENT(type, 1)),        \
                    #type "." #field ": not the last field, or the table leaves out one after it");
 
 #include "AbiLayout.h"
