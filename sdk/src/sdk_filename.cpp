@@ -33,24 +33,15 @@ bool IsSeparator(char c)
 const char* const SEPARATORS = "/";
 #endif
 
-/* Where the last element of `length` bytes begins: after the last separator, or at 0. */
-#if defined(__GLIBC__)
-/* One separator to look for: glibc's search, which reads many bytes a step, where a
- * byte-wise loop waits on each comparison before the next. memrchr is glibc's own (macOS's
- * C library has none), and Windows has two separators. */
-size_t ElementStart(const char* bytes, size_t length)
-{
-    const void* last = length > 0 ? memrchr(bytes, SEPARATOR, length) : nullptr;
-    return last ? static_cast<size_t>(static_cast<const char*>(last) - bytes) + 1 : 0;
-}
-#else
+/* Where the last element of `length` bytes begins: after the last separator, or at 0. A
+ * byte loop on every platform: glibc's memrchr, which macOS's C library lacks, measured no
+ * faster in the scan or the refresh, where the last element is a folder's short name. */
 size_t ElementStart(const char* bytes, size_t length)
 {
     while (length > 0 && !IsSeparator(bytes[length - 1]))
         --length;
     return length;
 }
-#endif
 
 /* Whether every byte is ASCII, which the host's conversions between paths and text
  * (UTF-8 both ways) leave unchanged, code for code. */
