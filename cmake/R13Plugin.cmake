@@ -2,7 +2,9 @@
 #                [STAGE <folder below a root> | TEST_ONLY] [ROOT STARTUP|USER] SOURCES ...)
 #
 # Builds a plug-in module with the SDK layer: one shared object whose only export is
-# c4d_main, named <file base>.<platform suffix>. STAGE puts it, with a copy of RES, into
+# c4d_main, named <file base>.<platform suffix>. On macOS the module is a dylib (not a
+# bundle, which is what CMake makes of a MODULE there) whose install name is
+# @rpath/<file name>, never the folder it was built in. STAGE puts it, with a copy of RES, into
 # <root>/plugins/<folder>/ of the staged tree; TEST_ONLY puts it, with its RES, into
 # <test-module folder>/<target>/ instead, where tests pick it up by path. Every module it
 # builds is registered (r13_register_module), so that the tests depend on it.
@@ -47,7 +49,11 @@ function(r13_add_plugin)
     endif()
     r13_module_suffix(suffix)
 
-    add_library(${ARG_NAME} MODULE ${ARG_SOURCES})
+    if(APPLE)
+        add_library(${ARG_NAME} SHARED ${ARG_SOURCES})
+    else()
+        add_library(${ARG_NAME} MODULE ${ARG_SOURCES})
+    endif()
     target_link_libraries(${ARG_NAME} PRIVATE r13sdk r13_warnings)
     set_target_properties(${ARG_NAME} PROPERTIES
         PREFIX ""
@@ -55,7 +61,21 @@ function(r13_add_plugin)
         OUTPUT_NAME ${ARG_OUTPUT_NAME}
         CXX_VISIBILITY_PRESET hidden
         VISIBILITY_INLINES_HIDDEN ON)
-    target_link_options(${ARG_NAME} PRIVATE -Wl,--no-undefined)
+    if(APPLE)
+        # Apple's linkers refuse an undefined symbol in a dylib unless told otherwise; the
+        # exports are what the list names, c4d_main alone, whatever else is visible.
+        set_target_properties(${ARG_NAME} PROPERTIES
+            INSTALL_NAME_DIR "@rpath"
+            BUILD_WITH_INSTALL_NAME_DIR ON)
+        set(exports ${CMAKE_BINARY_DIR}/r13_module_exports.txt)
+        if(NOT EXISTS ${exports})
+            file(WRITE ${exports} "_c4d_main\n")
+        endif()
+        target_link_options(${ARG_NAME} PRIVATE "LINKER:-exported_symbols_list,${exports}")
+    else()
+        # GNU ld's (Linux and mingw-w64): a symbol the module leaves undefined fails the link.
+        target_link_options(${ARG_NAME} PRIVATE -Wl,--no-undefined)
+    endif()
     r13_register_module(${ARG_NAME})
 
     if(ARG_TEST_ONLY)

@@ -2,8 +2,9 @@
 # Builds everything and runs every test: once as built for use, once more with
 # AddressSanitizer (leaks included) and UndefinedBehaviorSanitizer, where any report fails
 # the test that caused it; then the SDK and the plug-ins built for Windows x64 and x86,
-# under wine, and the Windows archives, each checked for what it must hold; then every
-# fuzz target briefly. Every build here makes each
+# under wine; then the same built for macOS x86-64 and arm64, joined into universal modules
+# whose form is checked; then every platform's archive, each checked for what it must hold;
+# then every fuzz target briefly. Every build here makes each
 # compiler warning an error (R13_WERROR); R13_CMAKE_ARGS adds options to the first two.
 set -eu
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -27,8 +28,11 @@ UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 
 echo "Building for Windows x64 and x86 and running the Windows tests under wine"
 "$here/scripts/test-windows.sh"
-echo "Making the Windows archives and checking what each holds"
-"$here/scripts/package-windows.sh"
+
+echo "Building for macOS x86-64 and arm64 and checking the universal modules' form"
+"$here/scripts/test-macos.sh"
+echo "Making every platform's archive and checking what each holds"
+"$here/scripts/package.sh"
 
 echo "Running every fuzz target for a short while, after its kept regression inputs"
 R13_WERROR=ON "$here/scripts/fuzz.sh" "${R13_FUZZ_SECONDS:-20}"

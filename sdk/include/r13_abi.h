@@ -71,6 +71,12 @@
 extern "C" {
 #endif
 
+/* Every struct below is laid out as the platform's C compilers lay it out by default
+ * (each field at its natural alignment; none here needs more than 8), whatever packing the
+ * including file asks for (/Zp1-/Zp4, -fpack-struct, a #pragma pack it left open), and the
+ * includer's packing holds again after the header. tests/abi checks both. */
+#pragma pack(push, 8)
+
 /* The lowest table version a module built against this header accepts. */
 #define R13_API_VERSION_MIN 13000
 /* The version of the table this header describes. */
@@ -315,7 +321,10 @@ typedef struct R13HostTable {
 
     /* -- memory -- */
     /* Allocates size bytes for the module; file and line name the caller
-     * (borrowed). Null when no memory is left. Free with mem_free. */
+     * (borrowed). Null when no memory is left. Free with mem_free. The block is aligned
+     * as the C library's malloc aligns one, for any object of at most
+     * alignof(max_align_t): 16 bytes on Linux, macOS and Windows x64, 8 on Windows x86
+     * (its C runtime's malloc). A module aligns an object that needs more itself. */
     void*(R13_CALL* mem_alloc)(size_t size, const char* file, int32_t line);
     /* Frees what mem_alloc returned; null is allowed. */
     void(R13_CALL* mem_free)(void* block);
@@ -545,6 +554,8 @@ typedef struct R13HostTable {
 /* Whether a table holds `entry` (an entry appended after the first table). */
 #define R13_HOST_TABLE_HAS(table, entry)                                                           \
     ((table)->size >= offsetof(R13HostTable, entry) + sizeof((table)->entry))
+
+#pragma pack(pop)
 
 #ifdef __cplusplus
 }

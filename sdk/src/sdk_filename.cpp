@@ -24,13 +24,6 @@ bool IsSeparator(char c)
     return c == '\\' || c == '/';
 }
 const char* const SEPARATORS = "\\/";
-/* Where the last element of `length` bytes begins: after the last separator, or at 0. */
-size_t ElementStart(const char* bytes, size_t length)
-{
-    while (length > 0 && !IsSeparator(bytes[length - 1]))
-        --length;
-    return length;
-}
 #else
 const char SEPARATOR = '/';
 bool IsSeparator(char c)
@@ -38,14 +31,17 @@ bool IsSeparator(char c)
     return c == '/';
 }
 const char* const SEPARATORS = "/";
-/* One separator to look for: the C library's search, which reads many bytes a step, where
- * a byte-wise loop waits on each comparison before the next. */
+#endif
+
+/* Where the last element of `length` bytes begins: after the last separator, or at 0. A
+ * byte loop on every platform: glibc's memrchr, which macOS's C library lacks, measured no
+ * faster in the scan or the refresh, where the last element is a folder's short name. */
 size_t ElementStart(const char* bytes, size_t length)
 {
-    const void* last = length > 0 ? memrchr(bytes, SEPARATOR, length) : nullptr;
-    return last ? static_cast<size_t>(static_cast<const char*>(last) - bytes) + 1 : 0;
+    while (length > 0 && !IsSeparator(bytes[length - 1]))
+        --length;
+    return length;
 }
-#endif
 
 /* Whether every byte is ASCII, which the host's conversions between paths and text
  * (UTF-8 both ways) leave unchanged, code for code. */

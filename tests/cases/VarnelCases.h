@@ -58,6 +58,34 @@ inline constexpr Rename kRenames[] = {
     {"TOOL.DYLIB_Deact", false, "TOOL.DYLIB"},
 };
 
+// A plug-in folder of the user's root whose names are not plain ASCII, as a Mac may list
+// them: decomposed (NFD, as HFS+ stores a name: "Cafe" and U+0301, the combining acute
+// accent, for "Café") or composed (NFC, as it was typed). Varnel lists and renames by the
+// bytes the listing gives and normalises nothing: the folder's row is its name as listed,
+// each file is renamed under its own bytes with the mark appended or taken off, and two
+// names that differ only in their form stay two files.
+struct NamedFolder {
+    const char* folder;
+    const char* files[2]; // the folder's files; the second may be null
+    bool deactivate;
+    const char* after[2]; // the files after the commit, in byte order
+};
+
+inline constexpr NamedFolder kNamedFolders[] = {
+    {"Cafe\xCC\x81", {"Cafe\xCC\x81.cdl64", nullptr}, true, {"Cafe\xCC\x81.cdl64_DEACT", nullptr}},
+    {"Caf\xC3\xA9", {"Caf\xC3\xA9.pyp", nullptr}, true, {"Caf\xC3\xA9.pyp_DEACT", nullptr}},
+    {"Cafe\xCC\x81", {"Cafe\xCC\x81.Dylib_deact", nullptr}, false, {"Cafe\xCC\x81.Dylib", nullptr}},
+    // One name of each form side by side: neither replaces the other.
+    {"Cafe\xCC\x81",
+     {"Caf\xC3\xA9.cdl64", "Cafe\xCC\x81.cdl64"},
+     true,
+     {"Cafe\xCC\x81.cdl64_DEACT", "Caf\xC3\xA9.cdl64_DEACT"}},
+    {"\xC3\x85ngstr\xC3\xB6m A\xCC\x8Angstro\xCC\x88m",
+     {"A\xCC\x8A.cof_DEACT", "\xC3\x85.COF_DEACT"},
+     false,
+     {"A\xCC\x8A.cof", "\xC3\x85.COF"}},
+};
+
 // Sibling plug-in folders, as a listing yields them and so as the scan lists them: by name
 // with ASCII letters folded (then by the bytes, which no two of these names need, as a
 // file system that ignores letter case could not hold two names that differ only so).

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -29,6 +31,24 @@ TEST(Allocator, BlocksAreUsableAndCountedUntilReleased)
     EXPECT_EQ(allocator.liveBlocks(), 0);
     EXPECT_TRUE(allocator.liveSites().empty());
     EXPECT_EQ(allocator.strayReleases(), 0);
+}
+
+// r13_abi.h promises mem_alloc's blocks the alignment malloc gives: any object of at most
+// alignof(max_align_t), whatever the size asked for.
+TEST(Allocator, BlocksAreAlignedForAnyObjectUpToMaxAlignT)
+{
+    r13::Allocator allocator;
+    std::vector<void*> blocks;
+    for (size_t size : {0, 1, 2, 3, 7, 8, 9, 15, 16, 17, 24, 31, 33, 100, 4096, 100000}) {
+        void* block = allocator.allocate(size, "a.cpp", 1);
+        ASSERT_NE(block, nullptr);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % alignof(std::max_align_t), 0u)
+            << "a block of " << size << " bytes";
+        blocks.push_back(block);
+    }
+    for (void* block : blocks)
+        allocator.release(block);
+    EXPECT_EQ(allocator.liveBlocks(), 0);
 }
 
 TEST(Allocator, ForeignPointerIsNotFreed)

@@ -125,6 +125,36 @@ TEST(VarnelCommitNames, EachFileGetsTheNameItsMoveGivesIt)
     }
 }
 
+// Names as a Mac may list them, decomposed or composed: listed and renamed by their bytes.
+TEST(VarnelCommitNames, AFolderOfUnicodeNamesIsListedAndRenamedByItsBytes)
+{
+    for (const cases::NamedFolder& c : cases::kNamedFolders) {
+        SCOPED_TRACE(c.files[0]);
+        TestTree tree;
+        const NativePath folder = joinPath(tree.userPlugins(), c.folder);
+        Files after;
+        for (int i = 0; i < 2; ++i) {
+            if (c.files[i])
+                writeFiles(folder, {c.files[i]});
+            if (c.after[i])
+                after.push_back(c.after[i]);
+        }
+        VarnelHarness varnel(tree);
+        varnel.start();
+        ASSERT_NE(varnel.open(), nullptr);
+        const QStringList row({QString::fromUtf8(c.folder)});
+        EXPECT_EQ(varnel.rows(c.deactivate ? IDC_ACTIVE_LIST : IDC_INACTIVE_LIST), row);
+        varnel.send(c.deactivate ? IDM_DEACTIVATE_ALL : IDM_ACTIVATE_ALL);
+        varnel.answer(true);
+        varnel.send(IDC_COMMIT);
+        Files found = TestTree::files(folder);
+        std::sort(found.begin(), found.end());
+        EXPECT_EQ(found, after);
+        EXPECT_EQ(varnel.rows(c.deactivate ? IDC_INACTIVE_LIST : IDC_ACTIVE_LIST), row);
+        EXPECT_EQ(varnel.rows(c.deactivate ? IDC_ACTIVE_LIST : IDC_INACTIVE_LIST), QStringList());
+    }
+}
+
 TEST_F(VarnelCommit, WithoutStagedMovesOnlyMixedFoldersChangeAndBecomeUniform)
 {
     writeFiles(user("Mixed"), {"a.cdl64", "b.pyp_DEACT", "c.cob_DEACT"});

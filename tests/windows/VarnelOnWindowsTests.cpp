@@ -179,6 +179,35 @@ TEST(VarnelOnWindowsCommit, EachFileGetsTheNameItsMoveGivesIt)
     }
 }
 
+// Names as a Mac may list them, decomposed or composed: listed and renamed by their bytes.
+TEST(VarnelOnWindowsCommit, AFolderOfUnicodeNamesIsListedAndRenamedByItsBytes)
+{
+    for (const cases::NamedFolder& c : cases::kNamedFolders) {
+        SCOPED_TRACE(c.files[0]);
+        WindowsTree tree;
+        installVarnel(tree);
+        const std::string folder = joinPath(tree.userPlugins(), c.folder);
+        Lines after;
+        for (int i = 0; i < 2; ++i) {
+            if (c.files[i])
+                WindowsTree::write(joinPath(folder, c.files[i]), "the module's bytes");
+            if (c.after[i])
+                after.push_back(c.after[i]);
+        }
+        TestHost host(tree.startup(), tree.user());
+        host.start();
+        ASSERT_TRUE(host.invoke(kVarnelId));
+        EXPECT_EQ(host.rows(c.deactivate ? IDC_ACTIVE_LIST : IDC_INACTIVE_LIST), Lines({c.folder}));
+        host.send(c.deactivate ? IDM_DEACTIVATE_ALL : IDM_ACTIVATE_ALL);
+        host.answer(true);
+        host.send(IDC_COMMIT);
+        EXPECT_EQ(WindowsTree::files(folder), after);
+        EXPECT_EQ(host.rows(c.deactivate ? IDC_INACTIVE_LIST : IDC_ACTIVE_LIST), Lines({c.folder}));
+        EXPECT_EQ(host.rows(c.deactivate ? IDC_ACTIVE_LIST : IDC_INACTIVE_LIST), Lines());
+        EXPECT_TRUE(host.refusedRenames().empty());
+    }
+}
+
 // A rename the system refuses is skipped, nothing is lost or replaced, and the lists show
 // the disk as it is. A read-only file is renamed: the attribute guards a file's content,
 // not its name.
