@@ -219,21 +219,19 @@ void ListViewModel::unselectRows(size_t first, size_t end)
 {
     if (selected_.empty() || first >= end)
         return;
+    // Only the selected ids between the run's lowest and highest id can name one of its
+    // rows, and they lie together in the sorted selection: the pass walks them alone and
+    // then closes the gap once. A list's ids are nearly always in row order, so a run cut
+    // from the end holds the highest ids, and the gap is at the selection's end.
     const int32_t* const ids = rows_->ids();
-    if (end - first < selected_.size() / 16) {
-        // A few rows of a large selection: each one found where it is.
-        for (size_t row = first; row < end; ++row) {
-            const auto selected = std::lower_bound(selected_.begin(), selected_.end(), ids[row]);
-            if (selected != selected_.end() && *selected == ids[row])
-                selected_.erase(selected);
-        }
-        return;
-    }
-    const auto unselected = std::remove_if(selected_.begin(), selected_.end(), [&](int32_t id) {
+    const auto [lowest, highest] = std::minmax_element(ids + first, ids + end);
+    const auto from = std::lower_bound(selected_.begin(), selected_.end(), *lowest);
+    const auto to = std::upper_bound(from, selected_.end(), *highest);
+    const auto kept = std::remove_if(from, to, [&](int32_t id) {
         const size_t* position = positionOf(id);
         return position && *position - 1 >= first && *position - 1 < end;
     });
-    selected_.erase(unselected, selected_.end());
+    selected_.erase(kept, to);
 }
 
 void ListViewModel::clear()

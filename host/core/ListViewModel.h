@@ -141,8 +141,9 @@ private:
     void setPosition(int32_t id, size_t position);
     void erasePosition(int32_t id);
     // Takes the rows from `first` to before `end`, still among the kept rows, out of the
-    // selection: a refill that empties a list of many selected rows costs one pass over
-    // the selection, not a search and an erase per row.
+    // selection, in time linear in the run and the selection whatever their sizes: one
+    // pass over the run and one over the selected ids in its range of ids, never a search
+    // and an erase per row.
     void unselectRows(size_t first, size_t end);
 
     // Rows the view may share (rows_.use_count() > 1) are copied before they change, but
