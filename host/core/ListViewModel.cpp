@@ -93,8 +93,53 @@ size_t ListViewModel::applySets(const R13RowChange* run, size_t most)
         });
     if (put > 0)
         return put;
+    // Rows that are new, at the end: a run of them in one go, each as setItem appends it.
+    const size_t appended = appendNewRun(most, [run, &shownText](size_t i, int32_t* id,
+                                                                 QStringView* text) {
+        if (run[i].kind != R13_ROW_SET)
+            return false;
+        *id = run[i].id;
+        *text = shownText(run[i]);
+        return true;
+    });
+    if (appended > 0)
+        return appended;
     setItem(run->id, shownText(*run));
     return 1;
+}
+
+template <class NextRow>
+size_t ListViewModel::appendNewRun(size_t most, NextRow nextRow)
+{
+    // As setItem begins a row it cannot put back: the rows cut go, and the room the refill
+    // asked for while they might come back is made now.
+    Rows& rows = ownRows();
+    if (reserveLater_ > 0 || reserveUnitsLater_ > 0) {
+        const size_t more = reserveLater_;
+        const size_t units = reserveUnitsLater_;
+        reserveLater_ = 0;
+        reserveUnitsLater_ = 0;
+        reserveMore(more, units);
+    }
+    size_t appended = 0;
+    int32_t id = 0;
+    QStringView text;
+    // An id that has a row (one of the run's own included) is setItem's to replace, and a
+    // row past the room reserved is setItem's to grow for.
+    while (appended < most && nextRow(appended, &id, &text) && !positionOf(id) &&
+           rows.appendInPlace(id, text)) {
+        // A row goes only with its position, as in setItem.
+        try {
+            setPosition(id, rows.size() - 1);
+        } catch (...) {
+            rows.truncate(rows.size() - 1);
+            if (appended > 0)
+                return appended; // the next change fails on its own
+            throw;
+        }
+        ++appended;
+    }
+    return appended;
 }
 
 size_t ListViewModel::applyRemovals(const R13RowChange* run, size_t most)

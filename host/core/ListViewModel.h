@@ -85,6 +85,11 @@ private:
     // (at least one).
     size_t applySets(const R13RowChange* run, size_t most);
     size_t applyRemovals(const R13RowChange* run, size_t most);
+    // New rows at the end, from nextRow(0, &id, &text) on while each has an id with no
+    // row and fits the room reserved, at most `most`: how many were appended (none when
+    // the first does not qualify).
+    template <class NextRow>
+    size_t appendNewRun(size_t most, NextRow nextRow);
 
     // The two steps of a refill over a run of changes, the one-row case first. cutLastRun
     // cuts the rows that nextId(0, &id), nextId(1, &id), ... name while each names the
