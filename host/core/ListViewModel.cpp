@@ -94,14 +94,14 @@ size_t ListViewModel::applySets(const R13RowChange* run, size_t most)
     if (put > 0)
         return put;
     // Rows that are new, at the end: a run of them in one go, each as setItem appends it.
-    const size_t appended = appendNewRun(most, [run, &shownText](size_t i, int32_t* id,
-                                                                 QStringView* text) {
-        if (run[i].kind != R13_ROW_SET)
-            return false;
-        *id = run[i].id;
-        *text = shownText(run[i]);
-        return true;
-    });
+    const size_t appended =
+        appendNewRun(most, [run, &shownText](size_t i, int32_t* id, QStringView* text) {
+            if (run[i].kind != R13_ROW_SET)
+                return false;
+            *id = run[i].id;
+            *text = shownText(run[i]);
+            return true;
+        });
     if (appended > 0)
         return appended;
     setItem(run->id, shownText(*run));
