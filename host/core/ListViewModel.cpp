@@ -113,7 +113,7 @@ size_t ListViewModel::appendNewRun(size_t most, NextRow nextRow)
 {
     // As setItem begins a row it cannot put back: the rows cut go, and the room the refill
     // asked for while they might come back is made now.
-    Rows& rows = ownRows();
+    ownRows();
     if (reserveLater_ > 0 || reserveUnitsLater_ > 0) {
         const size_t more = reserveLater_;
         const size_t units = reserveUnitsLater_;
@@ -121,6 +121,7 @@ size_t ListViewModel::appendNewRun(size_t most, NextRow nextRow)
         reserveUnitsLater_ = 0;
         reserveMore(more, units);
     }
+    Rows& rows = ownRows();
     size_t appended = 0;
     int32_t id = 0;
     QStringView text;
