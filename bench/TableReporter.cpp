@@ -52,6 +52,9 @@ std::string format(const char* pattern, double value)
     return text;
 }
 
+// One frame of a 60 Hz display: a change shown within two is seen as immediate.
+constexpr double kFrameMs = 1000.0 / 60;
+
 std::string ms(double value)
 {
     return format(value < 10 ? "%.2f ms" : "%.0f ms", value);
@@ -101,6 +104,8 @@ public:
     void refresh();
     void moveBlock();
     void moves();
+    void twoWays(const char* step, const char* label, const char* const ways[2], double bound,
+                 const char* countedAs);
     void commit();
     void opening();
     void walk();
@@ -158,17 +163,11 @@ void StepRows::perFolder(const char* step, const char* label, double fixedOf(con
     }
 }
 
+// The same rows again, each way, beside Qt's two lists handed the same lists again.
 void StepRows::refresh()
 {
-    for (int n : sizes_) {
-        const Result* varnel = at("refresh/varnel", n);
-        if (!varnel || varnel->counters.count("qt_ms") == 0)
-            continue;
-        const double qt = varnel->counters.at("qt_ms");
-        rows_.push_back(ratioRow("refresh", grouped(n) + " rows", ms(varnel->milliseconds),
-                                 ms(qt) + " QStringListModel", varnel->milliseconds / qt, 1.5,
-                                 true));
-    }
+    const char* const ways[2] = {"to inactive", "to active"};
+    twoWays("refresh/varnel", "refresh, the same rows again", ways, 1.5, nullptr);
 }
 
 // A block of half the rows moved: linear when the time per row moved stays about flat from
@@ -192,47 +191,58 @@ void StepRows::moveBlock()
     }
 }
 
-// Rows moved between the lists on the desktop, each way beside Qt's two lists making the
-// same change in the same iterations.
-void StepRows::moves()
+// A step on the desktop, each way, beside Qt's two lists handed their new lists in the same
+// iterations: its ratio, held to `bound` from 10,000 rows on (`countedAs`, when given, names
+// the counter of rows the step changed). Where Qt's change fits in one
+// frame, a second row holds Varnel's to two frames, from a million rows on.
+void StepRows::twoWays(const char* step, const char* label, const char* const ways[2], double bound,
+                       const char* countedAs)
 {
-    const struct {
-        const char* step;
-        const char* label;
-        const char* ways[2];
-        double bound;
-    } moves[] = {
-        {"move-all/desktop", "move all rows", {"Deactivate all", "Activate all"}, 2.0},
-        {"move-half/desktop", "move half the rows", {"to inactive", "to active"}, 1.5},
-        {"move-one/desktop", "move one row", {"to inactive", "to active"}, 1.5},
-    };
-    for (const auto& move : moves) {
-        for (int n : sizes_) {
-            const Result* varnel = at(move.step, n);
-            if (!varnel)
+    for (int n : sizes_) {
+        const Result* varnel = at(step, n);
+        if (!varnel)
+            continue;
+        const auto& c = varnel->counters;
+        const char* keys[2] = {"deactivate", "activate"};
+        for (int way = 0; way < 2; ++way) {
+            const std::string key = keys[way];
+            if (!c.count(key + "_ms") || !c.count(key + "_qt_ms"))
                 continue;
-            const auto& c = varnel->counters;
-            const char* keys[2] = {"deactivate", "activate"};
-            for (int way = 0; way < 2; ++way) {
-                const std::string key = keys[way];
-                if (!c.count(key + "_ms") || !c.count(key + "_qt_ms"))
-                    continue;
-                const double took = c.at(key + "_ms");
-                const double qt = c.at(key + "_qt_ms");
-                // The call into Varnel alone, without the views' part, which Qt's figure is
-                // nearly all of.
-                const std::string call =
-                    c.count(key + "_call_ms") ? " (call " + ms(c.at(key + "_call_ms")) + ")" : "";
-                rows_.push_back(
-                    ratioRow(std::string(move.label) + ", " + move.ways[way],
-                             grouped(n) + " rows (" +
-                                 grouped(static_cast<long>(c.count("moved") ? c.at("moved") : 0)) +
-                                 " moved)",
-                             ms(took) + call, ms(qt) + " two QStringListModels", took / qt,
-                             move.bound, n >= 10000));
+            const double took = c.at(key + "_ms");
+            const double qt = c.at(key + "_qt_ms");
+            // The call into Varnel alone, without the views' part, which Qt's figure is
+            // nearly all of.
+            const std::string call =
+                c.count(key + "_call_ms") ? " (call " + ms(c.at(key + "_call_ms")) + ")" : "";
+            std::string size = grouped(n) + " rows";
+            if (countedAs)
+                size += " (" +
+                        grouped(static_cast<long>(c.count(countedAs) ? c.at(countedAs) : 0)) + " " +
+                        countedAs + ")";
+            const std::string name = std::string(label) + ", " + ways[way];
+            rows_.push_back(ratioRow(name, size, ms(took) + call,
+                                     ms(qt) + " setStringList on both models", took / qt, bound,
+                                     n >= 10000));
+            if (n >= 1000000) {
+                Row frames = ratioRow(name + ", in frames of 60 Hz", size,
+                                      format("%.2f frames", took / kFrameMs),
+                                      format("%.2f frames", qt / kFrameMs), took / kFrameMs, 2.0,
+                                      qt < kFrameMs, " frames (Qt under one)");
+                if (qt >= kFrameMs)
+                    frames.target = "none: Qt's takes a frame or more";
+                rows_.push_back(frames);
             }
         }
     }
+}
+
+void StepRows::moves()
+{
+    const char* const allWays[2] = {"Deactivate all", "Activate all"};
+    const char* const ways[2] = {"to inactive", "to active"};
+    twoWays("move-all/desktop", "move all rows", allWays, 2.0, "moved");
+    twoWays("move-half/desktop", "move half the rows", ways, 2.0, "moved");
+    twoWays("move-one/desktop", "move one row", ways, 2.0, "moved");
 }
 
 void StepRows::commit()

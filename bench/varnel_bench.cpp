@@ -1,21 +1,24 @@
 // Varnel's steps over large trees, each beside the floor it is measured against:
 //   scan     RebuildLists (the rescan entry)      two plain reading passes over the tree
-//   refresh  FillLists into the desktop's views   a QStringListModel given the same names
+//   refresh  FillLists into the desktop's views,  two QStringListModels handed the same
+//            the same rows again, each way        lists again (setStringList on both)
 //   commit   a commit renaming every module file   one reading pass of every listed folder,
 //            (deactivating, then activating)      a bare renameat2 loop over the same files
 //                                                 and the scan's floor for the rescan
 //   move     a block of half the rows moved to the other list (linear, or not)
 //   move-all, move-half, move-one
 //            all rows, a block of half the    two QStringListModels in the dialog's
-//            rows, one row moved between the  views' sizes making the same change
-//            lists and back, on the desktop
+//            rows, one row moved between the  views' sizes handed the lists after the
+//            lists and back, on the desktop   change (setStringList on both)
 //   open     the dialog opening to its first paint the scan's floor, after the opening's
 //                                                 fixed cost (the same over no folders)
 //   walk     r13host's start-up walk, headless,   one reading pass of every folder and an
 //            --load-only Varnel                   fstatat per module file
 //   memory   r13host's peak resident size with Varnel open, the median of five runs
 // Times are wall-clock (the work is system calls and painting) and measured by hand
-// around the step alone; the set-up between steps is not counted.
+// around the step alone; the set-up between steps is not counted. Where a step is timed
+// beside Qt's, the two take turns going first, so that neither always runs in the other's
+// wake (its caches, the machine's moments).
 
 #include "BenchConfig.h"
 #include "PeakMemory.h"
@@ -158,9 +161,12 @@ void scanVarnel(benchmark::State& state, std::string tree, int folders)
 
 // ------------------------------------------------------------------------------- refresh
 
-// Qt's own way to show the same rows: two QStringListModels in two QListViews of the sizes
-// of the dialog's two views, one line per row (uniform row sizes, as the dialog's views
-// have). Each change is timed until the event loop has painted both views.
+// What a Qt user would write to show the dialog's two lists: two QStringListModels in two
+// QListViews of the sizes of the dialog's two views, one line per row (uniform row sizes,
+// as the dialog's views have). Every change hands both models their new lists,
+//     active.setStringList(activeNames); inactive.setStringList(inactiveNames);
+// and is timed until the event loop has painted both views. The lists are made before the
+// timing starts: what is timed is Qt's own part, the hand-over and what the views do.
 class QtLists {
 public:
     QtLists(const DialogWindow& dialog, const QStringList& active, const QStringList& inactive)
@@ -181,28 +187,26 @@ public:
         waitForPaint(views_[0]->viewport());
         waitForPaint(views_[1]->viewport());
     }
-    // The refresh's change: every name set at once into the first list, the second emptied.
-    bool fill(const std::vector<QString>& names)
+    // The two lists after a move: `count` rows from `first` on leave list `from`, and the
+    // other list gets them after its own rows, as Varnel's arrays do.
+    struct Lists {
+        QStringList names[2];
+    };
+    Lists moved(int from, int first, int count) const
     {
-        ListPaints paints({views_[0], views_[1]});
-        QStringList active;
-        active.reserve(static_cast<qsizetype>(names.size()));
-        for (const QString& name : names)
-            active.append(name);
-        models_[0].setStringList(active);
-        models_[1].setStringList(QStringList());
-        return paints.wait();
+        Lists after;
+        after.names[from] = models_[from].stringList();
+        after.names[1 - from] = models_[1 - from].stringList();
+        after.names[1 - from].append(after.names[from].mid(first, count));
+        after.names[from].remove(first, count);
+        return after;
     }
-    // A move's change: `count` rows from `first` on leave list `from`, and the other list
-    // gets its new list, those names after its own.
-    bool move(int from, int first, int count)
+    // The change itself, timed by the caller.
+    bool handOver(const Lists& lists)
     {
         ListPaints paints({views_[0], views_[1]});
-        const QStringList moved = models_[from].stringList().mid(first, count);
-        models_[from].removeRows(first, count);
-        QStringList grown = models_[1 - from].stringList();
-        grown.append(moved);
-        models_[1 - from].setStringList(grown);
+        models_[0].setStringList(lists.names[0]);
+        models_[1].setStringList(lists.names[1]);
         return paints.wait();
     }
     QStringList names(int list) const { return models_[list].stringList(); }
@@ -213,6 +217,28 @@ private:
     QStringListModel models_[2];
 };
 
+// Qt's change and Varnel's, timed side by side: in turns, each goes first every other
+// time. Adds each one's seconds; false when Qt's views were not painted.
+template <class VarnelStep>
+bool sideBySide(bool qtFirst, QtLists& qt, const QtLists::Lists& lists, double* qtSeconds,
+                double* varnelSeconds, VarnelStep&& varnel)
+{
+    bool painted = true;
+    const auto runQt = [&] {
+        const auto started = Clock::now();
+        painted = qt.handOver(lists);
+        *qtSeconds += std::chrono::duration<double>(Clock::now() - started).count();
+    };
+    if (qtFirst)
+        runQt();
+    const auto started = Clock::now();
+    varnel();
+    *varnelSeconds += std::chrono::duration<double>(Clock::now() - started).count();
+    if (!qtFirst)
+        runQt();
+    return painted;
+}
+
 // The texts of a list's rows in the host's model, in row order.
 QStringList shownNames(VarnelSession& session, int32_t gadget)
 {
@@ -222,9 +248,11 @@ QStringList shownNames(VarnelSession& session, int32_t gadget)
     return names;
 }
 
-// "Activate all" with nothing inactive moves nothing: what it costs is FillLists of every
-// row, and the views showing and painting them. Qt's way is timed before each refresh
-// (qt_ms), so that both figures come from the same moments.
+// The same rows again, each way: "Activate all" with nothing inactive moves nothing, and
+// neither does "Deactivate all" with nothing active. What each costs is FillLists of every
+// row, and the views showing and painting them. The first half of the iterations refresh
+// the active list, the rest the inactive one (every row moved there first, untimed); Qt's
+// two lists are handed the same lists again beside each refresh (qt_ms).
 void refreshVarnel(benchmark::State& state, std::string tree, int folders)
 {
     const std::unique_ptr<VarnelSession> opened =
@@ -233,23 +261,44 @@ void refreshVarnel(benchmark::State& state, std::string tree, int folders)
         return;
     VarnelSession& session = *opened;
     session.command(IDM_ACTIVATE_ALL);
-    const QStringList shown = shownNames(session, IDC_ACTIVE_LIST);
-    const std::vector<QString> names(shown.begin(), shown.end());
-    QtLists qt(*session.window(), QStringList(), QStringList());
-    double qtSeconds = 0;
+    const QStringList all = shownNames(session, IDC_ACTIVE_LIST);
+    QtLists qt(*session.window(), all, QStringList());
+    const int32_t gadgets[2] = {IDC_ACTIVE_LIST, IDC_INACTIVE_LIST};
+    const int64_t half = state.max_iterations / 2;
+    double seconds[2] = {}, qtSeconds[2] = {}, callSeconds[2] = {};
+    int counted[2] = {};
     bool painted = true;
+    int64_t iteration = 0;
     for (auto _ : state) {
-        const auto started = Clock::now();
-        painted = qt.fill(names) && painted;
-        qtSeconds += std::chrono::duration<double>(Clock::now() - started).count();
-        timed(state, [&] { session.command(IDM_ACTIVATE_ALL); });
+        const int way = iteration++ < half ? 1 : 0; // 1: the active list again
+        QtLists::Lists lists;
+        lists.names[way == 1 ? 0 : 1] = all;
+        if (way == 0 && counted[0] == 0) {
+            // Every row to the inactive list, on both sides, untimed.
+            session.command(IDM_DEACTIVATE_ALL);
+            painted = qt.handOver(lists) && painted;
+        }
+        const double before = seconds[way];
+        painted = sideBySide(
+                      counted[way] % 2 == 0, qt, lists, &qtSeconds[way], &seconds[way],
+                      [&] { session.command(way == 1 ? IDM_ACTIVATE_ALL : IDM_DEACTIVATE_ALL); }) &&
+                  painted;
+        state.SetIterationTime(seconds[way] - before);
+        callSeconds[way] += session.lastCallSeconds();
+        ++counted[way];
+        if (session.rows(gadgets[way == 1 ? 0 : 1]) != folders) {
+            state.SkipWithError("the refreshed list does not hold every folder");
+            return;
+        }
     }
     if (!painted)
         state.SkipWithError("Qt's views were not painted");
-    if (session.rows(IDC_ACTIVE_LIST) != folders)
-        state.SkipWithError("the active list does not hold every folder");
-    state.counters["rows"] = session.rows(IDC_ACTIVE_LIST);
-    state.counters["qt_ms"] = qtSeconds * 1e3 / static_cast<double>(state.iterations());
+    if (qt.names(0) != shownNames(session, IDC_ACTIVE_LIST) ||
+        qt.names(1) != shownNames(session, IDC_INACTIVE_LIST))
+        state.SkipWithError("Qt's lists do not show Varnel's rows");
+    state.counters["rows"] = folders;
+    setPerWayCounters(state, counted,
+                      {{"ms", seconds}, {"qt_ms", qtSeconds}, {"call_ms", callSeconds}});
 }
 
 // ----------------------------------------------------------------------------- row moves
@@ -260,8 +309,8 @@ enum class Moved { All, Half, One };
 // list, then back. All rows: "Deactivate all", then "Activate all", from every folder
 // active. Half of the rows: a selected block of half the rows from the middle of the
 // active list, then the same block from the end of the inactive list, where it went; one
-// row the same way; both from the tree's own lists. Qt's two lists make the same change
-// just before each move (the moved names leave one model, the other gets its new list).
+// row the same way; both from the tree's own lists. Qt's two lists are handed their lists
+// after the same change beside each move, in turns before and after it.
 void moveRows(benchmark::State& state, std::string tree, int folders, Moved moved)
 {
     const std::unique_ptr<VarnelSession> opened =
@@ -294,14 +343,12 @@ void moveRows(benchmark::State& state, std::string tree, int folders, Moved move
             session.host().dialogs().top()->listView(gadgets[from])->setSelectedIds(block);
             command = from == 0 ? test::IDM_DEACTIVATE_SELECTED : test::IDM_ACTIVATE_SELECTED;
         }
-        auto started = Clock::now();
-        painted = qt.move(from, first, count) && painted;
-        qtSeconds[from] += std::chrono::duration<double>(Clock::now() - started).count();
-        started = Clock::now();
-        session.command(command);
-        const double took = std::chrono::duration<double>(Clock::now() - started).count();
-        state.SetIterationTime(took);
-        seconds[from] += took;
+        const QtLists::Lists lists = qt.moved(from, first, count);
+        const double before = seconds[from];
+        painted = sideBySide(counted[from] % 2 == 0, qt, lists, &qtSeconds[from], &seconds[from],
+                             [&] { session.command(command); }) &&
+                  painted;
+        state.SetIterationTime(seconds[from] - before);
         callSeconds[from] += session.lastCallSeconds();
         ++counted[from];
         if (count == 0 || session.rows(gadgets[from]) != rows - count ||
@@ -719,9 +766,13 @@ void registerVarnelBenchmarks(const BenchConfig& config)
         configure(benchmark::RegisterBenchmark(sized("scan/varnel", folders).c_str(), scanVarnel,
                                                tree, folders));
     }
+    // Each repetition refreshes each list the same number of times, fewer at a million rows,
+    // where one opening of the dialog outlasts every iteration.
+    const auto turns = [](int folders) { return folders >= 1000000 ? 8 : 16; };
     for (const auto& [folders, tree] : trees)
         configure(benchmark::RegisterBenchmark(sized("refresh/varnel", folders).c_str(),
-                                               refreshVarnel, tree, folders));
+                                               refreshVarnel, tree, folders))
+            ->Iterations(turns(folders));
     for (const auto& [folders, tree] : trees)
         configure(
             benchmark::RegisterBenchmark(sized("move/varnel", folders).c_str(), moveBlock, tree));
@@ -731,11 +782,11 @@ void registerVarnelBenchmarks(const BenchConfig& config)
         {"move-one/desktop", Moved::One},
     };
     for (const auto& [name, moved] : moves) {
-        // Each repetition moves the rows there and back four times.
+        // Each repetition moves the rows there and back, as often as the refresh's turns.
         for (const auto& [folders, tree] : trees)
             configure(benchmark::RegisterBenchmark(sized(name, folders).c_str(), moveRows, tree,
                                                    folders, moved))
-                ->Iterations(8);
+                ->Iterations(turns(folders));
     }
     for (const auto& [folders, tree] : trees) {
         // One deactivating and one activating commit per repetition.

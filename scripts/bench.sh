@@ -11,6 +11,8 @@
 # for two trees of the largest size. Extra arguments for Google Benchmark go in
 # R13_BENCH_ARGS, for example
 #   R13_BENCH_ARGS=--benchmark_filter=scan ./scripts/bench.sh 10000
+# R13_BENCH_CORE=N runs the benchmarks on that one core alone (taskset), so that a machine
+# shared with other work moves both sides of each ratio alike.
 set -eu
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${R13_BUILD_DIR:-$here/build}
@@ -27,4 +29,9 @@ for size in 0 $sizes; do
 done
 
 echo "Machine: $(nproc) cores, $(uname -sr), $(df -PT "$trees" | awk 'NR==2 {print $2}') file system"
-exec "$build/bench/r13bench" --trees "$trees" --sizes "0 $sizes" ${R13_BENCH_ARGS:-}
+pin=
+if [ -n "${R13_BENCH_CORE:-}" ]; then
+    pin="taskset -c $R13_BENCH_CORE"
+    echo "Pinned to core $R13_BENCH_CORE"
+fi
+exec $pin "$build/bench/r13bench" --trees "$trees" --sizes "0 $sizes" ${R13_BENCH_ARGS:-}

@@ -1,15 +1,12 @@
 #include "core/ListRows.h"
 
 #include <functional>
-#include <limits>
 #include <new>
 
 namespace r13 {
 
 namespace {
 
-// Text positions are 32 bits: a row costs twelve bytes, not sixteen or more.
-constexpr size_t kMostUnits = std::numeric_limits<uint32_t>::max();
 // Units left unused before the block is written again in row order: many, so that a
 // small list does not copy its texts at every replacement.
 constexpr size_t kUnusedSlack = 4096;

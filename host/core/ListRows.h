@@ -80,6 +80,27 @@ public:
     // The changes. Without memory each throws std::bad_alloc and leaves the rows as they
     // were.
     void append(int32_t id, QStringView text);
+    // The same within the room already reserved, or false and nothing done where the row
+    // would grow a block: a refill appends its new rows this way, with no check of its own
+    // per row beyond the room, and never throws.
+    bool appendInPlace(int32_t id, QStringView text) noexcept
+    {
+        const size_t length = static_cast<size_t>(text.size());
+        const size_t at = texts_.size();
+        if (ids_.size() == ids_.capacity() || starts_.size() == starts_.capacity() ||
+            lengths_.size() == lengths_.capacity() || length > texts_.capacity() - at ||
+            length > kMostUnits - at)
+            return false;
+        ids_.push_back(id);
+        starts_.push_back(static_cast<uint32_t>(at));
+        lengths_.push_back(static_cast<uint32_t>(length));
+        // Within the capacity nothing moves, so a text that is one of these rows' own
+        // stays where it is while it is copied.
+        texts_.resize(at + length);
+        if (length > 0)
+            std::memmove(texts_.data() + at, text.utf16(), length * sizeof(char16_t));
+        return true;
+    }
     void replaceText(size_t row, QStringView text);
     void erase(size_t row);
     // Keeps the first `rows` rows; never throws.
@@ -93,6 +114,9 @@ public:
     ListRows prefix(size_t rows, size_t moreRows = 0, size_t moreUnits = 0) const;
 
 private:
+    // Text positions are 32 bits: a row costs twelve bytes, not sixteen or more.
+    static constexpr size_t kMostUnits = UINT32_MAX;
+
     // Whether every text lies in row order with nothing between them, so that the rows'
     // texts end where the last one ends. A text replaced by one of another length goes to
     // the end of the block, and leaves units that no row refers to (unused_); once they

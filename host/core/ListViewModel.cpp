@@ -93,8 +93,54 @@ size_t ListViewModel::applySets(const R13RowChange* run, size_t most)
         });
     if (put > 0)
         return put;
+    // Rows that are new, at the end: a run of them in one go, each as setItem appends it.
+    const size_t appended =
+        appendNewRun(most, [run, &shownText](size_t i, int32_t* id, QStringView* text) {
+            if (run[i].kind != R13_ROW_SET)
+                return false;
+            *id = run[i].id;
+            *text = shownText(run[i]);
+            return true;
+        });
+    if (appended > 0)
+        return appended;
     setItem(run->id, shownText(*run));
     return 1;
+}
+
+template <class NextRow>
+size_t ListViewModel::appendNewRun(size_t most, NextRow nextRow)
+{
+    // As setItem begins a row it cannot put back: the rows cut go, and the room the refill
+    // asked for while they might come back is made now.
+    ownRows();
+    if (reserveLater_ > 0 || reserveUnitsLater_ > 0) {
+        const size_t more = reserveLater_;
+        const size_t units = reserveUnitsLater_;
+        reserveLater_ = 0;
+        reserveUnitsLater_ = 0;
+        reserveMore(more, units);
+    }
+    Rows& rows = ownRows();
+    size_t appended = 0;
+    int32_t id = 0;
+    QStringView text;
+    // An id that has a row (one of the run's own included) is setItem's to replace, and a
+    // row past the room reserved is setItem's to grow for.
+    while (appended < most && nextRow(appended, &id, &text) && !positionOf(id) &&
+           rows.appendInPlace(id, text)) {
+        // A row goes only with its position, as in setItem.
+        try {
+            setPosition(id, rows.size() - 1);
+        } catch (...) {
+            rows.truncate(rows.size() - 1);
+            if (appended > 0)
+                return appended; // the next change fails on its own
+            throw;
+        }
+        ++appended;
+    }
+    return appended;
 }
 
 size_t ListViewModel::applyRemovals(const R13RowChange* run, size_t most)
@@ -219,21 +265,19 @@ void ListViewModel::unselectRows(size_t first, size_t end)
 {
     if (selected_.empty() || first >= end)
         return;
+    // Only the selected ids between the run's lowest and highest id can name one of its
+    // rows, and they lie together in the sorted selection: the pass walks them alone and
+    // then closes the gap once. A list's ids are nearly always in row order, so a run cut
+    // from the end holds the highest ids, and the gap is at the selection's end.
     const int32_t* const ids = rows_->ids();
-    if (end - first < selected_.size() / 16) {
-        // A few rows of a large selection: each one found where it is.
-        for (size_t row = first; row < end; ++row) {
-            const auto selected = std::lower_bound(selected_.begin(), selected_.end(), ids[row]);
-            if (selected != selected_.end() && *selected == ids[row])
-                selected_.erase(selected);
-        }
-        return;
-    }
-    const auto unselected = std::remove_if(selected_.begin(), selected_.end(), [&](int32_t id) {
+    const auto [lowest, highest] = std::minmax_element(ids + first, ids + end);
+    const auto from = std::lower_bound(selected_.begin(), selected_.end(), *lowest);
+    const auto to = std::upper_bound(from, selected_.end(), *highest);
+    const auto kept = std::remove_if(from, to, [&](int32_t id) {
         const size_t* position = positionOf(id);
         return position && *position - 1 >= first && *position - 1 < end;
     });
-    selected_.erase(unselected, selected_.end());
+    selected_.erase(kept, to);
 }
 
 void ListViewModel::clear()

@@ -85,6 +85,11 @@ private:
     // (at least one).
     size_t applySets(const R13RowChange* run, size_t most);
     size_t applyRemovals(const R13RowChange* run, size_t most);
+    // New rows at the end, from nextRow(0, &id, &text) on while each has an id with no
+    // row and fits the room reserved, at most `most`: how many were appended (none when
+    // the first does not qualify).
+    template <class NextRow>
+    size_t appendNewRun(size_t most, NextRow nextRow);
 
     // The two steps of a refill over a run of changes, the one-row case first. cutLastRun
     // cuts the rows that nextId(0, &id), nextId(1, &id), ... name while each names the
@@ -141,8 +146,9 @@ private:
     void setPosition(int32_t id, size_t position);
     void erasePosition(int32_t id);
     // Takes the rows from `first` to before `end`, still among the kept rows, out of the
-    // selection: a refill that empties a list of many selected rows costs one pass over
-    // the selection, not a search and an erase per row.
+    // selection, in time linear in the run and the selection whatever their sizes: one
+    // pass over the run and one over the selected ids in its range of ids, never a search
+    // and an erase per row.
     void unselectRows(size_t first, size_t end);
 
     // Rows the view may share (rows_.use_count() > 1) are copied before they change, but

@@ -200,6 +200,12 @@ TEST(ListViewModel, ApplyMakesEachChangeAsTheRowEntriesWould)
                   {removeRow(1), setRow(2, x), setRow(1, b)},
                   3},
              Case{"a removal of an id with no row", {removeRow(9), setRow(3, x)}, 2},
+             Case{"new rows, one of them set again in the same run",
+                  {setRow(5, a), setRow(6, b), setRow(5, x), setRow(7, c)},
+                  4},
+             Case{"the last rows cut, then new rows where they stood",
+                  {removeRow(2), removeRow(1), setRow(8, x), setRow(9, a), setRow(0, c)},
+                  5},
              Case{"a text under a column the view does not show", {setRow(4, x, 2)}, 1},
              Case{"a text given as null", {nullText}, 1},
              Case{"a kind the host does not know", {removeRow(2), unknown, removeRow(1)}, 1},
@@ -273,6 +279,104 @@ TEST(ListViewModel, ReadersLeaveTheRowsCutUntilTheRefillEnds)
     EXPECT_FALSE(view.removeItem(3)) << "no position is left for the row dropped";
     view.endRefill(); // nothing cut: nothing changes
     EXPECT_EQ(view.rowCount(), 3);
+}
+
+// Runs of the last rows cut out of large selections, each run checked against the
+// selection worked out id by id: the run's rows leave it, every other id stays, in order.
+// The shapes vary what the cut's pass relies on: ids in row order, against it, shuffled,
+// or past the dense range and negative (the map's positions); the whole list selected, a
+// third of it, a block of the middle, or a few rows, with ids that name no row besides;
+// runs of one row, a few, a batch's worth and more, cut by apply and by removeItem.
+TEST(ListViewModel, RunsCutFromLargeSelectionsLeaveTheRestSelected)
+{
+    constexpr int32_t kRows = 270000; // more selected than sixteen batches of changes
+    enum class Ids { InRowOrder, AgainstRowOrder, Shuffled, SparseAndNegative };
+    enum class Selected { Every, EveryThird, MiddleBlock, AFew };
+    struct Shape {
+        const char* name;
+        Ids ids;
+        Selected selected;
+    };
+    const auto idOf = [](Ids ids, int32_t row) -> int32_t {
+        switch (ids) {
+        case Ids::InRowOrder:
+            return row;
+        case Ids::AgainstRowOrder:
+            return kRows - 1 - row;
+        case Ids::Shuffled:
+            return static_cast<int32_t>((int64_t{row} * 7919) % kRows); // a permutation
+        case Ids::SparseAndNegative:
+            return row % 2 ? -1 - row : (1 << 21) + row;
+        }
+        return row;
+    };
+    const auto isSelected = [](Selected selected, int32_t row) {
+        switch (selected) {
+        case Selected::Every:
+            return true;
+        case Selected::EveryThird:
+            return row % 3 == 0;
+        case Selected::MiddleBlock:
+            return row >= kRows / 4 && row < kRows / 4 + kRows / 2;
+        case Selected::AFew:
+            return row == 5 || row == kRows / 2 || row >= kRows - 3;
+        }
+        return false;
+    };
+    // From the last row: one row, a few, a batch's worth, one row by removeItem, more
+    // than a batch, and the rest.
+    const std::vector<int32_t> runs{1, 3, 16384, -1, 100000, 7, kRows};
+
+    for (const Shape& shape : {
+             Shape{"ids in row order, every row selected", Ids::InRowOrder, Selected::Every},
+             Shape{"ids in row order, a block of the middle", Ids::InRowOrder,
+                   Selected::MiddleBlock},
+             Shape{"ids in row order, a few rows", Ids::InRowOrder, Selected::AFew},
+             Shape{"ids against row order, every row", Ids::AgainstRowOrder, Selected::Every},
+             Shape{"ids against row order, a block", Ids::AgainstRowOrder, Selected::MiddleBlock},
+             Shape{"ids shuffled, every third row", Ids::Shuffled, Selected::EveryThird},
+             Shape{"ids shuffled, every row", Ids::Shuffled, Selected::Every},
+             Shape{"sparse and negative ids, every third row", Ids::SparseAndNegative,
+                   Selected::EveryThird},
+             Shape{"sparse and negative ids, a block", Ids::SparseAndNegative,
+                   Selected::MiddleBlock},
+         }) {
+        SCOPED_TRACE(shape.name);
+        ListViewModel view;
+        view.columns = {1};
+        view.reserveMore(kRows, kRows);
+        std::set<int32_t> expected{INT32_MIN, -3 * kRows, 3 * kRows, INT32_MAX}; // no rows
+        for (int32_t row = 0; row < kRows; ++row) {
+            const int32_t id = idOf(shape.ids, row);
+            view.setItem(id, u"r");
+            if (isSelected(shape.selected, row))
+                expected.insert(id);
+        }
+        ASSERT_EQ(view.rowCount(), kRows);
+        view.setSelectedIds(expected);
+
+        int32_t rows = kRows;
+        for (const int32_t run : runs) {
+            const int32_t length = std::min(run < 0 ? 1 : run, rows);
+            SCOPED_TRACE("a run of " + std::to_string(length) + " from " + std::to_string(rows));
+            if (run < 0) {
+                ASSERT_TRUE(view.removeItem(idOf(shape.ids, rows - 1)));
+            } else {
+                std::vector<R13RowChange> removals;
+                for (int32_t row = rows - 1; row >= rows - length; --row)
+                    removals.push_back(removeRow(idOf(shape.ids, row)));
+                ASSERT_EQ(view.apply(removals.data(), removals.size()), removals.size());
+            }
+            for (int32_t row = rows - length; row < rows; ++row)
+                expected.erase(idOf(shape.ids, row));
+            rows -= length;
+            ASSERT_EQ(view.rowCount(), rows);
+            ASSERT_EQ(view.selectedIds(), std::vector<int32_t>(expected.begin(), expected.end()));
+        }
+        EXPECT_EQ(view.selectedIds(),
+                  (std::vector<int32_t>{INT32_MIN, -3 * kRows, 3 * kRows, INT32_MAX}))
+            << "only the ids that name no row are left";
+    }
 }
 
 } // namespace
