@@ -91,6 +91,8 @@ struct RowBatch {
     static Bool End(RowBatch* batch);
     /* Hands every batch not yet handed over to the host (see FlushRowBatches). */
     static void HandAll();
+    /* Frees the storage kept from batches handed over (see FreeRowBatchStorage). */
+    static void FreeKept();
 
     /* A new row at the end, or FALSE when it does not go with the batch: an id below
      * `above` may name a row the host holds, which the host's entry replaces. A row
