@@ -172,19 +172,36 @@ LONG SimpleListView::GetSelection(BaseSelect* selection)
     selection->DeselectAll();
     Flush();
     auto get = HostFn(&R13HostTable::list_view_selection);
+    auto count = HostFn(&R13HostTable::list_view_item_count);
     if (!Dialog() || !get)
         return 0;
-    int32_t selected = get(Dialog(), Gadget(), nullptr, 0);
-    if (selected <= 0)
-        return 0;
-    int32_t* ids = static_cast<int32_t*>(
-        SdkAlloc(static_cast<size_t>(selected) * sizeof(int32_t), __FILE__, __LINE__));
-    if (!ids)
-        return 0;
-    int32_t written = get(Dialog(), Gadget(), ids, selected);
-    if (written > selected)
-        written = selected;
-    for (int32_t i = 0; i < written; ++i)
+    /* No more rows are selected than the view has: with room for every row, which the
+     * host counts without a walk, one call gives the ids. The host builds the selection
+     * in row order for each call, so it is asked for the count alone only where the rows
+     * are not known, or when more came selected than there was room for. */
+    int32_t room = count ? count(Dialog(), Gadget()) : 0;
+    if (room < 0)
+        room = 0;
+    int32_t* ids = nullptr;
+    int32_t selected = 0;
+    for (int asked = 0; asked < 2; ++asked) {
+        if (room > 0) {
+            ids = static_cast<int32_t*>(
+                SdkAlloc(static_cast<size_t>(room) * sizeof(int32_t), __FILE__, __LINE__));
+            if (!ids)
+                return 0;
+        }
+        selected = get(Dialog(), Gadget(), ids, room);
+        if (selected <= room || asked == 1)
+            break;
+        SdkFree(ids);
+        ids = nullptr;
+        room = selected;
+        selected = 0;
+    }
+    if (selected > room)
+        selected = room;
+    for (int32_t i = 0; i < selected; ++i)
         selection->Select(ids[i]);
     SdkFree(ids);
     return selection->GetCount();
