@@ -66,11 +66,6 @@ LONG GeListView::Gadget() const
     return gadget;
 }
 
-RowBatch* GeListView::Batch() const
-{
-    return batch;
-}
-
 Bool GeListView::StartBatch()
 {
     if (!batch && !oneByOne)
@@ -106,7 +101,7 @@ Bool SimpleListView::SetProperty(LONG id, LONG val)
     return Dialog() && set && set(Dialog(), Gadget(), id, val) ? TRUE : FALSE;
 }
 
-Bool SimpleListView::SetItem(LONG id, const BaseContainer& data)
+Bool SimpleListView::SetItemFully(LONG id, const BaseContainer& data)
 {
     LONG column = 0;
     // A row that holds only text (the container's rule) and is new at the end goes with
@@ -130,7 +125,7 @@ LONG SimpleListView::GetItemCount()
     return Dialog() && count ? count(Dialog(), Gadget()) : 0;
 }
 
-Bool SimpleListView::GetItemLine(LONG line, LONG* id, BaseContainer* data)
+Bool SimpleListView::GetItemLineFully(LONG line, LONG* id, BaseContainer* data)
 {
     RowBatch* gathering = Batch();
     if (gathering && !data) {
@@ -153,7 +148,7 @@ Bool SimpleListView::GetItemLine(LONG line, LONG* id, BaseContainer* data)
     return TRUE;
 }
 
-Bool SimpleListView::RemoveItem(LONG id)
+Bool SimpleListView::RemoveItemFully(LONG id)
 {
     if (StartBatch()) {
         if (Batch()->RemoveLastRow(id))
