@@ -33,7 +33,19 @@ public:
     Bool SetString(LONG id, const String& value);
     /* The same for a text the caller gives up, such as one just made: it is moved, not
      * copied. */
-    Bool SetString(LONG id, String&& value);
+    Bool SetString(LONG id, String&& value)
+    {
+        // Inline where the text is kept back (KeepText's rule): a list sets one per row.
+        if (handle && known && (!hasText || textId == id) && t_C4DOS &&
+            t_C4DOS->container_set_string) {
+            text = static_cast<String&&>(value);
+            textId = id;
+            hasText = TRUE;
+            unsent = TRUE;
+            return TRUE;
+        }
+        return SetMovedString(id, static_cast<String&&>(value));
+    }
     /* The integer with this id, or `fallback` when there is none. */
     LONG GetLong(LONG id, LONG fallback = 0) const;
     /* The text with this id, or `fallback` when there is none. */
@@ -45,6 +57,7 @@ public:
 
 private:
     friend class SimpleListView;
+    Bool SetMovedString(LONG id, String&& value);
 
     /* The handle for a host call that only reads the values. */
     const R13Container* ReadHandle() const;

@@ -16,11 +16,8 @@
 #include "sdk_baseselect.h"
 #include "sdk_container.h"
 #include "sdk_dialog.h"
+#include "sdk_rowbatch.h"
 #include "sdk_types.h"
-
-namespace sdk_detail {
-struct RowBatch;
-}
 
 /* The column type of a text column, for the layout of SimpleListView::SetLayout. */
 enum LISTVIEWCOLUMN { LISTVIEWCOLUMN_TEXT = R13_COLUMN_TEXT };
@@ -52,7 +49,7 @@ protected:
 
     /* The changes gathered so far, or null; StartBatch begins gathering (FALSE when the
      * host cannot take changes in one call, or there is no memory). */
-    sdk_detail::RowBatch* Batch() const;
+    sdk_detail::RowBatch* Batch() const { return batch; }
     Bool StartBatch();
     /* Hands the gathered changes to the host and stops gathering. With `oneByOne` the
      * calls that follow go to the host one at a time until the next DataChanged. */
@@ -78,18 +75,49 @@ public:
     /* Adds the row with item id `id` at the end, or replaces that row's data; the host
      * copies the values of the layout's columns from `data`. FALSE when the row could
      * not be set. */
-    Bool SetItem(LONG id, const BaseContainer& data);
+    Bool SetItem(LONG id, const BaseContainer& data)
+    {
+        // A refill calls these three for every row: a row that goes with the batch as it
+        // stands is done here, inline, and every other goes the whole way.
+        LONG column = 0;
+        const String* text = Batch() ? data.OnlyText(&column) : nullptr;
+        if (text &&
+            Batch()->AddRowInPlace(id, column, reinterpret_cast<const uint16_t*>(text->GetUnits()),
+                                   text->GetLength()))
+            return TRUE;
+        return SetItemFully(id, data);
+    }
     /* The number of rows; 0 before AttachListView. */
     LONG GetItemCount();
     /* The row at position `line` (0-based): its item id into *id and, when data is not
      * null, its values into *data. FALSE when there is no such row. */
-    Bool GetItemLine(LONG line, LONG* id, BaseContainer* data);
+    Bool GetItemLine(LONG line, LONG* id, BaseContainer* data)
+    {
+        const sdk_detail::RowBatch* gathering = Batch();
+        if (!gathering || data)
+            return GetItemLineFully(line, id, data);
+        if (line < 0 || line >= gathering->ids.count)
+            return FALSE;
+        if (id)
+            *id = gathering->ids.data[line];
+        return TRUE;
+    }
     /* Removes the row with item id `id`. FALSE when there is no such row. */
-    Bool RemoveItem(LONG id);
+    Bool RemoveItem(LONG id)
+    {
+        if (Batch() && Batch()->RemoveLastRowInPlace(id))
+            return TRUE;
+        return RemoveItemFully(id);
+    }
     /* Empties `selection` and fills it with the item IDs of the selected rows. Answers
      * the number of IDs placed in the set (fewer than the selected rows only when
      * memory ran out); 0 for a null set. */
     LONG GetSelection(BaseSelect* selection);
+
+private:
+    Bool SetItemFully(LONG id, const BaseContainer& data);
+    Bool GetItemLineFully(LONG line, LONG* id, BaseContainer* data);
+    Bool RemoveItemFully(LONG id);
 };
 
 #endif

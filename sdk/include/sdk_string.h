@@ -13,6 +13,7 @@
 #define SDK_STRING_H
 
 #include <memory>
+#include <string.h>
 #include <string>
 
 #include "sdk_types.h"
@@ -48,7 +49,9 @@ inline char16_t* UnitsToWrite(String& text, LONG length);
 
 class String {
 public:
-    String();
+    /* Inline, as is the move of a text kept inside the String below: a list makes one
+     * text per row and moves it into the row's container. */
+    String() : units(local), length(0), capacity(LOCAL_UNITS) { local[0] = 0; }
     /* From UTF-8 text; null gives an empty string, invalid bytes become U+FFFD. */
     String(const char* utf8);
     /* From a zero-terminated run of UTF-16 code units; null gives an empty string. */
@@ -58,7 +61,20 @@ public:
     String(const String& other);
     String(String&& other) noexcept;
     String& operator=(const String& other);
-    String& operator=(String&& other) noexcept;
+    String& operator=(String&& other) noexcept
+    {
+        if (IsLocal() && other.IsLocal()) {
+            // The whole room, a constant size the compiler copies in a few moves.
+            if (this != &other) {
+                memcpy(local, other.local, sizeof local);
+                length = other.length;
+                other.length = 0;
+                other.local[0] = 0;
+            }
+            return *this;
+        }
+        return MoveFrom(other);
+    }
     ~String();
 
     /* The number of code units. */
@@ -99,6 +115,8 @@ private:
     /* Takes the text of `other`, which is left empty: its heap block, or a copy of a text
      * it holds inside itself. */
     void TakeFrom(String& other) noexcept;
+    /* The move assignment of a text not kept inside both Strings. */
+    String& MoveFrom(String& other) noexcept;
 
     char16_t* units; // `local`, or a heap block of capacity + 1 units
     LONG length;

@@ -144,7 +144,7 @@ Bool BaseContainer::SetString(LONG id, const String& value)
     return set(handle, id, sdk_detail::UnitsOf(value), value.GetLength()) ? TRUE : FALSE;
 }
 
-Bool BaseContainer::SetString(LONG id, String&& value)
+Bool BaseContainer::SetMovedString(LONG id, String&& value)
 {
     auto set = HostFn(&R13HostTable::container_set_string);
     if (!handle || !set)

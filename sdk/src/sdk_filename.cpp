@@ -33,11 +33,32 @@ bool IsSeparator(char c)
 const char* const SEPARATORS = "/";
 #endif
 
-/* Where the last element of `length` bytes begins: after the last separator, or at 0. A
- * byte loop on every platform: glibc's memrchr, which macOS's C library lacks, measured no
- * faster in the scan or the refresh, where the last element is a folder's short name. */
+/* Where the last element of `length` bytes begins: after the last separator, or at 0.
+ * Sixteen bytes a step from the end where the processor has the vector instructions every
+ * x86-64 has, each step one compare with the separators and the highest match's bit;
+ * otherwise, and for the first bytes of the path, a byte loop (glibc's memrchr, which
+ * macOS's C library lacks, measured no faster than that loop). A list shows every folder
+ * by its last element, a short name at the end of a long path: one or two steps. */
 size_t ElementStart(const char* bytes, size_t length)
 {
+#if defined(__SSE2__) && defined(__GNUC__)
+    const __m128i slash = _mm_set1_epi8('/');
+#if defined(_WIN32)
+    const __m128i backslash = _mm_set1_epi8('\\');
+#endif
+    while (length >= 16) {
+        const __m128i block =
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + length - 16));
+        __m128i found = _mm_cmpeq_epi8(block, slash);
+#if defined(_WIN32)
+        found = _mm_or_si128(found, _mm_cmpeq_epi8(block, backslash));
+#endif
+        const unsigned int mask = static_cast<unsigned int>(_mm_movemask_epi8(found));
+        if (mask != 0)
+            return length - 16 + static_cast<size_t>(32 - __builtin_clz(mask));
+        length -= 16;
+    }
+#endif
     while (length > 0 && !IsSeparator(bytes[length - 1]))
         --length;
     return length;
@@ -196,7 +217,15 @@ Filename Filename::GetDirectory() const
 String Filename::GetFileString() const
 {
     const size_t start = ElementStart(native.data(), native.size());
-    return PathText(native.data() + start, native.size() - start);
+    const char* bytes = native.data() + start;
+    const size_t length = native.size() - start;
+    // PathText's first way, here without a call: a name is short and nearly always ASCII.
+    String text;
+    if (length <= 512 &&
+        WidenedAscii(bytes, length, sdk_detail::UnitsToWrite(text, static_cast<LONG>(length))))
+        return text;
+    text = PathText(bytes, length);
+    return text;
 }
 
 String Filename::GetString() const

@@ -30,6 +30,8 @@ inline Fn HostFn(Fn R13HostTable::*entry)
 /* The module as the host knows it, and the module file's path (from start-up). */
 R13Module* Module();
 const std::string& ModulePath();
+/* Whether the module has started and not yet ended. */
+bool ModuleStarted();
 
 /* String <-> the table's UTF-16 units. char16_t and uint16_t share size and
  * representation; the table speaks uint16_t to stay plain C. */
@@ -127,6 +129,10 @@ int32_t Length(const std::string& bytes);
 
 /* Hands every list view's gathered row changes to the host. */
 void FlushRowBatches() noexcept;
+/* Frees the storage the list views keep for their next batches; when the module ends,
+ * after the last batch is handed over. Batches handed over while the module is not
+ * started keep none. */
+void FreeRowBatchStorage() noexcept;
 
 /* Runs a plug-in's override for the host. No exception may unwind into the host: one
  * that leaves the override ends here, and the host gets `failure`. Row changes the

@@ -66,11 +66,6 @@ LONG GeListView::Gadget() const
     return gadget;
 }
 
-RowBatch* GeListView::Batch() const
-{
-    return batch;
-}
-
 Bool GeListView::StartBatch()
 {
     if (!batch && !oneByOne)
@@ -106,7 +101,7 @@ Bool SimpleListView::SetProperty(LONG id, LONG val)
     return Dialog() && set && set(Dialog(), Gadget(), id, val) ? TRUE : FALSE;
 }
 
-Bool SimpleListView::SetItem(LONG id, const BaseContainer& data)
+Bool SimpleListView::SetItemFully(LONG id, const BaseContainer& data)
 {
     LONG column = 0;
     // A row that holds only text (the container's rule) and is new at the end goes with
@@ -130,7 +125,7 @@ LONG SimpleListView::GetItemCount()
     return Dialog() && count ? count(Dialog(), Gadget()) : 0;
 }
 
-Bool SimpleListView::GetItemLine(LONG line, LONG* id, BaseContainer* data)
+Bool SimpleListView::GetItemLineFully(LONG line, LONG* id, BaseContainer* data)
 {
     RowBatch* gathering = Batch();
     if (gathering && !data) {
@@ -153,7 +148,7 @@ Bool SimpleListView::GetItemLine(LONG line, LONG* id, BaseContainer* data)
     return TRUE;
 }
 
-Bool SimpleListView::RemoveItem(LONG id)
+Bool SimpleListView::RemoveItemFully(LONG id)
 {
     if (StartBatch()) {
         if (Batch()->RemoveLastRow(id))
@@ -172,19 +167,36 @@ LONG SimpleListView::GetSelection(BaseSelect* selection)
     selection->DeselectAll();
     Flush();
     auto get = HostFn(&R13HostTable::list_view_selection);
+    auto count = HostFn(&R13HostTable::list_view_item_count);
     if (!Dialog() || !get)
         return 0;
-    int32_t selected = get(Dialog(), Gadget(), nullptr, 0);
-    if (selected <= 0)
-        return 0;
-    int32_t* ids = static_cast<int32_t*>(
-        SdkAlloc(static_cast<size_t>(selected) * sizeof(int32_t), __FILE__, __LINE__));
-    if (!ids)
-        return 0;
-    int32_t written = get(Dialog(), Gadget(), ids, selected);
-    if (written > selected)
-        written = selected;
-    for (int32_t i = 0; i < written; ++i)
+    /* No more rows are selected than the view has: with room for every row, which the
+     * host counts without a walk, one call gives the ids. The host builds the selection
+     * in row order for each call, so it is asked for the count alone only where the rows
+     * are not known, or when more came selected than there was room for. */
+    int32_t room = count ? count(Dialog(), Gadget()) : 0;
+    if (room < 0)
+        room = 0;
+    int32_t* ids = nullptr;
+    int32_t selected = 0;
+    for (int asked = 0; asked < 2; ++asked) {
+        if (room > 0) {
+            ids = static_cast<int32_t*>(
+                SdkAlloc(static_cast<size_t>(room) * sizeof(int32_t), __FILE__, __LINE__));
+            if (!ids)
+                return 0;
+        }
+        selected = get(Dialog(), Gadget(), ids, room);
+        if (selected <= room || asked == 1)
+            break;
+        SdkFree(ids);
+        ids = nullptr;
+        room = selected;
+        selected = 0;
+    }
+    if (selected > room)
+        selected = room;
+    for (int32_t i = 0; i < selected; ++i)
         selection->Select(ids[i]);
     SdkFree(ids);
     return selection->GetCount();

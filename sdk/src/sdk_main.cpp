@@ -83,11 +83,25 @@ R13Result Dispatch(R13Request request, void* p1, void* p2, void* p3)
     }
 }
 
+/* What every request ends with: the row changes gathered reach the host, and once the
+ * module has ended, the storage kept for further ones goes back. */
+void Settle(R13Request request) noexcept
+{
+    sdk_detail::FlushRowBatches();
+    if (request == R13_REQUEST_END && startCount == 0)
+        sdk_detail::FreeRowBatchStorage();
+}
+
 } // namespace
 
 R13Module* sdk_detail::Module()
 {
     return hostModule;
+}
+
+bool sdk_detail::ModuleStarted()
+{
+    return startCount > 0;
 }
 
 const std::string& sdk_detail::ModulePath()
@@ -99,10 +113,10 @@ extern "C" R13Result R13_CALL c4d_main(R13Request request, void* p1, void* p2, v
 {
     try {
         const R13Result answer = Dispatch(request, p1, p2, p3);
-        sdk_detail::FlushRowBatches();
+        Settle(request);
         return answer;
     } catch (...) {
-        sdk_detail::FlushRowBatches();
+        Settle(request);
         // What a failing request answers: start-up refused, start failed, message not
         // handled; an end request has ended all the same.
         switch (request) {

@@ -14,6 +14,19 @@ namespace {
  * to its hand-over. */
 RowBatch* pending = nullptr;
 
+/* The storage of batches handed over, kept for the next ones: a refill of a large list
+ * otherwise grows each batch's arrays from nothing, copying them at every doubling, in
+ * blocks fresh from the system (their pages faulted in anew) at every refill. Two, one for
+ * each of the two lists a dialog refills together; freed when the module ends. */
+struct Storage {
+    HostArray<R13RowChange> changes;
+    HostArray<uint16_t> units;
+    HostArray<int32_t> ids;
+};
+const int MOST_KEPT = 2;
+Storage kept[MOST_KEPT];
+int keptCount = 0;
+
 } // namespace
 
 RowBatch* RowBatch::Start(GeListView* owner)
@@ -26,9 +39,16 @@ RowBatch* RowBatch::Start(GeListView* owner)
     if (!started)
         return nullptr;
     started->owner = owner;
-    started->changes.Init();
-    started->units.Init();
-    started->ids.Init();
+    if (keptCount > 0) {
+        const Storage& storage = kept[--keptCount];
+        started->changes = storage.changes;
+        started->units = storage.units;
+        started->ids = storage.ids;
+    } else {
+        started->changes.Init();
+        started->units.Init();
+        started->ids.Init();
+    }
     started->above = NO_ID;
     started->idsArrived = FALSE;
     // The rows as the host holds them now, in one call.
@@ -96,9 +116,32 @@ void RowBatch::Unlink()
 
 void RowBatch::Release()
 {
+    if (keptCount < MOST_KEPT && ModuleStarted()) {
+        Storage& storage = kept[keptCount++];
+        storage.changes = changes;
+        storage.units = units;
+        storage.ids = ids;
+        storage.changes.count = 0;
+        storage.units.count = 0;
+        storage.ids.count = 0;
+        changes.Init();
+        units.Init();
+        ids.Init();
+        return;
+    }
     changes.Release();
     units.Release();
     ids.Release();
+}
+
+void RowBatch::FreeKept()
+{
+    while (keptCount > 0) {
+        Storage& storage = kept[--keptCount];
+        storage.changes.Release();
+        storage.units.Release();
+        storage.ids.Release();
+    }
 }
 
 Bool RowBatch::Hand()
@@ -196,6 +239,11 @@ void RowBatch::PointAtTexts()
 void FlushRowBatches() noexcept
 {
     RowBatch::HandAll();
+}
+
+void FreeRowBatchStorage() noexcept
+{
+    RowBatch::FreeKept();
 }
 
 } // namespace sdk_detail

@@ -163,11 +163,6 @@ void String::Append(const char16_t* from, LONG count)
     units[length] = 0;
 }
 
-String::String() : units(local), length(0), capacity(LOCAL_UNITS)
-{
-    local[0] = 0;
-}
-
 String::String(const char* utf8) : String()
 {
     if (!utf8)
@@ -221,7 +216,7 @@ String& String::operator=(const String& other)
     return *this;
 }
 
-String& String::operator=(String&& other) noexcept
+String& String::MoveFrom(String& other) noexcept
 {
     if (this != &other)
         TakeFrom(other);

@@ -3,6 +3,9 @@
 
 #include "ManagerDialog.h"
 
+#include <set>
+#include <vector>
+
 #include <unistd.h>
 
 namespace r13::test {
@@ -467,6 +470,68 @@ TEST_F(SdkDialog, GetSelectionFillsASelectionSetWithTheSelectedIds)
     }
     EXPECT_EQ(dialog.list.GetSelection(nullptr), 0);
     EXPECT_EQ(harness.host().allocator().liveBlocks(), before);
+}
+
+decltype(R13HostTable::list_view_selection) g_selection = nullptr;
+decltype(R13HostTable::list_view_item_count) g_itemCount = nullptr;
+int g_selectionCalls = 0;
+int32_t g_countShort = 0; // the rows the host counts fewer than it has
+
+int32_t CountedSelection(R13Dialog* dialog, int32_t gadget, int32_t* ids, int32_t capacity)
+{
+    ++g_selectionCalls;
+    return g_selection(dialog, gadget, ids, capacity);
+}
+
+int32_t ShortCount(R13Dialog* dialog, int32_t gadget)
+{
+    return g_itemCount(dialog, gadget) - g_countShort;
+}
+
+// The host builds the selection in row order for every call: the SDK asks once, with room
+// for every row, and again, with room for all, only when the host reports more selected
+// than there was room for.
+TEST_F(SdkDialog, GetSelectionAsksTheHostOnceWithRoomForEveryRow)
+{
+    ManagerDialog dialog;
+    ASSERT_TRUE(dialog.Open());
+    ListViewModel* view = harness.host().dialogs().top()->listView(IDC_ACTIVE_LIST);
+    ASSERT_NE(view, nullptr);
+    for (LONG id = 0; id < 6; ++id)
+        SetRow(dialog.list, id, "row");
+    dialog.list.DataChanged();
+    R13HostTable& table = harness.table();
+    g_selection = table.list_view_selection;
+    g_itemCount = table.list_view_item_count;
+    table.list_view_selection = CountedSelection;
+    table.list_view_item_count = ShortCount;
+    struct Cut {
+        int32_t countShort;
+        std::vector<int32_t> selected;
+        int calls;
+    };
+    const Cut cases[] = {
+        {0, {0, 2, 5}, 1},          // room for every row: one call
+        {0, {0, 1, 2, 3, 4, 5}, 1}, // every row selected
+        {0, {}, 1},                 // none selected
+        {4, {0, 2, 5}, 2},          // a host that counts two rows: more selected, asked again
+        {6, {1, 4}, 2},             // a host that counts none
+    };
+    for (const Cut& c : cases) {
+        g_countShort = c.countShort;
+        g_selectionCalls = 0;
+        view->setSelectedIds(std::set<int32_t>(c.selected.begin(), c.selected.end()));
+        AutoAlloc<BaseSelect> selection;
+        ASSERT_NE(selection.Get(), nullptr);
+        EXPECT_EQ(dialog.list.GetSelection(selection), static_cast<LONG>(c.selected.size()));
+        std::vector<int32_t> got;
+        for (LONG at = 0; at < selection->GetCount(); ++at)
+            got.push_back(selection->GetId(at));
+        EXPECT_EQ(got, c.selected) << c.countShort;
+        EXPECT_EQ(g_selectionCalls, c.calls) << c.countShort;
+    }
+    table.list_view_selection = g_selection;
+    table.list_view_item_count = g_itemCount;
 }
 
 TEST_F(SdkDialog, ALayoutThatCannotBeLoadedKeepsTheDialogClosed)

@@ -1,6 +1,7 @@
 /*
  * sdk_rowbatch.h - RowBatch, the row changes a list view gathers for the host; not part of
- * the plug-in's API.
+ * the plug-in's API. Public only so that a list view's calls for one row, made for every row
+ * of a refill, are inline where the row fits the batch as it stands (sdk_listview.h).
  *
  * Where the host has list_view_apply, a list view does not call the host for each row it
  * sets or removes: it gathers the changes here and hands them over in a few calls. How a
@@ -91,6 +92,8 @@ struct RowBatch {
     static Bool End(RowBatch* batch);
     /* Hands every batch not yet handed over to the host (see FlushRowBatches). */
     static void HandAll();
+    /* Frees the storage kept from batches handed over (see FreeRowBatchStorage). */
+    static void FreeKept();
 
     /* A new row at the end, or FALSE when it does not go with the batch: an id below
      * `above` may name a row the host holds, which the host's entry replaces. A row
@@ -99,8 +102,17 @@ struct RowBatch {
     {
         if (ids.count != 0 && id < above)
             return FALSE;
-        if (ids.count >= ids.capacity || !FitsInPlace(length))
-            return AddRowGrowing(id, column, text, length);
+        if (AddRowInPlace(id, column, text, length))
+            return TRUE;
+        return AddRowGrowing(id, column, text, length);
+    }
+
+    /* AddRow where the row goes with the batch and fits the room reserved, written in place;
+     * FALSE, and nothing done, for any other row. It cannot fail otherwise. */
+    Bool AddRowInPlace(int32_t id, int32_t column, const uint16_t* text, int32_t length)
+    {
+        if ((ids.count != 0 && id < above) || ids.count >= ids.capacity || !FitsInPlace(length))
+            return FALSE;
         Put(R13_ROW_SET, id, column, length);
         if (length > 0)
             memcpy(units.data + units.count, text, static_cast<size_t>(length) * sizeof(uint16_t));
@@ -113,16 +125,28 @@ struct RowBatch {
     /* Removes the last row, or FALSE when `id` is not the last row's. */
     Bool RemoveLastRow(int32_t id)
     {
+        if (RemoveLastRowInPlace(id))
+            return TRUE;
         const int32_t last = ids.count - 1;
         if (last < 0 || ids.data[last] != id)
             return FALSE;
-        if (FitsInPlace(0)) {
-            Put(R13_ROW_REMOVE, id, 0, 0);
-        } else {
-            const R13RowChange change = {R13_ROW_REMOVE, id, 0, 0, nullptr};
-            if (!Add(change, nullptr, 0))
-                return FALSE;
-        }
+        const R13RowChange change = {R13_ROW_REMOVE, id, 0, 0, nullptr};
+        if (!Add(change, nullptr, 0))
+            return FALSE;
+        ids.count = last;
+        if (last == 0)
+            above = NO_ID;
+        return TRUE;
+    }
+
+    /* RemoveLastRow where the removal fits the room reserved; FALSE, and nothing done,
+     * otherwise. */
+    Bool RemoveLastRowInPlace(int32_t id)
+    {
+        const int32_t last = ids.count - 1;
+        if (last < 0 || ids.data[last] != id || !FitsInPlace(0))
+            return FALSE;
+        Put(R13_ROW_REMOVE, id, 0, 0);
         ids.count = last;
         if (last == 0)
             above = NO_ID;
