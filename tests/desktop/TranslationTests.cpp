@@ -161,9 +161,9 @@ TEST(HostTranslations, TheHostFindsItsOwnAndQtsTextsForGermanAndNoneForEnglish)
         << unknown.note().toStdString();
 }
 
-// German quotes one way everywhere a German reader meets them, in the host's boxes and in
-// Varnel's: „so“, never the typewriter's "so", and every opening mark closed.
-TEST(HostTranslations, GermanTextsQuoteOneWayInTheHostAndInVarnel)
+// Every German text of the host's translation and of Varnel's string table, each named by
+// its file and its key.
+std::vector<std::pair<std::string, QString>> germanHostAndVarnelTexts()
 {
     std::vector<std::pair<std::string, QString>> texts;
     for (const auto& [key, message] :
@@ -172,6 +172,14 @@ TEST(HostTranslations, GermanTextsQuoteOneWayInTheHostAndInVarnel)
     const QMap<QString, QString> strings = varnelStrings("de");
     for (auto it = strings.begin(); it != strings.end(); ++it)
         texts.emplace_back("strings_de: " + it.key().toStdString(), it.value());
+    return texts;
+}
+
+// German quotes one way everywhere a German reader meets them, in the host's boxes and in
+// Varnel's: „so“, never the typewriter's "so", and every opening mark closed.
+TEST(HostTranslations, GermanTextsQuoteOneWayInTheHostAndInVarnel)
+{
+    std::vector<std::pair<std::string, QString>> texts = germanHostAndVarnelTexts();
     const NativePath dialogFile = joinPath(varnelResources(), "strings_de/dialogs/DLG_VRN.txt");
     QString error;
     const std::optional<DialogTexts> dialog =
@@ -235,13 +243,7 @@ TEST(HostTranslations, AProgramsNameIsNeverBrokenAcrossLines)
 TEST(HostTranslations, GermanTextsNameThePlugInFoldersOneWay)
 {
     const QString term = QStringLiteral("Plug-in-Verzeichnis");
-    std::vector<std::pair<std::string, QString>> texts;
-    for (const auto& [key, message] :
-         readTs(QStringLiteral(R13_SOURCE_DIR "/host/translations/r13host_de.ts")))
-        texts.emplace_back("r13host_de.ts: " + key.second.toStdString(), message.translation);
-    const QMap<QString, QString> strings = varnelStrings("de");
-    for (auto it = strings.begin(); it != strings.end(); ++it)
-        texts.emplace_back("strings_de: " + it.key().toStdString(), it.value());
+    std::vector<std::pair<std::string, QString>> texts = germanHostAndVarnelTexts();
     QFile manual(QStringLiteral(R13_SOURCE_DIR "/plugins/Varnel/manual/Varnel.md"));
     ASSERT_TRUE(manual.open(QIODevice::ReadOnly));
     const QStringList germanColumn = [&] {

@@ -3,6 +3,7 @@
 // item ids are the rows' places; the desktop tests hold the rule for lasting ids). A person
 // moves a folder with the button, goes back into the list by Tab, and goes on with an arrow
 // key from where they were; the files the commit renames say where the arrow went.
+#include "x11/ListSteps.h"
 #include "x11/RealDesktop.h"
 #include "x11/Wait.h"
 
@@ -13,27 +14,12 @@
 namespace r13::test {
 namespace {
 
-// One step of a person's use of the active list.
-struct Step {
-    enum Kind { Click, Deactivate, BackToTheList, Keys } kind;
-    int row = -1;     // Click: the row clicked
-    QStringList keys; // Click: modifiers held; Keys: the keys pressed in turn
-};
-
-Step click(int row, QStringList modifiers = {})
-{
-    return {Step::Click, row, modifiers};
-}
-Step press(QStringList keys)
-{
-    return {Step::Keys, -1, keys};
-}
-const Step kDeactivate{Step::Deactivate, -1, {}};
-const Step kBackToTheList{Step::BackToTheList, -1, {}};
+const ListStep kDeactivate{ListStep::Deactivate, -1, {}};
+const ListStep kBackToTheList{ListStep::BackToTheList, -1, {}};
 
 struct RefillCase {
     const char* name;
-    std::vector<Step> steps;
+    std::vector<ListStep> steps;
     int currentAfterMove; // the row current, not selected, once back in the list
     QStringList renamed;  // the plug-in files the commit renames
 };
@@ -92,17 +78,17 @@ TEST_P(CurrentRowRefill, TheNextKeyGoesOnFromTheCurrentRow)
     // At first the list has the focus, with its first row current and nothing selected.
     expectCurrentRowLooksUnselected(keptScreenshot("opened"), 0);
     int moves = 0;
-    for (const Step& step : chosen.steps) {
+    for (const ListStep& step : chosen.steps) {
         switch (step.kind) {
-        case Step::Click:
+        case ListStep::Click:
             clickRow("IDC_ACTIVE_LIST", step.row, step.keys);
             break;
-        case Step::Deactivate:
+        case ListStep::Deactivate:
             clickGadget("IDC_DEACTIVATE_SELECTED");
             ASSERT_TRUE(waitForStillWindows());
             keptScreenshot(QStringLiteral("after-move-%1").arg(++moves));
             break;
-        case Step::BackToTheList: {
+        case ListStep::BackToTheList: {
             QStringList tabs;
             for (int tab = twin().tabsBetween("IDC_DEACTIVATE_SELECTED", "IDC_ACTIVE_LIST");
                  tab > 0; --tab)
@@ -114,7 +100,7 @@ TEST_P(CurrentRowRefill, TheNextKeyGoesOnFromTheCurrentRow)
                 chosen.currentAfterMove);
             break;
         }
-        case Step::Keys:
+        case ListStep::Keys:
             keysIn(dialog(), step.keys);
             break;
         }

@@ -124,15 +124,8 @@ QPoint DesktopTwin::gadget(const char* symbol) const
 
 QPoint DesktopTwin::row(const char* symbol, int row) const
 {
-    auto* view = qobject_cast<QListView*>(gadgetWidget(symbol));
-    if (!view)
-        return {};
-    const QModelIndex index = view->model()->index(row, 0);
-    if (!index.isValid()) {
-        ADD_FAILURE() << symbol << " has no row " << row;
-        return {};
-    }
-    return view->viewport()->mapTo(dialog_, view->visualRect(index).center());
+    const QRect area = rowArea(symbol, row);
+    return area.isNull() ? QPoint() : area.center();
 }
 
 QRect DesktopTwin::rowArea(const char* symbol, int row) const

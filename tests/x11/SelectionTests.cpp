@@ -2,6 +2,7 @@
 // keyboard, moving them with the dialog's button, committing through the box's own Yes
 // button; the files on disk say what was chosen. Then the restart: the host comes back
 // without the plug-ins deactivated.
+#include "x11/ListSteps.h"
 #include "x11/RealDesktop.h"
 #include "x11/Wait.h"
 
@@ -21,25 +22,9 @@ const std::vector<std::pair<QString, QString>> kActiveFolders = {
     {"PyTools", "user/plugins/PyTools/pytools.pyp"},
 };
 
-// One step of a person's choosing in the active list.
-struct Step {
-    enum Kind { Click, Keys } kind;
-    int row = -1;     // Click: the row clicked
-    QStringList keys; // Click: modifiers held; Keys: the keys pressed in turn
-};
-
-Step click(int row, QStringList modifiers = {})
-{
-    return {Step::Click, row, modifiers};
-}
-Step press(QStringList keys)
-{
-    return {Step::Keys, -1, keys};
-}
-
 struct SelectionCase {
     const char* name;
-    std::vector<Step> steps;
+    std::vector<ListStep> steps;
     QStringList deactivated; // the folders whose files the commit renames
 };
 
@@ -73,8 +58,9 @@ TEST_P(Selection, TheCommitRenamesExactlyTheFoldersChosen)
     const SelectionCase& chosen = GetParam();
     ASSERT_TRUE(startDesktop());
     ASSERT_NE(openVarnelByMouse(), 0u);
-    for (const Step& step : chosen.steps) {
-        if (step.kind == Step::Click)
+    for (const ListStep& step : chosen.steps) {
+        ASSERT_TRUE(step.kind == ListStep::Click || step.kind == ListStep::Keys);
+        if (step.kind == ListStep::Click)
             clickRow("IDC_ACTIVE_LIST", step.row, step.keys);
         else
             keysIn(dialog(), step.keys);
