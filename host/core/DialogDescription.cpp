@@ -1,4 +1,5 @@
 #include "core/DialogDescription.h"
+#include "core/MessageCharacters.h"
 
 #include <QHash>
 #include <QXmlStreamReader>
@@ -23,13 +24,7 @@ QString shownText(const QString& text)
             break;
         }
         const char32_t c = characters[i];
-        const QChar::Category category = QChar::category(c);
-        if (QChar::isPrint(c) && category != QChar::Separator_Line &&
-            category != QChar::Separator_Paragraph)
-            shown += QString::fromUcs4(&c, 1);
-        else
-            shown += QStringLiteral("U+") +
-                     QString::number(static_cast<uint>(c), 16).toUpper().rightJustified(4, u'0');
+        shown += showsAsItself(c) ? QString::fromUcs4(&c, 1) : codeOf(c);
     }
     return shown;
 }

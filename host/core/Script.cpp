@@ -25,33 +25,17 @@ QString shownCharacter(char32_t c)
 
 QString Script::shownWord(const QString& word)
 {
-    const QList<uint> characters = word.toUcs4();
     bool plain = !word.isEmpty() && word[0] != u'#';
-    for (const char32_t c : characters) {
+    for (const char32_t c : word.toUcs4()) {
         if (QChar::isSpace(c) || c == U'"' || c == U'\\' || !showsAsItself(c))
             plain = false;
     }
-    if (plain)
-        return word;
-    QString shown = QStringLiteral("\"");
-    for (const char32_t c : characters) {
-        if (c == U'\n')
-            shown += QLatin1String("\\n");
-        else if (c == U'"' || c == U'\\')
-            shown += QLatin1Char('\\') + QChar(c);
-        else
-            shown += c == U' ' ? QStringLiteral(" ") : shownCharacter(c);
-    }
-    return shown + u'"';
+    return plain ? word : quotedText(word);
 }
 
 QString Script::quoted(const QString& text)
 {
-    QString escaped = text;
-    escaped.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
-        .replace(QLatin1Char('"'), QLatin1String("\\\""))
-        .replace(QLatin1Char('\n'), QLatin1String("\\n"));
-    return QLatin1Char('"') + escaped + QLatin1Char('"');
+    return quotedText(text);
 }
 
 namespace {

@@ -38,10 +38,11 @@ struct Script {
     static std::optional<Script> load(const NativePath& path, QString* error);
 
     // A word as an error message shows it: as written when it is a plain word, else quoted
-    // as a script quotes it, with the characters a line cannot show given by their codes.
+    // (quoted below).
     static QString shownWord(const QString& word);
-    // A text in double quotes as a script writes it, with \n, \" and \\ escaped: how
-    // failures show what was expected and seen.
+    // A text in double quotes as every message shows a script's or a file's text
+    // (quotedText of core/MessageCharacters.h): \n, \" and \\ escaped as a script writes
+    // them, the characters a line cannot show given by their codes; always one line.
     static QString quoted(const QString& text);
 };
 
