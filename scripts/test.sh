@@ -2,7 +2,8 @@
 # Builds everything and runs every test: once as built for use, once more with
 # AddressSanitizer (leaks included) and UndefinedBehaviorSanitizer, where any report fails
 # the test that caused it; then the SDK and the plug-ins built for Windows x64 and x86,
-# under wine; then every fuzz target briefly. Every build here makes each
+# under wine; then the kept fuzz inputs and a fuzz pass that is the same on every run
+# (fuzz.sh --fixed: a fixed seed and runs, from the seeds alone). Every build here makes each
 # compiler warning an error (R13_WERROR); R13_CMAKE_ARGS adds options to the first two.
 set -eu
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -27,5 +28,5 @@ UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 echo "Building for Windows x64 and x86 and running the Windows tests under wine"
 "$here/scripts/test-windows.sh"
 
-echo "Running every fuzz target for a short while, after its kept regression inputs"
-R13_WERROR=ON "$here/scripts/fuzz.sh" "${R13_FUZZ_SECONDS:-20}"
+echo "Running the kept fuzz regression inputs, then every fuzz target for a fixed number of runs"
+R13_WERROR=ON "$here/scripts/fuzz.sh" --fixed
