@@ -20,8 +20,8 @@ using cases::Reentrant;
 
 constexpr int32_t kOpenA = 1057500;
 constexpr int32_t kOpenB = 1057501;
-constexpr int32_t kArea = 11002;  // IDC_PROBE_AREA
-constexpr int32_t kLeft = 11003;  // IDC_PROBE_LEFT
+constexpr int32_t kArea = 11002;   // IDC_PROBE_AREA
+constexpr int32_t kLeft = 11003;   // IDC_PROBE_LEFT
 constexpr int32_t kButton = 11005; // IDC_PROBE_MOVE
 
 // The dialog the module opened with this plug-in ID, or null when none is held.
@@ -37,8 +37,8 @@ DialogModel* dialogWithId(DialogRegistry& dialogs, int32_t pluginId)
 // The module's lines for the row's calls, as the table writes them.
 QString answersOf(const QStringList& lines, const Reentrant& row)
 {
-    const QString prefix =
-        QStringLiteral("reentrant: %1 %2: ").arg(QLatin1String(row.callback), QLatin1String(row.action));
+    const QString prefix = QStringLiteral("reentrant: %1 %2: ")
+                               .arg(QLatin1String(row.callback), QLatin1String(row.action));
     QStringList answers;
     for (const QString& line : lines) {
         if (line.startsWith(prefix))

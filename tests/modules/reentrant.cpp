@@ -213,10 +213,10 @@ private:
 
 Bool PluginStart()
 {
-    return RegisterCommandPlugin(ID_OPEN_A, String("Reentrant A"), PLUGINFLAGS_0, nullptr,
-                                 String(), SDK_NEW OpenCommand(dialogA)) &&
-           RegisterCommandPlugin(ID_OPEN_B, String("Reentrant B"), PLUGINFLAGS_0, nullptr,
-                                 String(), SDK_NEW OpenCommand(dialogB));
+    return RegisterCommandPlugin(ID_OPEN_A, String("Reentrant A"), PLUGINFLAGS_0, nullptr, String(),
+                                 SDK_NEW OpenCommand(dialogA)) &&
+           RegisterCommandPlugin(ID_OPEN_B, String("Reentrant B"), PLUGINFLAGS_0, nullptr, String(),
+                                 SDK_NEW OpenCommand(dialogB));
 }
 
 Bool PluginMessage(LONG id, void*)
