@@ -136,7 +136,7 @@ std::optional<Script> Script::parse(const QString& text, const QString& fileName
     return script;
 }
 
-std::optional<Script> Script::load(const NativePath& path, QString* error)
+std::optional<Script> Script::load(const NativePath& path, QString* error, int stopFd)
 {
     const QString fileName = pathToText(path);
     auto unreadable = [&] {
@@ -144,11 +144,13 @@ std::optional<Script> Script::load(const NativePath& path, QString* error)
                      .arg(fileName, QString::fromLocal8Bit(std::strerror(errno)));
         return std::nullopt;
     };
-    const int fd = openPath(path, O_RDONLY);
+    // Without blocking: a FIFO without a writer would hold the open, where no signal could
+    // end the wait. The read waits for the writer instead, and for the end of its text.
+    const int fd = openPath(path, O_RDONLY | O_NONBLOCK);
     if (fd < 0)
         return unreadable();
     QByteArray bytes;
-    const bool read = readUpTo(fd, kMaxFileSize, bytes);
+    const bool read = readUpToUnless(fd, kMaxFileSize, bytes, stopFd);
     const int reason = errno;
     ::close(fd);
     if (!read) {
