@@ -201,10 +201,10 @@ TEST(PreferencesSave, RemovesTheTemporaryFilesAKillLeftAndNothingElse)
     for (const NativePath& left : leftByKills)
         TestTree::write(left, "[dialogs]\n1057400=@Rect(10 20");
     const NativePath others[] = {
-        joinPath(prefs, "r13host.ini.Ab12C"),   // five letters: not a name a save makes
-        joinPath(prefs, "r13host.ini.Ab12Cd7"), // seven
-        joinPath(prefs, "r13host.ini.Ab-2Cd"),  // not a letter or a digit
-        joinPath(prefs, "other.ini.Ab12Cd"),    // another file's
+        joinPath(prefs, "r13host.ini.Ab12C"),        // five letters: not a name a save makes
+        joinPath(prefs, "r13host.ini.Ab12Cd7"),      // seven
+        joinPath(prefs, "r13host.ini.Ab-2Cd"),       // not a letter or a digit
+        joinPath(prefs, "other.ini.Ab12Cd"),         // another file's
         joinPath(tree.user(), "r13host.ini.Ab12Cd"), // not beside the file
     };
     for (const NativePath& other : others)
