@@ -116,19 +116,18 @@ TEST(SignalsWhileReadingTheScript, EndTheHostAtTheFirstSignal)
             const char part[] = "command 1027318\n";
             ASSERT_EQ(::write(writer, part, sizeof part - 1), ssize_t(sizeof part - 1));
         }
-        const BinaryRun run =
-            runHostBinary({"--headless", "--startup", tree.startup(), "--user", tree.user(),
-                           "--script", fifo},
-                          [] {
-                              // One SIGTERM a second after the start, from a process of its
-                              // own, while the host waits for the script.
-                              const pid_t host = ::getpid();
-                              if (::fork() == 0) {
-                                  ::sleep(1);
-                                  ::kill(host, SIGTERM);
-                                  ::_exit(0);
-                              }
-                          });
+        const BinaryRun run = runHostBinary(
+            {"--headless", "--startup", tree.startup(), "--user", tree.user(), "--script", fifo},
+            [] {
+                // One SIGTERM a second after the start, from a process of its
+                // own, while the host waits for the script.
+                const pid_t host = ::getpid();
+                if (::fork() == 0) {
+                    ::sleep(1);
+                    ::kill(host, SIGTERM);
+                    ::_exit(0);
+                }
+            });
         if (writer >= 0)
             ::close(writer);
         EXPECT_FALSE(run.end.exited) << run.end.describe() << run.out << run.err;
