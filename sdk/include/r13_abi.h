@@ -361,7 +361,9 @@ typedef struct R13HostTable {
     /* -- strings and resources -- */
     /* Loads the resource set of plug-in folder `folder` (its res/ subfolder): the
      * symbols and the string table of the host's language. Null on failure, after a
-     * console line that names the file, the line and the fault. Free with resource_free. */
+     * console line that names the file, the line and the fault; null, after a console
+     * line and reading nothing, for a null folder or a length of 0 or less. Free with
+     * resource_free. */
     R13Resource*(R13_CALL* resource_load)(R13Module* module, const char* folder, int32_t length);
     /* Frees a resource set; null is allowed. */
     void(R13_CALL* resource_free)(R13Resource* resource);
