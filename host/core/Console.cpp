@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include <algorithm>
+#include <limits>
 
 namespace r13 {
 
@@ -40,6 +41,30 @@ QString oneLine(const QString& text)
     return line;
 }
 
+QString shortenedLine(const QString& line, qsizetype maxLine)
+{
+    if (line.size() <= maxLine)
+        return line;
+    // The mark's length with the largest count a QString can have; the rest is shared out,
+    // a little more of it to the beginning.
+    const QString widest = QStringLiteral("[... %1 characters left out ...]")
+                               .arg(std::numeric_limits<qsizetype>::max());
+    const qsizetype room = std::max<qsizetype>(maxLine - widest.size(), 2);
+    qsizetype head = room - room / 2;
+    qsizetype tail = room / 2;
+    if (line[head - 1].isHighSurrogate())
+        --head;
+    if (line[line.size() - tail].isLowSurrogate())
+        --tail;
+    qsizetype left = 0;
+    for (qsizetype i = head; i < line.size() - tail; ++i) {
+        if (!line[i].isLowSurrogate() || i == head || !line[i - 1].isHighSurrogate())
+            ++left;
+    }
+    return line.left(head) + QStringLiteral("[... %1 characters left out ...]").arg(left) +
+           line.right(tail);
+}
+
 namespace {
 
 // Writes and flushes `size` bytes; false when they could not be written. Standard output
@@ -67,7 +92,7 @@ bool writeLine(std::FILE* out, const QString& line)
     return writeBytes(out, bytes.constData(), static_cast<size_t>(bytes.size()));
 }
 
-Console::Console(std::FILE* out) : out_(out)
+Console::Console(std::FILE* out, qsizetype maxLine) : out_(out), maxLine_(maxLine)
 {
 }
 
@@ -139,7 +164,7 @@ char* latin1ToUtf8(const QString& line, char* out)
 
 void Console::print(const QString& text)
 {
-    const QString line = oneLine(text);
+    const QString line = shortenedLine(oneLine(text), maxLine_);
     const bool narrow = fitsInLatin1(line);
     // At most two bytes a unit and the line's end.
     const size_t most = 2 * static_cast<size_t>(line.size()) + 1;

@@ -2,9 +2,12 @@
 
 #include "QtPrinters.h"
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -57,6 +60,51 @@ TEST(Console, WritesEachLineAsUtf8OnOneLine)
     }
 }
 
+// A line of megabytes (a path a module handed over) is cut in its middle to the console's
+// length, written and kept alike, with the count of characters left out; its beginning and
+// its end stay. A line at the length is left whole, and a cut never splits a character.
+TEST(Console, CutsALongLineInItsMiddleSayingHowMuchIsLeftOut)
+{
+    const QString atTheLength(kMaxConsoleLine, u'a');
+    EXPECT_EQ(shortenedLine(atTheLength), atTheLength);
+
+    const QString head = QStringLiteral("r13host: rename refused: /plugins/");
+    const QString tail = QStringLiteral("Tool.cdl64 (to Tool.cdl64_DEACT: File name too long)");
+    const QString huge = head + QString(16 * 1024 * 1024, u'x') + tail;
+    std::unique_ptr<std::FILE, decltype(&std::fclose)> file(std::tmpfile(), &std::fclose);
+    ASSERT_TRUE(file);
+    r13::Console console(file.get());
+    console.print(huge);
+    ASSERT_EQ(console.lineCount(), 1u);
+    const QString kept = console.line(0);
+    EXPECT_LE(kept.size(), kMaxConsoleLine);
+    EXPECT_GT(kept.size(), kMaxConsoleLine - 64) << "the room is used";
+    EXPECT_TRUE(kept.startsWith(head + u'x')) << kept.left(80).toStdString();
+    EXPECT_TRUE(kept.endsWith(u'x' + tail)) << kept.right(80).toStdString();
+    static const QRegularExpression mark(
+        QStringLiteral(R"(\[\.\.\. ([0-9]+) characters left out \.\.\.\])"));
+    const QRegularExpressionMatch found = mark.match(kept);
+    ASSERT_TRUE(found.hasMatch()) << kept.toStdString();
+    EXPECT_EQ(found.captured(1).toLongLong(), huge.size() - (kept.size() - found.capturedLength()));
+    EXPECT_EQ(written(file.get()), kept.toStdString() + "\n");
+
+    // Characters of two UTF-16 units, and escaped control characters, cut as characters.
+    QString wide;
+    for (int i = 0; i < 3000; ++i)
+        wide += QString::fromUtf8("\xf0\x9f\x98\x80");
+    wide += QStringLiteral("\x01");
+    const QString cut = shortenedLine(oneLine(wide));
+    EXPECT_LE(cut.size(), kMaxConsoleLine);
+    EXPECT_TRUE(cut.endsWith(QStringLiteral("\\x01")));
+    const QRegularExpressionMatch wideMark = mark.match(cut);
+    ASSERT_TRUE(wideMark.hasMatch());
+    const QString shown = QString(cut).remove(wideMark.capturedStart(), wideMark.capturedLength());
+    EXPECT_TRUE(shown.toUtf8().isValidUtf8() && QString::fromUtf8(shown.toUtf8()) == shown)
+        << "no surrogate pair split";
+    const qsizetype keptCharacters = shown.toUcs4().size();
+    EXPECT_EQ(wideMark.captured(1).toLongLong() + keptCharacters, 3000 + 4);
+}
+
 TEST(Console, KeepsLinesAndTellsListenersInOrder)
 {
     r13::Console console(nullptr);
@@ -105,7 +153,8 @@ TEST(Console, KeepsEveryLineExactlyAcrossItsBlocks)
                                                                                   : QChar(u'y'));
     std::unique_ptr<std::FILE, decltype(&std::fclose)> file(std::tmpfile(), &std::fclose);
     ASSERT_TRUE(file);
-    r13::Console console(file.get());
+    // Lines longer than a block: a console that cuts no line.
+    r13::Console console(file.get(), std::numeric_limits<qsizetype>::max());
     QStringList heard;
     console.addListener([&](const QString& line) { heard.append(line); });
     for (const QString& line : cases)
@@ -139,7 +188,8 @@ TEST(Console, HeldLinesAreWrittenInOrderWhenReleased)
 
     std::unique_ptr<std::FILE, decltype(&std::fclose)> file(std::tmpfile(), &std::fclose);
     ASSERT_TRUE(file);
-    r13::Console console(file.get());
+    // Lines longer than a block: a console that cuts no line.
+    r13::Console console(file.get(), std::numeric_limits<qsizetype>::max());
     console.hold();
     console.print(lines[0]);
     console.print(lines[1]);

@@ -8,6 +8,7 @@
 #include "core/Console.h"
 #include "core/FileOps.h"
 #include "core/Script.h"
+#include "support/HostHarness.h"
 #include "support/HostRun.h"
 #include "varnel/VarnelFixture.h"
 
@@ -117,6 +118,34 @@ TEST(HostileNames, ARenameBeyondTheNameLimitFailsAloneAndHarmsNothing)
     EXPECT_EQ(TestTree::files(folder), Files({fits + "_DEACT", tooLong}));
     EXPECT_EQ(varnel.rows(IDC_INACTIVE_LIST), QStringList({"Long"}))
         << "classified by its first file again";
+}
+
+// A module hands a rename a path of 16 MiB: it is refused, and the console's line for it is
+// a few KiB, its beginning and its end kept, with the count of what was left out, on the
+// console kept for scripts and on standard output alike.
+TEST(HostileNames, ARefusedRenameOfAHugePathPrintsALineOfAFewKiB)
+{
+    TestTree tree;
+    HostHarness harness(tree, {}, "en", false);
+    harness.start();
+    const NativePath from =
+        joinPath(tree.userPlugins(), NativePath(16 * 1024 * 1024, 'p') + "/Tool.cdl64");
+    const NativePath to = from + "_DEACT";
+    const size_t before = harness.host().console().lineCount();
+    EXPECT_FALSE(harness.table().file_rename(from.data(), static_cast<int32_t>(from.size()),
+                                             to.data(), static_cast<int32_t>(to.size())));
+    const QStringList lines = harness.linesFrom(static_cast<int>(before));
+    ASSERT_EQ(lines.size(), 1) << lines.join('\n').left(400).toStdString();
+    const QString& line = lines[0];
+    EXPECT_LE(line.size(), 8 * 1024);
+    EXPECT_TRUE(line.startsWith(QStringLiteral("r13host: rename refused: ") +
+                                pathToText(tree.userPlugins())))
+        << line.left(200).toStdString();
+    EXPECT_TRUE(
+        line.endsWith(QStringLiteral("/Tool.cdl64 (to Tool.cdl64_DEACT: File name too long)")))
+        << line.right(200).toStdString();
+    EXPECT_TRUE(line.contains(QStringLiteral(" characters left out ...]")));
+    harness.shutdown();
 }
 
 // The loader meets modules whose folders and files have hostile names: each loads from its
