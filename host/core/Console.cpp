@@ -164,22 +164,25 @@ char* latin1ToUtf8(const QString& line, char* out)
 
 void Console::print(const QString& text)
 {
-    const QString line = shortenedLine(oneLine(text), maxLine_);
+    const QString line = oneLine(text);
     const bool narrow = fitsInLatin1(line);
+    // What is written is cut to the console's length; what is kept stays whole.
+    const QString shown = shortenedLine(line, maxLine_);
+    const bool shownNarrow = shown.size() == line.size() ? narrow : fitsInLatin1(shown);
     // At most two bytes a unit and the line's end.
-    const size_t most = 2 * static_cast<size_t>(line.size()) + 1;
-    if (out_ && gathering() && narrow && most <= kHeldBytes) {
+    const size_t most = 2 * static_cast<size_t>(shown.size()) + 1;
+    if (out_ && gathering() && shownNarrow && most <= kHeldBytes) {
         if (heldSize_.load() + most > kHeldBytes)
             writeHeld();
         // The bytes first, then the size that covers them: a crash report in between
         // writes what was there before.
         const size_t used = heldSize_.load();
-        char* end = latin1ToUtf8(line, heldBytes_.get() + used);
+        char* end = latin1ToUtf8(shown, heldBytes_.get() + used);
         *end++ = '\n';
         heldSize_.store(static_cast<size_t>(end - heldBytes_.get()));
     } else if (out_) {
         writeHeld(); // in the order printed
-        writeLine(out_, line);
+        writeLine(out_, shown);
     }
     keep(line, narrow);
     // Copy the list: a listener may add or remove listeners while we walk it.

@@ -34,8 +34,8 @@ inline constexpr qsizetype kMaxConsoleLine = 4096;
 // A line of at most kMaxConsoleLine units: a longer one keeps its beginning and its end
 // (where a path has its folder and its name, a line its reason), with its middle replaced
 // by "[... N characters left out ...]", N counting the characters (code points) left out.
-// A cut never splits a surrogate pair. What needs the whole text (a script's dump of the
-// rows) writes it itself, not through the console.
+// A cut never splits a surrogate pair. The console writes its lines so; it keeps them
+// whole (line(), printed(): `expect console`), and a script's dump writes its rows whole.
 QString shortenedLine(const QString& line, qsizetype maxLine = kMaxConsoleLine);
 
 // Writes `line` as UTF-8, exactly as given, then "\n", and flushes: how every line the
@@ -58,10 +58,11 @@ public:
 
     // Writes the line as UTF-8, with its control characters escaped (oneLine: much of what is
     // printed comes from outside, file names and the modules' own texts, and no text may
-    // break a line in two or forge another) and cut to kMaxConsoleLine (shortenedLine),
-    // then "\n", and flushes (or, while lines are
-    // held, adds them to what is held); then keeps the escaped line and calls every listener
-    // with it, in the order they were added.
+    // break a line in two or forge another) and cut to kMaxConsoleLine (shortenedLine: no
+    // name makes a line of megabytes on the terminal or in a log), then "\n", and flushes (or,
+    // while lines are held, adds them to what is held); then keeps the escaped line whole, for the
+    // scripts and tests that need a whole path, and calls every listener with it, in the order they
+    // were added.
     void print(const QString& line);
 
     // The lines kept, in the order printed, exactly as they were handed to the listeners.

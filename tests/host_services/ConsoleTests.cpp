@@ -60,9 +60,10 @@ TEST(Console, WritesEachLineAsUtf8OnOneLine)
     }
 }
 
-// A line of megabytes (a path a module handed over) is cut in its middle to the console's
-// length, written and kept alike, with the count of characters left out; its beginning and
-// its end stay. A line at the length is left whole, and a cut never splits a character.
+// A line of megabytes (a path a module handed over) is written cut in its middle to the
+// console's length, with the count of characters left out; its beginning and its end stay,
+// and the console keeps the whole line for scripts and tests. A line at the length is left
+// whole, and a cut never splits a character.
 TEST(Console, CutsALongLineInItsMiddleSayingHowMuchIsLeftOut)
 {
     const QString atTheLength(kMaxConsoleLine, u'a');
@@ -76,7 +77,8 @@ TEST(Console, CutsALongLineInItsMiddleSayingHowMuchIsLeftOut)
     r13::Console console(file.get());
     console.print(huge);
     ASSERT_EQ(console.lineCount(), 1u);
-    const QString kept = console.line(0);
+    EXPECT_TRUE(console.line(0) == huge) << "kept whole";
+    const QString kept = QString::fromStdString(written(file.get())).chopped(1);
     EXPECT_LE(kept.size(), kMaxConsoleLine);
     EXPECT_GT(kept.size(), kMaxConsoleLine - 64) << "the room is used";
     EXPECT_TRUE(kept.startsWith(head + u'x')) << kept.left(80).toStdString();
@@ -86,7 +88,15 @@ TEST(Console, CutsALongLineInItsMiddleSayingHowMuchIsLeftOut)
     const QRegularExpressionMatch found = mark.match(kept);
     ASSERT_TRUE(found.hasMatch()) << kept.toStdString();
     EXPECT_EQ(found.captured(1).toLongLong(), huge.size() - (kept.size() - found.capturedLength()));
-    EXPECT_EQ(written(file.get()), kept.toStdString() + "\n");
+    EXPECT_EQ(kept, shortenedLine(huge));
+    // Held lines (the start-up walk's) are written cut alike.
+    std::unique_ptr<std::FILE, decltype(&std::fclose)> heldFile(std::tmpfile(), &std::fclose);
+    ASSERT_TRUE(heldFile);
+    r13::Console holding(heldFile.get());
+    holding.hold();
+    holding.print(huge);
+    holding.release();
+    EXPECT_EQ(written(heldFile.get()), kept.toStdString() + "\n");
 
     // Characters of two UTF-16 units, and escaped control characters, cut as characters.
     QString wide;
@@ -153,8 +163,7 @@ TEST(Console, KeepsEveryLineExactlyAcrossItsBlocks)
                                                                                   : QChar(u'y'));
     std::unique_ptr<std::FILE, decltype(&std::fclose)> file(std::tmpfile(), &std::fclose);
     ASSERT_TRUE(file);
-    // Lines longer than a block: a console that cuts no line.
-    r13::Console console(file.get(), std::numeric_limits<qsizetype>::max());
+    r13::Console console(file.get());
     QStringList heard;
     console.addListener([&](const QString& line) { heard.append(line); });
     for (const QString& line : cases)
@@ -188,7 +197,7 @@ TEST(Console, HeldLinesAreWrittenInOrderWhenReleased)
 
     std::unique_ptr<std::FILE, decltype(&std::fclose)> file(std::tmpfile(), &std::fclose);
     ASSERT_TRUE(file);
-    // Lines longer than a block: a console that cuts no line.
+    // A line longer than the held bytes, written whole: a console that cuts no line.
     r13::Console console(file.get(), std::numeric_limits<qsizetype>::max());
     console.hold();
     console.print(lines[0]);

@@ -14,8 +14,13 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <climits>
+#include <cstdio>
+#include <functional>
+#include <memory>
 
 namespace r13::test {
 namespace {
@@ -120,31 +125,59 @@ TEST(HostileNames, ARenameBeyondTheNameLimitFailsAloneAndHarmsNothing)
         << "classified by its first file again";
 }
 
-// A module hands a rename a path of 16 MiB: it is refused, and the console's line for it is
-// a few KiB, its beginning and its end kept, with the count of what was left out, on the
-// console kept for scripts and on standard output alike.
-TEST(HostileNames, ARefusedRenameOfAHugePathPrintsALineOfAFewKiB)
+// What `run` writes to standard output.
+std::string standardOutputOf(const std::function<void()>& run)
+{
+    std::fflush(stdout);
+    std::unique_ptr<std::FILE, decltype(&std::fclose)> file(std::tmpfile(), &std::fclose);
+    const int saved = ::dup(1);
+    if (!file || saved < 0 || ::dup2(::fileno(file.get()), 1) < 0)
+        return "no standard output to catch";
+    run();
+    std::fflush(stdout);
+    ::dup2(saved, 1);
+    ::close(saved);
+    std::string bytes;
+    std::rewind(file.get());
+    char buffer[4096];
+    size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0)
+        bytes.append(buffer, got);
+    return bytes;
+}
+
+// A module hands a rename a path of 16 MiB: it is refused, and the line the console writes
+// for it is a few KiB, its beginning and its end kept, with the count of what was left out.
+// The console keeps the whole line, for a script or a test that needs the whole path.
+TEST(HostileNames, ARefusedRenameOfAHugePathWritesALineOfAFewKiB)
 {
     TestTree tree;
-    HostHarness harness(tree, {}, "en", false);
+    HostHarness harness(tree);
     harness.start();
     const NativePath from =
         joinPath(tree.userPlugins(), NativePath(16 * 1024 * 1024, 'p') + "/Tool.cdl64");
     const NativePath to = from + "_DEACT";
     const size_t before = harness.host().console().lineCount();
-    EXPECT_FALSE(harness.table().file_rename(from.data(), static_cast<int32_t>(from.size()),
-                                             to.data(), static_cast<int32_t>(to.size())));
-    const QStringList lines = harness.linesFrom(static_cast<int>(before));
-    ASSERT_EQ(lines.size(), 1) << lines.join('\n').left(400).toStdString();
-    const QString& line = lines[0];
-    EXPECT_LE(line.size(), 8 * 1024);
-    EXPECT_TRUE(line.startsWith(QStringLiteral("r13host: rename refused: ") +
-                                pathToText(tree.userPlugins())))
-        << line.left(200).toStdString();
-    EXPECT_TRUE(
-        line.endsWith(QStringLiteral("/Tool.cdl64 (to Tool.cdl64_DEACT: File name too long)")))
-        << line.right(200).toStdString();
-    EXPECT_TRUE(line.contains(QStringLiteral(" characters left out ...]")));
+    const std::string out = standardOutputOf([&] {
+        EXPECT_FALSE(harness.table().file_rename(from.data(), static_cast<int32_t>(from.size()),
+                                                 to.data(), static_cast<int32_t>(to.size())));
+    });
+    ASSERT_FALSE(out.empty());
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out.substr(0, 400);
+    EXPECT_LE(out.size(), 8u * 1024);
+    const std::string start = "r13host: rename refused: " + tree.userPlugins();
+    EXPECT_EQ(out.compare(0, start.size(), start), 0) << out.substr(0, 200);
+    const std::string end = "/Tool.cdl64 (to Tool.cdl64_DEACT: File name too long)\n";
+    EXPECT_TRUE(out.size() > end.size() &&
+                out.compare(out.size() - end.size(), end.size(), end) == 0)
+        << out.substr(out.size() - std::min<size_t>(out.size(), 200));
+    EXPECT_NE(out.find(" characters left out ...]"), std::string::npos);
+    const QStringList kept = harness.linesFrom(static_cast<int>(before));
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_TRUE(kept[0] == QStringLiteral("r13host: rename refused: %1 (to Tool.cdl64_DEACT: File "
+                                          "name too long)")
+                               .arg(pathToText(from)))
+        << "the whole path is kept";
     harness.shutdown();
 }
 
