@@ -10,7 +10,8 @@
 //   ACTION:   close reopen open_other free open_again
 // Command 1057500 opens dialog A (the one acted on); command 1057501 opens dialog B. Both
 // are laid out from the dialog probe's description DLG_PROBE: a user area IDC_PROBE_AREA,
-// list views IDC_PROBE_LEFT (one row, "row") and IDC_PROBE_RIGHT, buttons.
+// list views IDC_PROBE_LEFT (one row, "row") and IDC_PROBE_RIGHT, buttons; their windows
+// are titled "Reentrant A" and "Reentrant B".
 // Every call it makes is told on the console: "reentrant: CALLBACK ACTION: CALL answered
 // TRUE|FALSE".
 
@@ -124,6 +125,9 @@ r13_bool R13_CALL createLayout(void* object)
         return 0;
     t_C4DOS->list_view_attach(dialog.handle, IDC_PROBE_LEFT);
     t_C4DOS->list_view_attach(dialog.handle, IDC_PROBE_RIGHT);
+    const uint16_t title[] = {
+        'R', 'e', 'e', 'n', 't', 'r', 'a', 'n', 't', ' ', static_cast<uint16_t>(dialog.name[0])};
+    t_C4DOS->dialog_set_title(dialog.handle, title, 11);
     if (isA(object)) {
         R13UserAreaCallbacks area{};
         area.size = sizeof area;
