@@ -123,9 +123,11 @@ if [ "$fixed" -eq 1 ]; then
     # change which paths an input reaches.
     export QT_HASH_SEED=0
 fi
-# Nor may the addresses change from run to run: libFuzzer takes the values an input's
-# comparisons saw, pointers among them, as words to try next. setarch -R runs a target
-# without address randomisation, where the system allows it.
+# Nor may the addresses an input meets steer it: libFuzzer takes the values an input's
+# comparisons saw as words to try next, and pointers among them change with every run (and
+# with the timing of the threads that allocate beside the target), so --fixed does without
+# those words (-use_cmp=0); setarch -R runs a target without address randomisation, where
+# the system allows it.
 same=
 if [ "$fixed" -eq 1 ] && setarch "$(uname -m)" -R true 2>/dev/null; then
     same="setarch $(uname -m) -R"
@@ -171,7 +173,8 @@ run_target() {
         runs=
         eval "runs=\$runs_$target"
         # shellcheck disable=SC2046,SC2086 # $same is a command's words or none
-        $same "$build/fuzz/fuzz_$target" $(options "$target") -seed=1 -runs="$runs" -reload=0 -print_final_stats=1 \
+        $same "$build/fuzz/fuzz_$target" $(options "$target") -seed=1 -runs="$runs" -reload=0 -use_cmp=0 \
+            -print_final_stats=1 \
             -seed_inputs="@$dir/seed-list" -artifact_prefix="$dir/artifacts/" "$dir/fixed-corpus" \
             >"$dir/fuzz.log" 2>&1 || status=$?
         rm -rf "$dir/fixed-corpus"
