@@ -35,6 +35,9 @@ runs_strings=75000
 runs_dialog=65000
 runs_picture=200000
 runs_script=150000
+# A fixed run that takes longer than this, some thirty times its usual length, hangs: it is
+# ended and told as a failure.
+fixedLimit=600
 
 case $seconds in
     '' | *[!0-9]*) echo "usage: $0 [seconds-per-target | --fixed]" >&2; exit 2 ;;
@@ -110,7 +113,14 @@ make_seeds() {
 # The options every run of a target shares.
 options() {
     target=$1
-    printf '%s ' "-timeout=$timeout" "-rss_limit_mb=4096"
+    if [ "$fixed" -eq 1 ]; then
+        # libFuzzer's per-input timeout is a SIGALRM every few seconds, by the clock, that
+        # interrupts whatever read the target makes and so changes the paths it takes; the
+        # fixed pass goes without it, and a hang ends at the whole run's limit (run_target).
+        printf '%s ' "-timeout=0" "-rss_limit_mb=4096"
+    else
+        printf '%s ' "-timeout=$timeout" "-rss_limit_mb=4096"
+    fi
     if [ -f "$here/fuzz/dictionaries/$target.dict" ]; then
         printf '%s ' "-dict=$here/fuzz/dictionaries/$target.dict"
     fi
@@ -173,7 +183,7 @@ run_target() {
         runs=
         eval "runs=\$runs_$target"
         # shellcheck disable=SC2046,SC2086 # $same is a command's words or none
-        $same "$build/fuzz/fuzz_$target" $(options "$target") -seed=1 -runs="$runs" -reload=0 -use_cmp=0 \
+        timeout --signal=KILL "$fixedLimit" $same "$build/fuzz/fuzz_$target" $(options "$target") -seed=1 -runs="$runs" -reload=0 -use_cmp=0 \
             -print_final_stats=1 \
             -seed_inputs="@$dir/seed-list" -artifact_prefix="$dir/artifacts/" "$dir/fixed-corpus" \
             >"$dir/fuzz.log" 2>&1 || status=$?
