@@ -79,7 +79,13 @@ int main(int argc, char** argv)
     std::optional<r13::Script> script;
     if (!options.scriptFile.empty()) {
         QString error;
-        script = r13::Script::load(options.scriptFile, &error);
+        // A script read from a pipe or a FIFO may never end: the first SIGTERM or SIGINT
+        // ends its reading, and the host, as it ends a host that runs.
+        script = r13::Script::load(options.scriptFile, &error, r13::ProcessEnd::notifier());
+        if (!script && r13::ProcessEnd::requested()) {
+            r13::writeLine(stdout, QString::fromLatin1(r13::ProcessEnd::reason()));
+            return r13::ProcessEnd::finish(2);
+        }
         if (!script) {
             r13::writeLine(stderr, r13::oneLine(QStringLiteral("r13host: %1").arg(error)));
             return 2;

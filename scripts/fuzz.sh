@@ -1,27 +1,46 @@
 #!/bin/sh
 # Builds the libFuzzer targets of fuzz/ with clang into build-fuzz/ (or $R13_FUZZ_BUILD_DIR),
-# runs every kept regression input once, then fuzzes every target for SECONDS (default 20),
-# side by side when there are cores enough. Prints one line per target and exits non-zero
-# when any input crashed, broke a promise of a reader, timed out or ran out of memory.
+# runs every kept regression input once, then fuzzes every target, side by side when there
+# are cores enough. Prints one line per target and exits non-zero when any input crashed,
+# broke a promise of a reader, timed out or ran out of memory.
 #
-#   scripts/fuzz.sh [SECONDS]
+#   scripts/fuzz.sh [SECONDS]   the open-ended search: every target for SECONDS (default 20)
+#   scripts/fuzz.sh --fixed     the same answer on every run of the same tree: every target
+#                               from its seeds alone, with seed 1 and a fixed number of runs
 #
-# Seeds are the repository's real resource files and scripts, plus fuzz/corpus/<target>/;
-# the corpus that grows while fuzzing stays in the build folder, so repeated runs go on
-# where the last one stopped. A crash input lands in <build>/fuzz-work/<target>/artifacts/;
-# once its fault is mended, copy it to fuzz/regressions/<target>/ so that it is run every time.
+# Seeds are the repository's real resource files and scripts, plus fuzz/corpus/<target>/.
+# The open-ended search keeps the corpus that grows in the build folder, so repeated runs go
+# on where the last one stopped; --fixed starts from the seeds every time and keeps nothing,
+# so that neither an earlier run nor chance changes what it tries (scripts/test.sh runs it).
+# A crash input lands in <build>/fuzz-work/<target>/artifacts/; once its fault is mended,
+# copy it to fuzz/regressions/<target>/ so that it is run every time.
 # With R13_WERROR=ON (as scripts/test.sh runs it) every compiler warning is an error.
 set -eu
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${R13_FUZZ_BUILD_DIR:-$here/build-fuzz}
-seconds=${1:-20}
+fixed=0
+seconds=20
+if [ "${1:-}" = --fixed ]; then
+    fixed=1
+elif [ $# -gt 0 ]; then
+    seconds=$1
+fi
 # An input that takes longer than this is reported as a fault: a file a user is given must
 # not stall the host.
 timeout=${R13_FUZZ_TIMEOUT:-30}
 targets="symbols strings dialog picture script"
+# The runs of --fixed per target: about 20 seconds of each on this project's machines.
+runs_symbols=500000
+runs_strings=75000
+runs_dialog=65000
+runs_picture=200000
+runs_script=150000
+# A fixed run that takes longer than this, some thirty times its usual length, hangs: it is
+# ended and told as a failure.
+fixedLimit=600
 
 case $seconds in
-    '' | *[!0-9]*) echo "usage: $0 [seconds-per-target]" >&2; exit 2 ;;
+    '' | *[!0-9]*) echo "usage: $0 [seconds-per-target | --fixed]" >&2; exit 2 ;;
 esac
 for tool in clang clang++ cmake; do
     if ! command -v "$tool" >/dev/null 2>&1; then
@@ -94,7 +113,14 @@ make_seeds() {
 # The options every run of a target shares.
 options() {
     target=$1
-    printf '%s ' "-timeout=$timeout" "-rss_limit_mb=4096"
+    if [ "$fixed" -eq 1 ]; then
+        # libFuzzer's per-input timeout is a SIGALRM every few seconds, by the clock, that
+        # interrupts whatever read the target makes and so changes the paths it takes; the
+        # fixed pass goes without it, and a hang ends at the whole run's limit (run_target).
+        printf '%s ' "-timeout=0" "-rss_limit_mb=4096"
+    else
+        printf '%s ' "-timeout=$timeout" "-rss_limit_mb=4096"
+    fi
     if [ -f "$here/fuzz/dictionaries/$target.dict" ]; then
         printf '%s ' "-dict=$here/fuzz/dictionaries/$target.dict"
     fi
@@ -102,6 +128,20 @@ options() {
 
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 export QT_QPA_PLATFORM=offscreen
+if [ "$fixed" -eq 1 ]; then
+    # Qt's hashes take a new seed in every process, and the order of their walks would
+    # change which paths an input reaches.
+    export QT_HASH_SEED=0
+fi
+# Nor may the addresses an input meets steer it: libFuzzer takes the values an input's
+# comparisons saw as words to try next, and pointers among them change with every run (and
+# with the timing of the threads that allocate beside the target), so --fixed does without
+# those words (-use_cmp=0); setarch -R runs a target without address randomisation, where
+# the system allows it.
+same=
+if [ "$fixed" -eq 1 ] && setarch "$(uname -m)" -R true 2>/dev/null; then
+    same="setarch $(uname -m) -R"
+fi
 
 failed=0
 
@@ -132,9 +172,30 @@ run_target() {
     make_seeds "$target"
     started=$(date +%s)
     status=0
-    # shellcheck disable=SC2046
-    "$build/fuzz/fuzz_$target" $(options "$target") -max_total_time="$seconds" -print_final_stats=1 \
-        -artifact_prefix="$dir/artifacts/" "$dir/corpus" "$dir/seeds" >"$dir/fuzz.log" 2>&1 || status=$?
+    if [ "$fixed" -eq 1 ]; then
+        # A corpus folder of its own, empty at the start: what this run finds is dropped.
+        # The seeds are named in a list sorted by name, not read from their folder, whose
+        # order is the file system's; and the corpus folder is not read again while the run
+        # goes on (-reload=0), which libFuzzer otherwise does once a second, by the clock.
+        rm -rf "$dir/fixed-corpus"
+        mkdir -p "$dir/fixed-corpus"
+        # The list separates its names by commas, so they are given from the target's own
+        # folder, where no name holds one, whatever the folder of the checkout is called.
+        (cd "$dir" && find seeds -type f | LC_ALL=C sort | paste -sd, -) >"$dir/seed-list"
+        runs=
+        eval "runs=\$runs_$target"
+        # shellcheck disable=SC2046,SC2086 # $same is a command's words or none
+        (cd "$dir" && exec timeout --signal=KILL "$fixedLimit" $same "$build/fuzz/fuzz_$target" \
+            $(options "$target") -seed=1 -runs="$runs" -reload=0 -use_cmp=0 -print_final_stats=1 \
+            -seed_inputs=@seed-list -artifact_prefix="$dir/artifacts/" "$dir/fixed-corpus") \
+            >"$dir/fuzz.log" 2>&1 || status=$?
+        rm -rf "$dir/fixed-corpus"
+    else
+        # shellcheck disable=SC2046
+        "$build/fuzz/fuzz_$target" $(options "$target") -max_total_time="$seconds" -print_final_stats=1 \
+            -artifact_prefix="$dir/artifacts/" "$dir/corpus" "$dir/seeds" >"$dir/fuzz.log" 2>&1 ||
+            status=$?
+    fi
     echo $(($(date +%s) - started)) >"$dir/seconds"
     return $status
 }

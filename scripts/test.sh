@@ -4,7 +4,8 @@
 # the test that caused it; then the SDK and the plug-ins built for Windows x64 and x86,
 # under wine; then the same built for macOS x86-64 and arm64, joined into universal modules
 # whose form is checked; then every platform's archive, each checked for what it must hold;
-# then every fuzz target briefly. Every build here makes each
+# then the kept fuzz inputs and a fuzz pass that is the same on every run (fuzz.sh --fixed:
+# a fixed seed and runs, from the seeds alone). Every build here makes each
 # compiler warning an error (R13_WERROR); R13_CMAKE_ARGS adds options to the first two.
 set -eu
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -34,5 +35,5 @@ echo "Building for macOS x86-64 and arm64 and checking the universal modules' fo
 echo "Making every platform's archive and checking what each holds"
 "$here/scripts/package.sh"
 
-echo "Running every fuzz target for a short while, after its kept regression inputs"
-R13_WERROR=ON "$here/scripts/fuzz.sh" "${R13_FUZZ_SECONDS:-20}"
+echo "Running the kept fuzz regression inputs, then every fuzz target for a fixed number of runs"
+R13_WERROR=ON "$here/scripts/fuzz.sh" --fixed

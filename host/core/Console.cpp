@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include <algorithm>
+#include <limits>
 
 namespace r13 {
 
@@ -40,6 +41,30 @@ QString oneLine(const QString& text)
     return line;
 }
 
+QString shortenedLine(const QString& line, qsizetype maxLine)
+{
+    if (line.size() <= maxLine)
+        return line;
+    // The mark's length with the largest count a QString can have; the rest is shared out,
+    // a little more of it to the beginning.
+    const QString widest = QStringLiteral("[... %1 characters left out ...]")
+                               .arg(std::numeric_limits<qsizetype>::max());
+    const qsizetype room = std::max<qsizetype>(maxLine - widest.size(), 2);
+    qsizetype head = room - room / 2;
+    qsizetype tail = room / 2;
+    if (line[head - 1].isHighSurrogate())
+        --head;
+    if (line[line.size() - tail].isLowSurrogate())
+        --tail;
+    qsizetype left = 0;
+    for (qsizetype i = head; i < line.size() - tail; ++i) {
+        if (!line[i].isLowSurrogate() || i == head || !line[i - 1].isHighSurrogate())
+            ++left;
+    }
+    return line.left(head) + QStringLiteral("[... %1 characters left out ...]").arg(left) +
+           line.right(tail);
+}
+
 namespace {
 
 // Writes and flushes `size` bytes; false when they could not be written. Standard output
@@ -67,7 +92,7 @@ bool writeLine(std::FILE* out, const QString& line)
     return writeBytes(out, bytes.constData(), static_cast<size_t>(bytes.size()));
 }
 
-Console::Console(std::FILE* out) : out_(out)
+Console::Console(std::FILE* out, qsizetype maxLine) : out_(out), maxLine_(maxLine)
 {
 }
 
@@ -141,20 +166,23 @@ void Console::print(const QString& text)
 {
     const QString line = oneLine(text);
     const bool narrow = fitsInLatin1(line);
+    // What is written is cut to the console's length; what is kept stays whole.
+    const QString shown = shortenedLine(line, maxLine_);
+    const bool shownNarrow = shown.size() == line.size() ? narrow : fitsInLatin1(shown);
     // At most two bytes a unit and the line's end.
-    const size_t most = 2 * static_cast<size_t>(line.size()) + 1;
-    if (out_ && gathering() && narrow && most <= kHeldBytes) {
+    const size_t most = 2 * static_cast<size_t>(shown.size()) + 1;
+    if (out_ && gathering() && shownNarrow && most <= kHeldBytes) {
         if (heldSize_.load() + most > kHeldBytes)
             writeHeld();
         // The bytes first, then the size that covers them: a crash report in between
         // writes what was there before.
         const size_t used = heldSize_.load();
-        char* end = latin1ToUtf8(line, heldBytes_.get() + used);
+        char* end = latin1ToUtf8(shown, heldBytes_.get() + used);
         *end++ = '\n';
         heldSize_.store(static_cast<size_t>(end - heldBytes_.get()));
     } else if (out_) {
         writeHeld(); // in the order printed
-        writeLine(out_, line);
+        writeLine(out_, shown);
     }
     keep(line, narrow);
     // Copy the list: a listener may add or remove listeners while we walk it.

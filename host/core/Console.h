@@ -27,6 +27,17 @@ namespace r13 {
 // text reads unchanged; the escape is for reading, not for going back.
 QString oneLine(const QString& text);
 
+// The longest console line, in UTF-16 units: a few KiB is more than a person reads, and a
+// name of megabytes (a path handed to a refused rename) must not make a line of megabytes.
+inline constexpr qsizetype kMaxConsoleLine = 4096;
+
+// A line of at most kMaxConsoleLine units: a longer one keeps its beginning and its end
+// (where a path has its folder and its name, a line its reason), with its middle replaced
+// by "[... N characters left out ...]", N counting the characters (code points) left out.
+// A cut never splits a surrogate pair. The console writes its lines so; it keeps them
+// whole (line(), printed(): `expect console`), and a script's dump writes its rows whole.
+QString shortenedLine(const QString& line, qsizetype maxLine = kMaxConsoleLine);
+
 // Writes `line` as UTF-8, exactly as given, then "\n", and flushes: how every line the
 // host shows reaches a stream. False when it could not be written; standard output that
 // cannot be written (a closed pipe) ends the host in order (ProcessEnd) and is not written
@@ -38,8 +49,8 @@ public:
     using Listener = std::function<void(const QString& line)>;
 
     // out: where lines are echoed (standard output by default; null echoes nothing).
-    // Borrowed: it must outlive the console.
-    explicit Console(std::FILE* out = stdout);
+    // Borrowed: it must outlive the console. maxLine: the longest line (shortenedLine).
+    explicit Console(std::FILE* out = stdout, qsizetype maxLine = kMaxConsoleLine);
     // Writes what is held.
     ~Console();
     Console(const Console&) = delete;
@@ -47,9 +58,11 @@ public:
 
     // Writes the line as UTF-8, with its control characters escaped (oneLine: much of what is
     // printed comes from outside, file names and the modules' own texts, and no text may
-    // break a line in two or forge another), then "\n", and flushes (or, while lines are
-    // held, adds them to what is held); then keeps the escaped line and calls every listener
-    // with it, in the order they were added.
+    // break a line in two or forge another) and cut to kMaxConsoleLine (shortenedLine: no
+    // name makes a line of megabytes on the terminal or in a log), then "\n", and flushes (or,
+    // while lines are held, adds them to what is held); then keeps the escaped line whole, for the
+    // scripts and tests that need a whole path, and calls every listener with it, in the order they
+    // were added.
     void print(const QString& line);
 
     // The lines kept, in the order printed, exactly as they were handed to the listeners.
@@ -89,6 +102,7 @@ private:
     void keep(const QString& line, bool narrow);
 
     std::FILE* out_;
+    qsizetype maxLine_;
     // Each line as Latin-1 when every unit fits in a byte (nearly every line), else as its
     // UTF-16 units; wide_ says which.
     PackedTexts lines_;

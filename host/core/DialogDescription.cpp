@@ -1,4 +1,5 @@
 #include "core/DialogDescription.h"
+#include "core/MessageCharacters.h"
 
 #include <QHash>
 #include <QXmlStreamReader>
@@ -23,13 +24,7 @@ QString shownText(const QString& text)
             break;
         }
         const char32_t c = characters[i];
-        const QChar::Category category = QChar::category(c);
-        if (QChar::isPrint(c) && category != QChar::Separator_Line &&
-            category != QChar::Separator_Paragraph)
-            shown += QString::fromUcs4(&c, 1);
-        else
-            shown += QStringLiteral("U+") +
-                     QString::number(static_cast<uint>(c), 16).toUpper().rightJustified(4, u'0');
+        shown += showsAsItself(c) ? QString::fromUcs4(&c, 1) : codeOf(c);
     }
     return shown;
 }
@@ -52,6 +47,13 @@ public:
     DialogParser(const QByteArray& text, const QString& fileName, const SymbolTable& symbols)
         : reader_(text), fileName_(fileName), symbols_(symbols)
     {
+        // The lines an editor shows: every "\n" ends one, and so does a lone "\r", which XML
+        // reads as a line end.
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (text[i] == '\n' ||
+                (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')))
+                ++lastLine_;
+        }
     }
 
     std::optional<DialogDescription> run(QString* error)
@@ -73,6 +75,9 @@ private:
 
     void failAt(int line, const QString& what)
     {
+        // Qt's reader may count a line past the end of a document cut short inside a
+        // declaration; the message names a line the file has.
+        line = std::clamp(line, 1, lastLine_);
         if (error_.isEmpty())
             error_ = QStringLiteral("%1:%2: %3").arg(fileName_).arg(line).arg(what);
         // Stop the reader: every loop below ends at the next readNextStartElement.
@@ -236,6 +241,7 @@ private:
     static constexpr int kMaxDepth = 256;
 
     QXmlStreamReader reader_;
+    int lastLine_ = 1;
     int depth_ = 0;
     const QString& fileName_;
     const SymbolTable& symbols_;

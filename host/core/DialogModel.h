@@ -53,6 +53,10 @@ public:
     const R13DialogCallbacks callbacks;
 
     bool isOpen = false;
+    // Inside dialog_open's own callbacks (create_layout, init_values, the user areas' init):
+    // not open yet and without a window. A close meanwhile cancels the opening.
+    bool opening = false;
+    bool openingCancelled = false;
     uint64_t openSerial = 0; // larger for the dialog opened most recently
     int32_t type = 0;
     int32_t pluginId = 0;

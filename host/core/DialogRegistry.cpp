@@ -65,6 +65,15 @@ void DialogRegistry::closeAll()
         if (contains(dialog))
             close(*dialog);
     }
+    // A module that opened a dialog again from its destroy_window is not asked again: at
+    // the host's end no window stays.
+    for (const auto& dialog : dialogs_) {
+        if (dialog->isOpen) {
+            dialog->isOpen = false;
+            frontEnd_.dialogClosed(*dialog);
+            resetLayout(*dialog);
+        }
+    }
 }
 
 void DialogRegistry::resetLayout(DialogModel& dialog)
@@ -120,6 +129,10 @@ bool DialogRegistry::open(DialogModel& dialog, int32_t type, int32_t pluginId, Q
     if (type != R13_DIALOG_MODAL && type != R13_DIALOG_MODAL_RESIZEABLE &&
         type != R13_DIALOG_NON_MODAL)
         return false;
+    // Opened again from one of its own opening's callbacks: the outer opening goes on, and
+    // a second one in it would build a second window for one dialog.
+    if (dialog.opening)
+        return false;
     if (dialog.isOpen) {
         frontEnd_.dialogRaised(dialog);
         return true;
@@ -131,44 +144,70 @@ bool DialogRegistry::open(DialogModel& dialog, int32_t type, int32_t pluginId, Q
     dialog.pluginId = pluginId;
     dialog.subId = subId;
     dialog.requestedGeometry = geometry;
+    dialog.opening = true;
+    dialog.openingCancelled = false;
 
+    // Each callback may free the dialog, close it (which cancels the opening), or open and
+    // close others; after each one the opening goes on only if this dialog is still held
+    // and was not closed.
     DialogModel* handle = &dialog;
-    auto alive = [this, handle] { return contains(handle); };
+    auto goesOn = [this, handle] { return contains(handle) && !handle->openingCancelled; };
+    auto giveUp = [this, handle] {
+        if (contains(handle)) {
+            handle->opening = false;
+            handle->openingCancelled = false;
+            resetLayout(*handle);
+        }
+        return false;
+    };
     const bool laidOut = dialog.callbacks.create_layout && calls_.run(dialog.module, [&] {
         return dialog.callbacks.create_layout(dialog.object);
     });
-    if (!alive())
-        return false;
-    if (!laidOut) {
-        resetLayout(dialog);
-        return false;
-    }
+    if (!goesOn() || !laidOut)
+        return giveUp();
     const bool initialised = !dialog.callbacks.init_values || calls_.run(dialog.module, [&] {
         return dialog.callbacks.init_values(dialog.object);
     });
-    if (!alive())
-        return false;
-    if (!initialised) {
-        resetLayout(dialog);
-        return false;
+    if (!goesOn() || !initialised)
+        return giveUp();
+    // The areas to initialise, taken before the first call: an init may lay the dialog out
+    // again, unbind areas or free the dialog, each of which changes the map of areas. An
+    // area that is no longer bound where it was is skipped.
+    struct Bound {
+        int32_t gadget;
+        void* object;
+        R13UserAreaCallbacks callbacks;
+    };
+    std::vector<Bound> areas;
+    for (const auto& [gadget, area] : dialog.userAreas) {
+        if (area.object && area.callbacks.init)
+            areas.push_back(Bound{gadget, area.object, area.callbacks});
     }
+    for (const Bound& bound : areas) {
+        const auto it = dialog.userAreas.find(bound.gadget);
+        if (it == dialog.userAreas.end() || it->second.object != bound.object)
+            continue;
+        calls_.run(dialog.module, [&] { return bound.callbacks.init(bound.object); });
+        if (!goesOn())
+            return giveUp();
+    }
+    dialog.opening = false;
     dialog.isOpen = true;
     dialog.openSerial = ++openSerial_;
-    for (auto& [gadget, area] : dialog.userAreas) {
-        if (area.object && area.callbacks.init) {
-            void* object = area.object;
-            const R13UserAreaCallbacks callbacks = area.callbacks;
-            calls_.run(dialog.module, [&] { return callbacks.init(object); });
-            if (!alive())
-                return false;
-        }
-    }
+    // The front-end builds the window; its first draws may call the module, which may close
+    // or free the dialog there: the front-end checks, and the opening has succeeded.
     frontEnd_.dialogOpened(dialog);
     return true;
 }
 
 bool DialogRegistry::close(DialogModel& dialog)
 {
+    if (dialog.opening) {
+        // Closed from its own opening's callbacks: the opening gives up and answers FALSE;
+        // there is no window to close, and no destroy_window for it.
+        dialog.openingCancelled = true;
+        return true;
+    }
     if (!dialog.isOpen)
         return false;
     dialog.isOpen = false;
@@ -176,7 +215,9 @@ bool DialogRegistry::close(DialogModel& dialog)
     DialogModel* handle = &dialog;
     if (dialog.callbacks.destroy_window)
         calls_.run(dialog.module, [&] { dialog.callbacks.destroy_window(dialog.object); });
-    if (contains(handle))
+    // The module may have freed the dialog there, or opened it again: a new opening keeps
+    // the layout it built.
+    if (contains(handle) && !dialog.isOpen && !dialog.opening)
         resetLayout(dialog);
     return true;
 }
@@ -185,10 +226,14 @@ bool DialogRegistry::requestClose(DialogModel& dialog)
 {
     if (!dialog.isOpen)
         return false;
+    DialogModel* handle = &dialog;
+    const uint64_t serial = dialog.openSerial;
     const bool refused = dialog.callbacks.ask_close && calls_.run(dialog.module, [&] {
         return dialog.callbacks.ask_close(dialog.object);
     });
-    if (refused || !contains(&dialog))
+    // Asked about this window only: one the module closed, freed or opened anew from
+    // ask_close is not closed here.
+    if (refused || !contains(handle) || !dialog.isOpen || dialog.openSerial != serial)
         return false;
     return close(dialog);
 }

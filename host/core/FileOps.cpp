@@ -12,6 +12,7 @@
 #include <memory>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -103,6 +104,40 @@ bool readUpTo(int fd, qsizetype limit, QByteArray& bytes)
         const ssize_t part = ::read(fd, bytes.data() + had, static_cast<size_t>(want));
         bytes.truncate(had + std::max<ssize_t>(part, 0));
         if (part < 0 && errno == EINTR)
+            continue;
+        if (part < 0) {
+            bytes.clear();
+            return false;
+        }
+        if (part == 0)
+            break;
+    }
+    return true;
+}
+
+bool readUpToUnless(int fd, qsizetype limit, QByteArray& bytes, int stopFd)
+{
+    constexpr qsizetype kPiece = 64 * 1024;
+    bytes.clear();
+    while (bytes.size() <= limit) {
+        struct pollfd waits[2] = {{fd, POLLIN, 0}, {stopFd, POLLIN, 0}};
+        if (::poll(waits, 2, -1) < 0) {
+            if (errno == EINTR)
+                continue; // a signal's handler wrote to stopFd: seen on the next poll
+            bytes.clear();
+            return false;
+        }
+        if (waits[1].revents != 0) {
+            bytes.clear();
+            errno = EINTR;
+            return false;
+        }
+        const qsizetype had = bytes.size();
+        const qsizetype want = std::min(kPiece, limit + 1 - had);
+        bytes.resize(had + want);
+        const ssize_t part = ::read(fd, bytes.data() + had, static_cast<size_t>(want));
+        bytes.truncate(had + std::max<ssize_t>(part, 0));
+        if (part < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
             continue;
         if (part < 0) {
             bytes.clear();

@@ -28,6 +28,11 @@ int openPath(const NativePath& path, int flags, mode_t mode = 0);
 // tells a file too large, and a device that never ends (/dev/zero) cannot make the host read
 // without end. False, with errno set, when a read fails.
 bool readUpTo(int fd, qsizetype limit, QByteArray& bytes);
+// The same for a descriptor that may be a pipe or a FIFO whose writer is slow or never
+// closes, opened with O_NONBLOCK: waits for each piece with poll, and gives up (false,
+// errno EINTR) as soon as `stopFd` is readable (a negative one is not watched), so that a
+// signal that ends the host (ProcessEnd::notifier) is not held up by the read.
+bool readUpToUnless(int fd, qsizetype limit, QByteArray& bytes, int stopFd);
 
 // A path's folder, opened, and its last element, for the *at calls on a path of any
 // length: a path shorter than PATH_MAX is handed on whole with AT_FDCWD, so the common case

@@ -8,7 +8,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -59,7 +61,54 @@ void removeKeepingErrno(const NativePath& path)
     errno = error;
 }
 
+// Whether `name` is one of the temporary files a save of `file` makes beside it: the file's
+// name, a dot and the six letters or digits mkostemp puts in place of "XXXXXX".
+bool isTemporaryOf(const std::string& name, const std::string& file)
+{
+    if (name.size() != file.size() + 7 || name.compare(0, file.size(), file) != 0 ||
+        name[file.size()] != '.')
+        return false;
+    for (size_t i = file.size() + 1; i < name.size(); ++i) {
+        const char c = name[i];
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
+
+void PreferencesFile::removeLeftTemporaries() const
+{
+    const NativePath folder = parentPath(path_);
+    const std::string file = path_.substr(folder.size() + (folder == "/" ? 0 : 1));
+    const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd < 0)
+        return;
+    DIR* listing = ::fdopendir(folderFd);
+    if (!listing) {
+        ::close(folderFd);
+        return;
+    }
+    std::vector<std::string> left;
+    while (const dirent* entry = ::readdir(listing)) {
+        if (isTemporaryOf(entry->d_name, file))
+            left.emplace_back(entry->d_name);
+    }
+    for (const std::string& name : left) {
+        // A regular file only, and only one whose save is over: a save holds a lock on its
+        // temporary file until the rename, and a killed host's lock went with it.
+        const int fd = ::openat(::dirfd(listing), name.c_str(),
+                                O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat info;
+        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlinkat(::dirfd(listing), name.c_str(), 0);
+        ::close(fd);
+    }
+    ::closedir(listing);
+}
 
 PreferencesFile::PreferencesFile(NativePath path, QString purpose, Note note)
     : path_(std::move(path)), purpose_(std::move(purpose)), note_(std::move(note))
@@ -67,6 +116,9 @@ PreferencesFile::PreferencesFile(NativePath path, QString purpose, Note note)
     QString why;
     if (std::optional<std::vector<Entry>> entries = read(&why)) {
         entries_ = std::move(*entries);
+        // What a save cut short by a kill left beside the file.
+        if (!path_.empty())
+            removeLeftTemporaries();
         return;
     }
     refused_ = true;
@@ -213,12 +265,17 @@ bool PreferencesFile::write(const std::vector<Entry>& entries, QString* why) con
         *why = reason(errno);
         return false;
     }
+    removeLeftTemporaries();
     NativePath temporary = path_ + ".XXXXXX";
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) {
         *why = reason(errno);
         return false;
     }
+    // Held until the rename (or the process's end): another host's removeLeftTemporaries
+    // leaves the file alone meanwhile. Were it removed before the lock was taken, the
+    // rename fails and the save is told as failed, the old file whole.
+    ::flock(fd, LOCK_EX);
     // The old file's permissions, or those a new file gets.
     struct stat old;
     mode_t mode = 0;

@@ -9,7 +9,8 @@
 //   console line that it starts without what the file would hold, and why.
 // - A save writes the whole file anew into a temporary file beside it, flushed to the disk,
 //   and renames it over the old one only when every byte was written: a full disk leaves the
-//   old file as it was, and the console says so once.
+//   old file as it was, and the console says so once. A save holds a lock on its temporary
+//   file; one that a kill left (no lock held) is removed at the next start or save.
 //
 // The format is the INI form Qt's QSettings writes: "[group]" lines, then "key=value" lines,
 // values kept as their text.
@@ -60,6 +61,9 @@ private:
     bool write(const std::vector<Entry>& entries, QString* why) const;
     static void set(std::vector<Entry>& entries, const QString& group, const QString& key,
                     const QString& value);
+    // Removes the temporary files beside the file that no save holds any more (a kill cut
+    // their save short): only the names a save makes, only regular files.
+    void removeLeftTemporaries() const;
 
     NativePath path_;
     QString purpose_; // what the file keeps, as the console names it

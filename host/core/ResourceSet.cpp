@@ -110,6 +110,12 @@ std::unique_ptr<ResourceSet> ResourceSet::load(const NativePath& pluginFolder,
 {
     QString scratch;
     QString& why = error ? *error : scratch;
+    // No folder is no folder: joined, it would name "res" of the current folder, outside
+    // every plug-in root.
+    if (pluginFolder.empty()) {
+        why = QStringLiteral("resources not loaded: no plug-in folder was given");
+        return nullptr;
+    }
     const NativePath res = joinPath(pluginFolder, "res");
     if (!isDirectory(res)) {
         why = QStringLiteral("%1: no such file").arg(pathToText(res));

@@ -25,33 +25,17 @@ QString shownCharacter(char32_t c)
 
 QString Script::shownWord(const QString& word)
 {
-    const QList<uint> characters = word.toUcs4();
     bool plain = !word.isEmpty() && word[0] != u'#';
-    for (const char32_t c : characters) {
+    for (const char32_t c : word.toUcs4()) {
         if (QChar::isSpace(c) || c == U'"' || c == U'\\' || !showsAsItself(c))
             plain = false;
     }
-    if (plain)
-        return word;
-    QString shown = QStringLiteral("\"");
-    for (const char32_t c : characters) {
-        if (c == U'\n')
-            shown += QLatin1String("\\n");
-        else if (c == U'"' || c == U'\\')
-            shown += QLatin1Char('\\') + QChar(c);
-        else
-            shown += c == U' ' ? QStringLiteral(" ") : shownCharacter(c);
-    }
-    return shown + u'"';
+    return plain ? word : quotedText(word);
 }
 
 QString Script::quoted(const QString& text)
 {
-    QString escaped = text;
-    escaped.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
-        .replace(QLatin1Char('"'), QLatin1String("\\\""))
-        .replace(QLatin1Char('\n'), QLatin1String("\\n"));
-    return QLatin1Char('"') + escaped + QLatin1Char('"');
+    return quotedText(text);
 }
 
 namespace {
@@ -152,7 +136,7 @@ std::optional<Script> Script::parse(const QString& text, const QString& fileName
     return script;
 }
 
-std::optional<Script> Script::load(const NativePath& path, QString* error)
+std::optional<Script> Script::load(const NativePath& path, QString* error, int stopFd)
 {
     const QString fileName = pathToText(path);
     auto unreadable = [&] {
@@ -160,11 +144,13 @@ std::optional<Script> Script::load(const NativePath& path, QString* error)
                      .arg(fileName, QString::fromLocal8Bit(std::strerror(errno)));
         return std::nullopt;
     };
-    const int fd = openPath(path, O_RDONLY);
+    // Without blocking: a FIFO without a writer would hold the open, where no signal could
+    // end the wait. The read waits for the writer instead, and for the end of its text.
+    const int fd = openPath(path, O_RDONLY | O_NONBLOCK);
     if (fd < 0)
         return unreadable();
     QByteArray bytes;
-    const bool read = readUpTo(fd, kMaxFileSize, bytes);
+    const bool read = readUpToUnless(fd, kMaxFileSize, bytes, stopFd);
     const int reason = errno;
     ::close(fd);
     if (!read) {

@@ -35,13 +35,17 @@ struct Script {
     // or those of parse. The path is the file system's bytes, opened as given (a name need
     // not be UTF-8); FILE is the path as text. A read that fails part way is an error, never
     // the part read so far.
-    static std::optional<Script> load(const NativePath& path, QString* error);
+    // The file may be a pipe or a FIFO whose writer never closes: the read gives up, as a
+    // read that fails ("cannot be read (Interrupted system call)"), once `stopFd` is
+    // readable (ProcessEnd::notifier(): a SIGTERM or SIGINT ends the host).
+    static std::optional<Script> load(const NativePath& path, QString* error, int stopFd = -1);
 
     // A word as an error message shows it: as written when it is a plain word, else quoted
-    // as a script quotes it, with the characters a line cannot show given by their codes.
+    // (quoted below).
     static QString shownWord(const QString& word);
-    // A text in double quotes as a script writes it, with \n, \" and \\ escaped: how
-    // failures show what was expected and seen.
+    // A text in double quotes as every message shows a script's or a file's text
+    // (quotedText of core/MessageCharacters.h): \n, \" and \\ escaped as a script writes
+    // them, the characters a line cannot show given by their codes; always one line.
     static QString quoted(const QString& text);
 };
 

@@ -97,14 +97,33 @@ void DesktopFrontEnd::dialogOpened(DialogModel& dialog)
 {
     if (!host_)
         return;
+    // One window a dialog: one already built is raised, never built twice.
+    if (window(dialog)) {
+        dialogRaised(dialog);
+        return;
+    }
+    // Building and showing the window sizes and draws its user areas, whose callbacks may
+    // close the dialog, free it or open it again (with a window of its own): this window is
+    // kept only while its opening is the one open.
+    DialogModel* handle = &dialog;
+    const uint64_t serial = dialog.openSerial;
+    auto stillOpen = [this, handle, serial] {
+        return host_->dialogs().contains(handle) && handle->isOpen && handle->openSerial == serial;
+    };
     auto* shown =
         new DialogWindow(*host_, dialog, hostWindow_, placement_.remembered(dialog.pluginId));
+    if (!stillOpen()) {
+        shown->detach();
+        return;
+    }
     windows_[&dialog] = shown;
     // Left maximised, it opens maximised, over the normal place it keeps beneath.
     if (placement_.rememberedMaximized(dialog.pluginId))
         shown->showMaximized();
     else
         shown->show();
+    if (!stillOpen())
+        return; // closed while shown: dialogClosed has taken the window away
     shown->raise();
     shown->activateWindow();
 }

@@ -12,8 +12,15 @@ void HeadlessFrontEnd::dialogOpened(DialogModel& dialog)
     std::vector<int32_t> gadgets;
     for (const auto& [gadget, area] : dialog.userAreas)
         gadgets.push_back(gadget);
-    for (int32_t gadget : gadgets)
-        host_->dialogs().drawUserArea(dialog, gadget);
+    // A draw may close, free or open the dialog again (whose new window draws itself):
+    // this window's draws go on only while it is the one open.
+    DialogModel* handle = &dialog;
+    const uint64_t serial = dialog.openSerial;
+    for (int32_t gadget : gadgets) {
+        if (!host_->dialogs().contains(handle) || !handle->isOpen || handle->openSerial != serial)
+            return;
+        host_->dialogs().drawUserArea(*handle, gadget);
+    }
 }
 
 void HeadlessFrontEnd::dialogClosed(DialogModel&)

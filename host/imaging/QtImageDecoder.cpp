@@ -64,8 +64,12 @@ bool holdsAnnouncedBmpRows(int fd, qint64 fileSize)
         return true; // run-length data: its length follows from the data, not from the header
     // The rows start at the offset the file header gives, but never inside the headers.
     const qint64 rowsStart = std::max(le32(10), 14 + infoSize);
+    // A row is below 2^45 bytes, but rows times height need not fit in 64 bits: compared
+    // by division.
     const qint64 rowBytes = (width * bits + 31) / 32 * 4;
-    return rowsStart + rowBytes * height <= fileSize;
+    if (rowsStart > fileSize)
+        return false;
+    return rowBytes == 0 || height <= (fileSize - rowsStart) / rowBytes;
 }
 
 int decode(const NativePath& path, int frame, Picture& out, qint64 maxPixels)

@@ -375,7 +375,9 @@ typedef struct R13HostTable {
     /* -- strings and resources -- */
     /* Loads the resource set of plug-in folder `folder` (its res/ subfolder): the
      * symbols and the string table of the host's language. Null on failure, after a
-     * console line that names the file, the line and the fault. Free with resource_free. */
+     * console line that names the file, the line and the fault; null, after a console
+     * line and reading nothing, for a null folder or a length of 0 or less. Free with
+     * resource_free. */
     R13Resource*(R13_CALL* resource_load)(R13Module* module, const char* folder, int32_t length);
     /* Frees a resource set; null is allowed. */
     void(R13_CALL* resource_free)(R13Resource* resource);
@@ -426,11 +428,16 @@ typedef struct R13HostTable {
     /* Opens the window: create_layout, then init_values, then the user areas' init.
      * x, y: both R13_DIALOG_PLACED_BY_HOST for the host's choice; width, height:
      * default size. A dialog already open is raised and answers TRUE. FALSE when it
-     * cannot be opened (init_values answered FALSE, or the type is unknown). */
+     * cannot be opened (init_values answered FALSE, the type is unknown, it was closed
+     * or freed from those callbacks, or it is being opened: called from its own
+     * create_layout, init_values or a user area's init). See docs/abi.md for the calls
+     * allowed inside callbacks. */
     r13_bool(R13_CALL* dialog_open)(R13Dialog* dialog, R13DialogType type, int32_t plugin_id,
                                     int32_t x, int32_t y, int32_t width, int32_t height,
                                     int32_t sub_id);
-    /* Closes the window (ask_close is not asked). FALSE when it was not open. */
+    /* Closes the window (ask_close is not asked). FALSE when it was not open. Called
+     * while the dialog is being opened (from its own create_layout, init_values or a
+     * user area's init), it cancels the opening: TRUE, and dialog_open answers FALSE. */
     r13_bool(R13_CALL* dialog_close)(R13Dialog* dialog);
     /* Builds the dialog's gadgets from dialog description `id` of `resource`
      * (flags: R13_FLAGS_NONE). FALSE, after a console line, when it cannot. */

@@ -2,9 +2,12 @@
 
 #include "QtPrinters.h"
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -55,6 +58,61 @@ TEST(Console, WritesEachLineAsUtf8OnOneLine)
         EXPECT_EQ(console.lines(),
                   QStringList{QString::fromStdString(c.bytes.substr(0, c.bytes.size() - 1))});
     }
+}
+
+// A line of megabytes (a path a module handed over) is written cut in its middle to the
+// console's length, with the count of characters left out; its beginning and its end stay,
+// and the console keeps the whole line for scripts and tests. A line at the length is left
+// whole, and a cut never splits a character.
+TEST(Console, CutsALongLineInItsMiddleSayingHowMuchIsLeftOut)
+{
+    const QString atTheLength(kMaxConsoleLine, u'a');
+    EXPECT_EQ(shortenedLine(atTheLength), atTheLength);
+
+    const QString head = QStringLiteral("r13host: rename refused: /plugins/");
+    const QString tail = QStringLiteral("Tool.cdl64 (to Tool.cdl64_DEACT: File name too long)");
+    const QString huge = head + QString(16 * 1024 * 1024, u'x') + tail;
+    std::unique_ptr<std::FILE, decltype(&std::fclose)> file(std::tmpfile(), &std::fclose);
+    ASSERT_TRUE(file);
+    r13::Console console(file.get());
+    console.print(huge);
+    ASSERT_EQ(console.lineCount(), 1u);
+    EXPECT_TRUE(console.line(0) == huge) << "kept whole";
+    const QString kept = QString::fromStdString(written(file.get())).chopped(1);
+    EXPECT_LE(kept.size(), kMaxConsoleLine);
+    EXPECT_GT(kept.size(), kMaxConsoleLine - 64) << "the room is used";
+    EXPECT_TRUE(kept.startsWith(head + u'x')) << kept.left(80).toStdString();
+    EXPECT_TRUE(kept.endsWith(u'x' + tail)) << kept.right(80).toStdString();
+    static const QRegularExpression mark(
+        QStringLiteral(R"(\[\.\.\. ([0-9]+) characters left out \.\.\.\])"));
+    const QRegularExpressionMatch found = mark.match(kept);
+    ASSERT_TRUE(found.hasMatch()) << kept.toStdString();
+    EXPECT_EQ(found.captured(1).toLongLong(), huge.size() - (kept.size() - found.capturedLength()));
+    EXPECT_EQ(kept, shortenedLine(huge));
+    // Held lines (the start-up walk's) are written cut alike.
+    std::unique_ptr<std::FILE, decltype(&std::fclose)> heldFile(std::tmpfile(), &std::fclose);
+    ASSERT_TRUE(heldFile);
+    r13::Console holding(heldFile.get());
+    holding.hold();
+    holding.print(huge);
+    holding.release();
+    EXPECT_EQ(written(heldFile.get()), kept.toStdString() + "\n");
+
+    // Characters of two UTF-16 units, and escaped control characters, cut as characters.
+    QString wide;
+    for (int i = 0; i < 3000; ++i)
+        wide += QString::fromUtf8("\xf0\x9f\x98\x80");
+    wide += QStringLiteral("\x01");
+    const QString cut = shortenedLine(oneLine(wide));
+    EXPECT_LE(cut.size(), kMaxConsoleLine);
+    EXPECT_TRUE(cut.endsWith(QStringLiteral("\\x01")));
+    const QRegularExpressionMatch wideMark = mark.match(cut);
+    ASSERT_TRUE(wideMark.hasMatch());
+    const QString shown = QString(cut).remove(wideMark.capturedStart(), wideMark.capturedLength());
+    EXPECT_TRUE(shown.toUtf8().isValidUtf8() && QString::fromUtf8(shown.toUtf8()) == shown)
+        << "no surrogate pair split";
+    const qsizetype keptCharacters = shown.toUcs4().size();
+    EXPECT_EQ(wideMark.captured(1).toLongLong() + keptCharacters, 3000 + 4);
 }
 
 TEST(Console, KeepsLinesAndTellsListenersInOrder)
@@ -139,7 +197,8 @@ TEST(Console, HeldLinesAreWrittenInOrderWhenReleased)
 
     std::unique_ptr<std::FILE, decltype(&std::fclose)> file(std::tmpfile(), &std::fclose);
     ASSERT_TRUE(file);
-    r13::Console console(file.get());
+    // A line longer than the held bytes, written whole: a console that cuts no line.
+    r13::Console console(file.get(), std::numeric_limits<qsizetype>::max());
     console.hold();
     console.print(lines[0]);
     console.print(lines[1]);

@@ -173,6 +173,10 @@ TEST(DialogDescription, ErrorsNameFileLineAndFault)
          "  <x>1\n2</x></rect></property>\n</widget>\n</ui>",
          "d.ui:4: geometry <x> is not a number: '1U+000A2'"},
         {"<?x\v\n?>", "d.ui:2: malformed XML: *"},
+        // Cut short inside a declaration, where Qt's reader counts a line past the end: the
+        // message names the file's last line.
+        {"<?xml version=\"1.0\"?>\n<ui version=\"4.0\">\n <cli><!ENTITY\n",
+         "d.ui:4: malformed XML: *"},
     };
     const SymbolTable table = symbols();
     for (const BadCase& c : cases) {

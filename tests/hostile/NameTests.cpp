@@ -8,13 +8,19 @@
 #include "core/Console.h"
 #include "core/FileOps.h"
 #include "core/Script.h"
+#include "support/HostHarness.h"
 #include "support/HostRun.h"
 #include "varnel/VarnelFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <climits>
+#include <cstdio>
+#include <functional>
+#include <memory>
 
 namespace r13::test {
 namespace {
@@ -117,6 +123,62 @@ TEST(HostileNames, ARenameBeyondTheNameLimitFailsAloneAndHarmsNothing)
     EXPECT_EQ(TestTree::files(folder), Files({fits + "_DEACT", tooLong}));
     EXPECT_EQ(varnel.rows(IDC_INACTIVE_LIST), QStringList({"Long"}))
         << "classified by its first file again";
+}
+
+// What `run` writes to standard output.
+std::string standardOutputOf(const std::function<void()>& run)
+{
+    std::fflush(stdout);
+    std::unique_ptr<std::FILE, decltype(&std::fclose)> file(std::tmpfile(), &std::fclose);
+    const int saved = ::dup(1);
+    if (!file || saved < 0 || ::dup2(::fileno(file.get()), 1) < 0)
+        return "no standard output to catch";
+    run();
+    std::fflush(stdout);
+    ::dup2(saved, 1);
+    ::close(saved);
+    std::string bytes;
+    std::rewind(file.get());
+    char buffer[4096];
+    size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0)
+        bytes.append(buffer, got);
+    return bytes;
+}
+
+// A module hands a rename a path of 16 MiB: it is refused, and the line the console writes
+// for it is a few KiB, its beginning and its end kept, with the count of what was left out.
+// The console keeps the whole line, for a script or a test that needs the whole path.
+TEST(HostileNames, ARefusedRenameOfAHugePathWritesALineOfAFewKiB)
+{
+    TestTree tree;
+    HostHarness harness(tree);
+    harness.start();
+    const NativePath from =
+        joinPath(tree.userPlugins(), NativePath(16 * 1024 * 1024, 'p') + "/Tool.cdl64");
+    const NativePath to = from + "_DEACT";
+    const size_t before = harness.host().console().lineCount();
+    const std::string out = standardOutputOf([&] {
+        EXPECT_FALSE(harness.table().file_rename(from.data(), static_cast<int32_t>(from.size()),
+                                                 to.data(), static_cast<int32_t>(to.size())));
+    });
+    ASSERT_FALSE(out.empty());
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out.substr(0, 400);
+    EXPECT_LE(out.size(), 8u * 1024);
+    const std::string start = "r13host: rename refused: " + tree.userPlugins();
+    EXPECT_EQ(out.compare(0, start.size(), start), 0) << out.substr(0, 200);
+    const std::string end = "/Tool.cdl64 (to Tool.cdl64_DEACT: File name too long)\n";
+    EXPECT_TRUE(out.size() > end.size() &&
+                out.compare(out.size() - end.size(), end.size(), end) == 0)
+        << out.substr(out.size() - std::min<size_t>(out.size(), 200));
+    EXPECT_NE(out.find(" characters left out ...]"), std::string::npos);
+    const QStringList kept = harness.linesFrom(static_cast<int>(before));
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_TRUE(kept[0] == QStringLiteral("r13host: rename refused: %1 (to Tool.cdl64_DEACT: File "
+                                          "name too long)")
+                               .arg(pathToText(from)))
+        << "the whole path is kept";
+    harness.shutdown();
 }
 
 // The loader meets modules whose folders and files have hostile names: each loads from its

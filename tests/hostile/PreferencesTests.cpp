@@ -15,6 +15,8 @@
 #include <csignal>
 #include <functional>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -182,6 +184,53 @@ TEST(PreferencesSave, ReplacesTheFileWholeKeepingItsOtherEntries)
                              "\n[other]\nkey=kept\n"})
         EXPECT_NE(saved.find(kept), std::string::npos) << saved;
     EXPECT_TRUE(linesStartingWith(run.out, "r13host: the remembered").empty()) << run.out;
+}
+
+// A save cut short by a kill leaves its temporary file beside the settings file. The next
+// host removes such files, and only those: its own names (the file's name and six letters
+// or digits), regular files, that no save holds locked (another host saving meanwhile).
+TEST(PreferencesSave, RemovesTheTemporaryFilesAKillLeftAndNothingElse)
+{
+    TestTree tree;
+    installVarnel(tree);
+    const NativePath prefs = joinPath(tree.user(), "prefs");
+    const NativePath settings = joinPath(prefs, "r13host.ini");
+    TestTree::write(settings, kKept);
+    const NativePath leftByKills[] = {joinPath(prefs, "r13host.ini.Ab12Cd"),
+                                      joinPath(prefs, "r13host.ini.zzzzzz")};
+    for (const NativePath& left : leftByKills)
+        TestTree::write(left, "[dialogs]\n1057400=@Rect(10 20");
+    const NativePath others[] = {
+        joinPath(prefs, "r13host.ini.Ab12C"),        // five letters: not a name a save makes
+        joinPath(prefs, "r13host.ini.Ab12Cd7"),      // seven
+        joinPath(prefs, "r13host.ini.Ab-2Cd"),       // not a letter or a digit
+        joinPath(prefs, "other.ini.Ab12Cd"),         // another file's
+        joinPath(tree.user(), "r13host.ini.Ab12Cd"), // not beside the file
+    };
+    for (const NativePath& other : others)
+        TestTree::write(other, "kept");
+    const NativePath held = joinPath(prefs, "r13host.ini.Held01");
+    TestTree::write(held, "another host's save under way");
+    const int lock = ::open(held.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+    const NativePath folder = joinPath(prefs, "r13host.ini.Folder");
+    TestTree::makeFolder(folder);
+    const NativePath link = joinPath(prefs, "r13host.ini.Link01");
+    ASSERT_EQ(::symlink("r13host.ini.Ab12C", link.c_str()), 0);
+
+    const BinaryRun run = openAndCloseVarnel(tree, tree.user());
+    ::close(lock);
+    ASSERT_TRUE(run.end.exited && run.end.status == 0) << run.end.describe() << run.out << run.err;
+    EXPECT_TRUE(isKeptWithVarnelsPlace(TestTree::read(settings))) << TestTree::read(settings);
+    for (const NativePath& left : leftByKills)
+        EXPECT_FALSE(TestTree::exists(left)) << left;
+    for (const NativePath& other : others)
+        EXPECT_EQ(TestTree::read(other), "kept") << other;
+    EXPECT_TRUE(TestTree::exists(held)) << "a save under way keeps its file";
+    EXPECT_TRUE(TestTree::exists(folder));
+    struct stat info;
+    EXPECT_TRUE(::lstat(link.c_str(), &info) == 0 && S_ISLNK(info.st_mode));
 }
 
 // ------------------------------------------------------------ not a file in its place

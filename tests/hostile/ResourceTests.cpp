@@ -13,10 +13,12 @@
 #include "core/FileOps.h"
 #include "core/StringTable.h"
 #include "core/SymbolTable.h"
+#include "support/HostHarness.h"
 #include "support/HostRun.h"
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <optional>
 
@@ -531,6 +533,38 @@ TEST(HostileResourceReferences, AResFolderThatIsMissingOrAFileIsNamed)
         expectCleanRun(run);
         expectRefusal(run, FileKind::Symbols, res, ": no such file");
     }
+}
+
+// resource_load without a folder (null, or of length 0) reads nothing: not the res folder
+// of the current folder, which is outside every root. Null, after one console line.
+TEST(HostileResourceFolder, NoFolderIsRefusedAndNothingIsRead)
+{
+    TestTree tree;
+    HostHarness harness(tree, {}, "en", false);
+    harness.start();
+    // A res folder that would load, in the current folder.
+    const NativePath here = joinPath(tree.base(), "current");
+    TestTree::copyFolder(builtModuleResources("dialogprobe"), joinPath(here, "res"));
+    char before[PATH_MAX];
+    ASSERT_TRUE(::getcwd(before, sizeof before));
+    ASSERT_EQ(::chdir(here.c_str()), 0);
+    const char empty[] = "";
+    const struct {
+        const char* bytes;
+        int32_t length;
+    } folders[] = {{nullptr, 0}, {nullptr, 3}, {empty, 0}, {"res", 0}, {"x", -1}};
+    for (const auto& folder : folders) {
+        SCOPED_TRACE(std::string(folder.bytes ? folder.bytes : "null") + " of length " +
+                     std::to_string(folder.length));
+        const size_t lines = harness.host().console().lineCount();
+        R13Resource* loaded = harness.table().resource_load(nullptr, folder.bytes, folder.length);
+        EXPECT_EQ(loaded, nullptr);
+        harness.table().resource_free(loaded);
+        EXPECT_EQ(harness.linesFrom(static_cast<int>(lines)),
+                  QStringList{"r13host: resources not loaded: no plug-in folder was given"});
+    }
+    ASSERT_EQ(::chdir(before), 0);
+    harness.shutdown();
 }
 
 } // namespace

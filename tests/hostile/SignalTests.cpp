@@ -13,6 +13,8 @@
 #include <csignal>
 #include <cstdlib>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace r13::test {
@@ -91,6 +93,55 @@ TEST(SignalsClosedOutput, EndsTheHostWithALineOnStandardErrorNotBySigpipe)
         ASSERT_TRUE(run.end.exited) << run.end.describe() << run.err;
         EXPECT_EQ(run.end.status, 1) << run.err;
         EXPECT_EQ(run.err, "r13host: standard output cannot be written (Broken pipe); ending\n");
+    }
+}
+
+// A script read from a FIFO: its writer holds it open after part of the script, or no
+// writer ever opens it. The host waits for the rest; the first SIGTERM or SIGINT ends the
+// wait and the host, with the signal's status, before any module loads.
+TEST(SignalsWhileReadingTheScript, EndTheHostAtTheFirstSignal)
+{
+    const struct {
+        bool writerHoldsIt;
+        int signal;
+        const char* line;
+    } cases[] = {{true, SIGTERM, "r13host: ending on SIGTERM\n"},
+                 {false, SIGTERM, "r13host: ending on SIGTERM\n"},
+                 {true, SIGINT, "r13host: ending on SIGINT\n"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.writerHoldsIt ? "a writer that never closes" : "no writer") +
+                     ", " + c.line);
+        TestTree tree;
+        installVarnel(tree);
+        const NativePath fifo = joinPath(tree.base(), "s.r13script");
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+        int writer = -1;
+        if (c.writerHoldsIt) {
+            // Read and write: the open does not wait for a reader, and the FIFO stays open
+            // for writing while the host reads it.
+            writer = ::open(fifo.c_str(), O_RDWR | O_CLOEXEC);
+            ASSERT_GE(writer, 0);
+            const char part[] = "command 1027318\n";
+            ASSERT_EQ(::write(writer, part, sizeof part - 1), ssize_t(sizeof part - 1));
+        }
+        const int signal = c.signal;
+        const BinaryRun run = runHostBinary(
+            {"--headless", "--startup", tree.startup(), "--user", tree.user(), "--script", fifo},
+            [signal] {
+                // One signal a second after the start, from a process of its own, while
+                // the host waits for the script.
+                const pid_t host = ::getpid();
+                if (::fork() == 0) {
+                    ::sleep(1);
+                    ::kill(host, signal);
+                    ::_exit(0);
+                }
+            });
+        if (writer >= 0)
+            ::close(writer);
+        EXPECT_FALSE(run.end.exited) << run.end.describe() << run.out << run.err;
+        EXPECT_EQ(run.end.signal, c.signal) << run.end.describe() << run.out << run.err;
+        EXPECT_EQ(run.out, c.line) << run.err;
     }
 }
 

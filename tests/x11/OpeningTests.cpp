@@ -3,6 +3,13 @@
 #include "x11/RealDesktop.h"
 #include "x11/Wait.h"
 
+#include "support/TestTree.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cstdlib>
+
 namespace r13::test {
 namespace {
 
@@ -53,6 +60,61 @@ TEST_F(RealXOpening, TheHostQuitsFromItsFileMenuByKeyboard)
         << "Alt+F did not open the host's File menu";
     session().keys({"q"});
     EXPECT_EQ(host().waitForExit(), 0);
+}
+
+// A module that opens its dialog again from inside that dialog's create_layout: the inner
+// opening is refused, and the one dialog has one window on the screen, which goes when the
+// dialog closes; no window stays behind for a dialog that is closed.
+class RealXOpeningReentrant : public RealDesktop {
+protected:
+    void TearDown() override
+    {
+        ::unsetenv("R13_REENTRANT");
+        RealDesktop::TearDown();
+    }
+    int shownTitled(const QString& title)
+    {
+        int shown = 0;
+        for (WindowId window : session().clients())
+            shown += session().title(window) == title;
+        return shown;
+    }
+};
+
+TEST_F(RealXOpeningReentrant, AnOpenInsideTheOpeningLeavesOneWindowAndNoneAfterTheClose)
+{
+    // Read by the module when its callbacks run, in the host and in the twin alike.
+    ::setenv("R13_REENTRANT", "create_layout open_again", 1);
+    auto install = [&](const QString& plugins) {
+        TestTree::installModule(joinPath(QFile::encodeName(plugins).toStdString(), "Reentrant"),
+                                builtModule("reentrant"), builtModuleResources("reentrant"));
+        return true;
+    };
+    ASSERT_TRUE(startDesktop({}, [&] {
+        // The twin's tree lies beside the host's: its Plugins menu tells where the entry is.
+        return install(userPlugins()) &&
+               install(QDir::cleanPath(userPlugins() + "/../../../twin/user/plugins"));
+    }));
+    const QString title = QStringLiteral("Reentrant A");
+    clickIn(hostWindow(), twin().pluginsMenuTitle());
+    std::vector<WindowId> menus;
+    ASSERT_TRUE(waitUntil([&] { return !(menus = session().shownMenus(host().pid())).empty(); }));
+    session().click(session().geometry(menus.front()).topLeft() + twin().pluginsEntry(title));
+    const WindowId shown = waitForWindow(title);
+    ASSERT_NE(shown, 0u);
+    ASSERT_TRUE(waitForStillWindows());
+    EXPECT_EQ(shownTitled(title), 1) << describeStacking().toStdString();
+    keptScreenshot("reentrant-open");
+    const QString refused =
+        QStringLiteral("reentrant: create_layout open_again: open A answered FALSE");
+    EXPECT_TRUE(waitUntil([&] { return host().console().contains(refused); }))
+        << host().console().join('\n').toStdString();
+
+    keysIn(shown, {"Escape"});
+    ASSERT_TRUE(waitForGone(shown));
+    ASSERT_TRUE(waitForStillWindows());
+    EXPECT_EQ(shownTitled(title), 0) << "a window stayed: " << describeStacking().toStdString();
+    keptScreenshot("reentrant-closed");
 }
 
 } // namespace
