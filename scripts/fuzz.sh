@@ -181,14 +181,41 @@ run_target() {
         mkdir -p "$dir/fixed-corpus"
         # The list separates its names by commas, so they are given from the target's own
         # folder, where no name holds one, whatever the folder of the checkout is called.
-        (cd "$dir" && find seeds -type f | LC_ALL=C sort | paste -sd, -) >"$dir/seed-list"
+        # The list ends without a newline, which libFuzzer would take as part of the last name.
+        (cd "$dir" && find seeds -type f | LC_ALL=C sort | paste -sd, - | tr -d '\n') \
+            >"$dir/seed-list"
         runs=
         eval "runs=\$runs_$target"
-        # shellcheck disable=SC2046,SC2086 # $same is a command's words or none
-        (cd "$dir" && exec timeout --signal=KILL "$fixedLimit" $same "$build/fuzz/fuzz_$target" \
-            $(options "$target") -seed=1 -runs="$runs" -reload=0 -use_cmp=0 -print_final_stats=1 \
-            -seed_inputs=@seed-list -artifact_prefix="$dir/artifacts/" "$dir/fixed-corpus") \
-            >"$dir/fuzz.log" 2>&1 || status=$?
+        # The target starts with the same environment and the same words wherever the
+        # checkout lies and whoever starts it: without address randomisation the stack's
+        # place follows their size, and with it the addresses the target's code sees.
+        ln -sf "$build/fuzz/fuzz_$target" "$dir/fuzzer"
+        dictionary=
+        if [ -f "$here/fuzz/dictionaries/$target.dict" ]; then
+            cp "$here/fuzz/dictionaries/$target.dict" "$dir/dictionary"
+            dictionary=-dict=dictionary
+        fi
+        # shellcheck disable=SC2086 # $same and $dictionary are words or none
+        (cd "$dir" && exec env -i PATH=/usr/bin:/bin QT_QPA_PLATFORM=offscreen QT_HASH_SEED=0 \
+            UBSAN_OPTIONS="$UBSAN_OPTIONS" $same ./fuzzer -timeout=0 -rss_limit_mb=4096 \
+            $dictionary -seed=1 -runs="$runs" -reload=0 -use_cmp=0 -print_final_stats=1 \
+            -seed_inputs=@seed-list -artifact_prefix=artifacts/ fixed-corpus) \
+            >"$dir/fuzz.log" 2>&1 </dev/null &
+        fuzzer=$!
+        # The limit on a hang is kept from beside the target, not by a wrapper around it:
+        # timeout(1) runs its command in a process group of its own and with its own signal
+        # handling, and the paths the target takes then differ from a run without it.
+        (
+            trap 'kill "$sleeper" 2>/dev/null; exit 0' TERM
+            sleep "$fixedLimit" &
+            sleeper=$!
+            wait "$sleeper"
+            kill -KILL "$fuzzer" 2>/dev/null
+        ) >/dev/null 2>&1 </dev/null &
+        watchdog=$!
+        wait "$fuzzer" || status=$?
+        kill "$watchdog" 2>/dev/null || true
+        wait "$watchdog" 2>/dev/null || true
         rm -rf "$dir/fixed-corpus"
     else
         # shellcheck disable=SC2046
@@ -220,11 +247,14 @@ report() {
     printf '%-8s %12s executions  corpus %6s  %5s s  %s\n' "$target" "${runs:-?}" "${corpus:-?}" "${took:-?}" "$result"
 }
 
+# Every target runs as a job of its own, with no input, whether side by side or in turn: a
+# job's signal dispositions are not the shell's (an asynchronous command ignores SIGINT and
+# SIGQUIT), and what a target's code does with them must not change what the fixed pass finds.
 # shellcheck disable=SC2086 # split into words on purpose
 count=$(printf '%s\n' $targets | wc -l)
 if [ "$(nproc)" -ge "$count" ]; then
     for target in $targets; do
-        run_target "$target" &
+        run_target "$target" </dev/null &
         eval "pid_$target=\$!"
     done
     for target in $targets; do
@@ -238,7 +268,8 @@ if [ "$(nproc)" -ge "$count" ]; then
 else
     for target in $targets; do
         status=0
-        run_target "$target" || status=$?
+        run_target "$target" </dev/null &
+        wait "$!" || status=$?
         report "$target" "$status"
         [ "$status" -eq 0 ] || failed=1
     done
