@@ -149,28 +149,43 @@ void ListRows::reserveMore(size_t rows, size_t units)
 
 ListRows ListRows::prefix(size_t rows, size_t moreRows, size_t moreUnits) const
 {
-    rows = std::min(rows, size());
     ListRows kept;
-    kept.ids_.reserve(rows + moreRows);
-    kept.starts_.reserve(rows + moreRows);
-    kept.lengths_.reserve(rows + moreRows);
-    kept.texts_.reserve(unitsOf(0, rows) + moreUnits);
+    kept.assignPrefix(*this, rows, moreRows, moreUnits);
+    return kept;
+}
+
+void ListRows::assignPrefix(const ListRows& from, size_t rows, size_t moreRows, size_t moreUnits)
+{
+    rows = std::min(rows, from.size());
+    // Emptied first: the blocks keep their capacity, and a reserve that cannot grow one
+    // leaves these rows empty and whole.
+    ids_.clear();
+    starts_.clear();
+    lengths_.clear();
+    texts_.clear();
+    unused_ = 0;
+    ordered_ = true;
+    ids_.reserve(rows + moreRows);
+    starts_.reserve(rows + moreRows);
+    lengths_.reserve(rows + moreRows);
+    texts_.reserve(from.unitsOf(0, rows) + moreUnits);
+    // Nothing below allocates, so nothing below throws.
     const auto end = static_cast<std::ptrdiff_t>(rows);
-    kept.ids_.assign(ids_.begin(), ids_.begin() + end);
-    kept.lengths_.assign(lengths_.begin(), lengths_.begin() + end);
-    if (inOrder()) {
-        kept.starts_.assign(starts_.begin(), starts_.begin() + end);
-        const size_t units = rows < size() ? starts_[rows] : texts_.size();
-        kept.texts_.assign(texts_.begin(), texts_.begin() + static_cast<std::ptrdiff_t>(units));
+    ids_.assign(from.ids_.begin(), from.ids_.begin() + end);
+    lengths_.assign(from.lengths_.begin(), from.lengths_.begin() + end);
+    if (from.inOrder()) {
+        starts_.assign(from.starts_.begin(), from.starts_.begin() + end);
+        const size_t units = rows < from.size() ? from.starts_[rows] : from.texts_.size();
+        texts_.assign(from.texts_.begin(),
+                      from.texts_.begin() + static_cast<std::ptrdiff_t>(units));
     } else {
-        kept.starts_.resize(rows);
+        starts_.resize(rows);
         for (size_t row = 0; row < rows; ++row) {
-            kept.starts_[row] = static_cast<uint32_t>(kept.texts_.size());
-            const QStringView shown = text(row);
-            kept.texts_.insert(kept.texts_.end(), shown.utf16(), shown.utf16() + shown.size());
+            starts_[row] = static_cast<uint32_t>(texts_.size());
+            const QStringView shown = from.text(row);
+            texts_.insert(texts_.end(), shown.utf16(), shown.utf16() + shown.size());
         }
     }
-    return kept;
 }
 
 void ListRows::makeRoomFor(size_t units)

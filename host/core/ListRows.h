@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <iterator>
 #include <vector>
 
@@ -94,11 +95,17 @@ public:
         ids_.push_back(id);
         starts_.push_back(static_cast<uint32_t>(at));
         lengths_.push_back(static_cast<uint32_t>(length));
-        // Within the capacity nothing moves, so a text that is one of these rows' own
-        // stays where it is while it is copied.
-        texts_.resize(at + length);
-        if (length > 0)
-            std::memmove(texts_.data() + at, text.utf16(), length * sizeof(char16_t));
+        // Within the capacity nothing moves. A text from elsewhere is copied in as the block
+        // grows, with no zero fill before it; one of these rows' own, which an insert of its
+        // own units may not read, stays where it is while it is copied over the grown end.
+        const char16_t* const units = text.utf16();
+        if (length > 0 && std::less_equal<>()(texts_.data(), units) &&
+            std::less<>()(units, texts_.data() + at)) {
+            texts_.resize(at + length);
+            std::memmove(texts_.data() + at, units, length * sizeof(char16_t));
+        } else if (length > 0) {
+            texts_.insert(texts_.end(), units, units + length);
+        }
         return true;
     }
     void replaceText(size_t row, QStringView text);
@@ -112,6 +119,11 @@ public:
     // The first `rows` rows, as a list of their own, with room for `moreRows` rows and
     // `moreUnits` text units after them: a copy made to change is grown while it is made.
     ListRows prefix(size_t rows, size_t moreRows = 0, size_t moreUnits = 0) const;
+    // The same made in these rows' own blocks, which keep their storage where it has the
+    // room: a list copied at every refill reuses the blocks of a copy no view shows any
+    // more, not fresh memory each time. `from` is other rows. Without memory it throws
+    // std::bad_alloc and leaves these rows empty.
+    void assignPrefix(const ListRows& from, size_t rows, size_t moreRows = 0, size_t moreUnits = 0);
 
 private:
     // Text positions are 32 bits: a row costs twelve bytes, not sixteen or more.

@@ -178,15 +178,17 @@ void ListViewModel::endRefill()
     const size_t kept = rowsKept();
     // A view shares the rows: they stay as they are for it, and the kept ones are copied,
     // before anything changes, so that a failed copy leaves the rows as they were.
-    std::shared_ptr<Rows> copied;
-    if (rows_.use_count() > 1)
-        copied = std::make_shared<Rows>(rows_->prefix(kept, reserveLater_, reserveUnitsLater_));
-    for (size_t dropped = kept; dropped < rows_->size(); ++dropped)
-        erasePosition(rows_->id(dropped));
-    if (copied)
-        rows_ = std::move(copied);
-    else
+    if (rows_.use_count() > 1) {
+        copyRows(kept);
+        // The rows the view shows are the spare now, and their cut rows' positions are
+        // dropped from the rows copied.
+        for (size_t dropped = kept; dropped < spare_->size(); ++dropped)
+            erasePosition(spare_->id(dropped));
+    } else {
+        for (size_t dropped = kept; dropped < rows_->size(); ++dropped)
+            erasePosition(rows_->id(dropped));
         rows_->truncate(kept);
+    }
     cut_ = 0;
 }
 
@@ -195,10 +197,28 @@ ListViewModel::Rows& ListViewModel::ownRows()
     endRefill();
     if (rows_.use_count() > 1) {
         // With the room the rows to come asked for, so that they do not copy them again.
-        rows_ =
-            std::make_shared<Rows>(rows_->prefix(rows_->size(), reserveLater_, reserveUnitsLater_));
+        copyRows(rows_->size());
     }
     return *rows_;
+}
+
+void ListViewModel::copyRows(size_t kept)
+{
+    std::shared_ptr<Rows> copied;
+    if (spare_ && spare_.use_count() == 1) {
+        try {
+            spare_->assignPrefix(*rows_, kept, reserveLater_, reserveUnitsLater_);
+            copied = std::move(spare_);
+        } catch (const std::bad_alloc&) {
+            // The spare's blocks were too small and could not grow: they go, and a copy of
+            // its own may still fit.
+            spare_.reset();
+        }
+    }
+    if (!copied)
+        copied = std::make_shared<Rows>(rows_->prefix(kept, reserveLater_, reserveUnitsLater_));
+    spare_ = std::move(rows_);
+    rows_ = std::move(copied);
 }
 
 void ListViewModel::setItem(int32_t id, QStringView text)
@@ -283,6 +303,7 @@ void ListViewModel::unselectRows(size_t first, size_t end)
 void ListViewModel::clear()
 {
     rows_ = std::make_shared<Rows>();
+    spare_.reset();
     cut_ = 0;
     reserveLater_ = 0;
     reserveUnitsLater_ = 0;

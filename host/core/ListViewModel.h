@@ -155,8 +155,18 @@ private:
     // the last rows removed from them are only counted (cut_): emptying a list that a view
     // shows, from its last row, copies nothing and touches none of the texts.
     Rows& ownRows();
+    // Makes the first `kept` rows, with room for the rows and units to come, the rows of
+    // their own that a change needs while a view shares the rows shown. The copy goes into
+    // the blocks of the rows shown before these (spare_) once no view shows them any more:
+    // a list copied at every move would otherwise take fresh memory every time, and blocks
+    // past the allocator's threshold for mapping come fresh from the system, every page
+    // faulted in again. What it keeps is one earlier copy, which stood beside the rows at
+    // the refill that made them in any case.
+    void copyRows(size_t kept);
 
     std::shared_ptr<Rows> rows_ = std::make_shared<Rows>();
+    // The rows shown before rows_, kept for their storage (copyRows).
+    std::shared_ptr<Rows> spare_;
     size_t cut_ = 0;
     // Rows and units asked for by reserveMore while cut rows might still be put back.
     size_t reserveLater_ = 0;

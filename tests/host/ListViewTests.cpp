@@ -379,5 +379,82 @@ TEST(ListViewModel, RunsCutFromLargeSelectionsLeaveTheRestSelected)
     }
 }
 
+// Refills one after another, as the desktop shows them: each emptied from its last row and
+// filled again while the view shows the rows before, and the view takes the new rows once
+// the refill ends, letting the ones before go. Every refill ends with its rows, each found
+// by its id, and the rows the view still shows stay as they were while the refill copies.
+// A copy is made in the blocks of the rows the view let go at the refill before, where they
+// have the room, not in fresh memory: a list copied at every move reuses them.
+TEST(ListViewModel, RefillsShownOneAfterAnotherReuseTheRowsLetGo)
+{
+    using RowList = std::vector<std::pair<int32_t, QString>>;
+    const auto rowsNamed = [](int32_t count, const QString& mark) {
+        RowList rows;
+        for (int32_t id = 0; id < count; ++id)
+            rows.emplace_back(id, mark + QString::number(id));
+        return rows;
+    };
+    RowList lastChanged = rowsNamed(60, "d");
+    lastChanged[59].second = "changed at the end, longer";
+    struct Step {
+        const char* name;
+        RowList rows;
+        bool reusesRowsLetGo; // the rows lie in the blocks of the rows the view let go
+    };
+    const std::vector<Step> steps{
+        {"the first rows", rowsNamed(40, "a"), false},
+        {"more rows, new texts", rowsNamed(60, "b"), false},
+        {"fewer rows", rowsNamed(40, "c"), true},
+        {"more rows again", rowsNamed(60, "d"), true},
+        {"the same rows", rowsNamed(60, "d"), false},
+        {"the rows kept but the last, more than the rows let go hold", lastChanged, false},
+        {"ids in another order", {{2, "x"}, {1, "y"}, {0, "z"}}, true},
+        {"none", {}, false},
+        {"the rows back after none", rowsNamed(60, "f"), true},
+        {"many more rows than any before", rowsNamed(500, "e"), false},
+    };
+    ListViewModel view;
+    view.columns = {1};
+    std::shared_ptr<const ListViewModel::Rows> shown = view.shownRows();
+    const char16_t* letGo = nullptr; // where the texts of the rows the view let go lie
+    RowList last;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        std::vector<std::u16string> texts;
+        for (const auto& [id, text] : step.rows)
+            texts.push_back(text.toStdU16String());
+        std::vector<R13RowChange> changes;
+        for (auto row = last.rbegin(); row != last.rend(); ++row)
+            changes.push_back(removeRow(row->first));
+        for (size_t i = 0; i < step.rows.size(); ++i)
+            changes.push_back(setRow(step.rows[i].first, texts[i]));
+        ASSERT_EQ(view.apply(changes.data(), changes.size()), changes.size());
+        view.endRefill();
+        EXPECT_EQ(rowsOf(view), step.rows);
+        RowList stillShown;
+        for (const ListViewModel::Row row : *shown)
+            stillShown.emplace_back(row.id, row.text.toString());
+        EXPECT_EQ(stillShown, last) << "the rows the view shows stay as they were";
+
+        const std::shared_ptr<const ListViewModel::Rows> now = view.shownRows();
+        if (step.reusesRowsLetGo) {
+            ASSERT_FALSE(now->empty());
+            EXPECT_EQ(now->text(0).utf16(), letGo) << "the rows let go are reused";
+        }
+        // The view takes the new rows and lets the ones before go.
+        if (now != shown) {
+            letGo = shown->empty() ? nullptr : shown->text(0).utf16();
+            shown = now;
+        }
+        last = step.rows;
+    }
+    // Each row is found by its id, from any place.
+    for (size_t row = 0; row < last.size(); row += 7)
+        EXPECT_TRUE(view.removeItem(last[row].first)) << last[row].first;
+    for (int32_t id = -1; id < 600; ++id)
+        EXPECT_EQ(view.removeItem(id), id >= 0 && id < 500 && id % 7 != 0) << id;
+    EXPECT_EQ(view.rowCount(), 0);
+}
+
 } // namespace
 } // namespace r13::test
