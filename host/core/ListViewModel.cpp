@@ -82,26 +82,20 @@ size_t ListViewModel::applySets(const R13RowChange* run, size_t most)
                    ? QStringView(reinterpret_cast<const char16_t*>(change.units), change.length)
                    : QStringView();
     };
+    // The i-th change of the run as a row set: its id and its shown text, or false.
+    const auto rowSet = [run, &shownText](size_t i, int32_t* id, QStringView* text) {
+        if (run[i].kind != R13_ROW_SET)
+            return false;
+        *id = run[i].id;
+        *text = shownText(run[i]);
+        return true;
+    };
     // A refill of the rows shown puts back a run of them; setItem does any other row.
-    const size_t put =
-        putBackRun(most, [run, &shownText](size_t i, int32_t* id, QStringView* text) {
-            if (run[i].kind != R13_ROW_SET)
-                return false;
-            *id = run[i].id;
-            *text = shownText(run[i]);
-            return true;
-        });
+    const size_t put = putBackRun(most, rowSet);
     if (put > 0)
         return put;
     // Rows that are new, at the end: a run of them in one go, each as setItem appends it.
-    const size_t appended =
-        appendNewRun(most, [run, &shownText](size_t i, int32_t* id, QStringView* text) {
-            if (run[i].kind != R13_ROW_SET)
-                return false;
-            *id = run[i].id;
-            *text = shownText(run[i]);
-            return true;
-        });
+    const size_t appended = appendNewRun(most, rowSet);
     if (appended > 0)
         return appended;
     setItem(run->id, shownText(*run));

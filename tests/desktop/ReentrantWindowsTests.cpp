@@ -6,6 +6,7 @@
 
 #include "DesktopHarness.h"
 #include "cases/ReentrantCases.h"
+#include "support/ReentrantModule.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -21,20 +22,6 @@ namespace {
 using cases::After;
 using cases::Reentrant;
 
-constexpr int32_t kOpenA = 1057500;
-constexpr int32_t kOpenB = 1057501;
-constexpr int32_t kLeft = 11003;   // IDC_PROBE_LEFT
-constexpr int32_t kButton = 11005; // IDC_PROBE_MOVE
-
-DialogModel* dialogWithId(DialogRegistry& dialogs, int32_t pluginId)
-{
-    for (const auto& dialog : dialogs) {
-        if (dialog->pluginId == pluginId)
-            return dialog.get();
-    }
-    return nullptr;
-}
-
 // The dialog windows shown, of one dialog (null: of any).
 int shownWindows(const DialogModel* of)
 {
@@ -47,27 +34,7 @@ int shownWindows(const DialogModel* of)
     return shown;
 }
 
-QString answersOf(const QStringList& lines, const Reentrant& row)
-{
-    const QString prefix = QStringLiteral("reentrant: %1 %2: ")
-                               .arg(QLatin1String(row.callback), QLatin1String(row.action));
-    QStringList answers;
-    for (const QString& line : lines) {
-        if (line.startsWith(prefix))
-            answers << line.mid(prefix.size());
-    }
-    return answers.join(QLatin1String("; "));
-}
-
-class ReentrantWindows : public ::testing::TestWithParam<Reentrant> {
-protected:
-    void SetUp() override
-    {
-        const Reentrant& row = GetParam();
-        ::setenv("R13_REENTRANT", (std::string(row.callback) + " " + row.action).c_str(), 1);
-    }
-    void TearDown() override { ::unsetenv("R13_REENTRANT"); }
-};
+class ReentrantWindows : public ReentrantRow {};
 
 TEST_P(ReentrantWindows, LeaveOneWindowForEachOpenDialog)
 {
@@ -78,22 +45,23 @@ TEST_P(ReentrantWindows, LeaveOneWindowForEachOpenDialog)
     DesktopHarness harness(tree);
     DialogRegistry& dialogs = harness.host().dialogs();
     QString error;
-    ASSERT_TRUE(harness.host().invokeCommand(kOpenA, &error)) << error.toStdString();
+    ASSERT_TRUE(harness.host().invokeCommand(kReentrantOpenA, &error)) << error.toStdString();
     DesktopHarness::settle();
 
     // The callbacks of an open window, each reached as a user reaches it. An area is sized
     // while its window is first laid out, so a size row may have run already.
     const std::string callback = row.callback;
     if (cases::reachedByAStep(row) &&
-        (callback != "area_sized" || answersOf(harness.host().console().lines(), row).isEmpty())) {
-        DialogModel* a = dialogWithId(dialogs, kOpenA);
+        (callback != "area_sized" ||
+         reentrantAnswers(harness.host().console().lines(), row).isEmpty())) {
+        DialogModel* a = reentrantDialog(dialogs, kReentrantOpenA);
         ASSERT_TRUE(a && a->isOpen);
         DialogWindow* window = harness.frontEnd().window(*a);
         ASSERT_TRUE(window);
         if (callback == "area_sized") {
             window->resize(window->width() + 60, window->height() + 40);
         } else if (callback == "command") {
-            auto* button = qobject_cast<QAbstractButton*>(window->gadgetWidget(kButton));
+            auto* button = qobject_cast<QAbstractButton*>(window->gadgetWidget(kReentrantButton));
             ASSERT_TRUE(button);
             QTest::mouseClick(button, Qt::LeftButton);
         } else {
@@ -103,19 +71,20 @@ TEST_P(ReentrantWindows, LeaveOneWindowForEachOpenDialog)
     }
 
     const QStringList lines = harness.host().console().lines();
-    EXPECT_EQ(answersOf(lines, row).toStdString(), row.answers) << lines.join('\n').toStdString();
+    EXPECT_EQ(reentrantAnswers(lines, row).toStdString(), row.answers)
+        << lines.join('\n').toStdString();
     EXPECT_TRUE(lines.contains(row.opened ? QStringLiteral("reentrant: open A answered TRUE")
                                           : QStringLiteral("reentrant: open A answered FALSE")))
         << lines.join('\n').toStdString();
 
-    DialogModel* a = dialogWithId(dialogs, kOpenA);
-    DialogModel* b = dialogWithId(dialogs, kOpenB);
+    DialogModel* a = reentrantDialog(dialogs, kReentrantOpenA);
+    DialogModel* b = reentrantDialog(dialogs, kReentrantOpenB);
     switch (row.a) {
     case After::Open:
         ASSERT_TRUE(a);
         EXPECT_TRUE(a->isOpen);
-        ASSERT_TRUE(a->listView(kLeft)) << "the open dialog lost its gadgets";
-        EXPECT_EQ(a->listView(kLeft)->rowCount(), 1);
+        ASSERT_TRUE(a->listView(kReentrantLeft)) << "the open dialog lost its gadgets";
+        EXPECT_EQ(a->listView(kReentrantLeft)->rowCount(), 1);
         ASSERT_TRUE(harness.frontEnd().window(*a));
         EXPECT_TRUE(harness.frontEnd().window(*a)->isVisible());
         EXPECT_EQ(shownWindows(a), 1);
@@ -148,9 +117,9 @@ TEST(ReentrantWindowsFrontEnd, BuildsOneWindowForADialogToldOpenTwice)
     DesktopHarness harness(tree);
     DialogRegistry& dialogs = harness.host().dialogs();
     QString error;
-    ASSERT_TRUE(harness.host().invokeCommand(kOpenA, &error)) << error.toStdString();
+    ASSERT_TRUE(harness.host().invokeCommand(kReentrantOpenA, &error)) << error.toStdString();
     DesktopHarness::settle();
-    DialogModel* a = dialogWithId(dialogs, kOpenA);
+    DialogModel* a = reentrantDialog(dialogs, kReentrantOpenA);
     ASSERT_TRUE(a && a->isOpen);
     DialogWindow* first = harness.frontEnd().window(*a);
     harness.frontEnd().dialogOpened(*a);
