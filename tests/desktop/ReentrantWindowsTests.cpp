@@ -40,8 +40,7 @@ TEST_P(ReentrantWindows, LeaveOneWindowForEachOpenDialog)
 {
     const Reentrant& row = GetParam();
     TestTree tree;
-    TestTree::installModule(joinPath(tree.userPlugins(), "Reentrant"), builtModule("reentrant"),
-                            builtModuleResources("reentrant"));
+    installReentrantModule(tree);
     DesktopHarness harness(tree);
     DialogRegistry& dialogs = harness.host().dialogs();
     QString error;
@@ -112,8 +111,7 @@ TEST(ReentrantWindowsFrontEnd, BuildsOneWindowForADialogToldOpenTwice)
 {
     ::unsetenv("R13_REENTRANT");
     TestTree tree;
-    TestTree::installModule(joinPath(tree.userPlugins(), "Reentrant"), builtModule("reentrant"),
-                            builtModuleResources("reentrant"));
+    installReentrantModule(tree);
     DesktopHarness harness(tree);
     DialogRegistry& dialogs = harness.host().dialogs();
     QString error;

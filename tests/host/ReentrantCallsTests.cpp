@@ -25,8 +25,7 @@ TEST_P(ReentrantCalls, LeaveTheDialogAsTheRowSays)
 {
     const Reentrant& row = GetParam();
     TestTree tree;
-    TestTree::installModule(joinPath(tree.userPlugins(), "Reentrant"), builtModule("reentrant"),
-                            builtModuleResources("reentrant"));
+    installReentrantModule(tree);
     HostHarness harness(tree);
     harness.start();
     DialogRegistry& dialogs = harness.host().dialogs();

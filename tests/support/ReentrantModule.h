@@ -6,6 +6,7 @@
 
 #include "cases/ReentrantCases.h"
 #include "core/DialogRegistry.h"
+#include "support/TestTree.h"
 
 #include <QString>
 #include <QStringList>
@@ -23,6 +24,13 @@ inline constexpr int32_t kReentrantOpenB = 1057501;
 inline constexpr int32_t kReentrantArea = 11002;   // IDC_PROBE_AREA
 inline constexpr int32_t kReentrantLeft = 11003;   // IDC_PROBE_LEFT
 inline constexpr int32_t kReentrantButton = 11005; // IDC_PROBE_MOVE
+
+// The module installed in the tree's user plug-in root, with its resources.
+inline void installReentrantModule(const TestTree& tree)
+{
+    TestTree::installModule(joinPath(tree.userPlugins(), "Reentrant"), builtModule("reentrant"),
+                            builtModuleResources("reentrant"));
+}
 
 // The dialog the module opened with this plug-in ID, or null when none is held.
 inline DialogModel* reentrantDialog(DialogRegistry& dialogs, int32_t pluginId)
