@@ -2,10 +2,10 @@
 
 #include "core/console/Console.h"
 #include "core/console/CrashGuard.h"
-#include "core/startup/HostOptions.h"
 #include "core/console/ProcessEnd.h"
 #include "core/console/QtNoiseFilter.h"
 #include "core/script/Script.h"
+#include "core/startup/HostOptions.h"
 #include "core/startup/StartFolders.h"
 #include "desktop/DesktopRun.h"
 #include "headless/HeadlessRun.h"

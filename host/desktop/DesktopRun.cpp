@@ -1,7 +1,7 @@
 #include "desktop/DesktopRun.h"
 
-#include "core/host/Host.h"
 #include "core/console/ProcessEnd.h"
+#include "core/host/Host.h"
 #include "core/script/Restart.h"
 #include "core/script/ScriptRunner.h"
 #include "desktop/DesktopFrontEnd.h"

@@ -1,7 +1,7 @@
 #include "headless/HeadlessRun.h"
 
-#include "core/host/Host.h"
 #include "core/console/ProcessEnd.h"
+#include "core/host/Host.h"
 #include "core/script/Restart.h"
 #include "core/script/ScriptRunner.h"
 #include "headless/HeadlessFrontEnd.h"

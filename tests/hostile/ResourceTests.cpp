@@ -8,9 +8,9 @@
 
 #include "hostile/HostileSupport.h"
 
+#include "core/files/FileOps.h"
 #include "core/resources/DialogDescription.h"
 #include "core/resources/DialogTexts.h"
-#include "core/files/FileOps.h"
 #include "core/resources/StringTable.h"
 #include "core/resources/SymbolTable.h"
 #include "support/HostHarness.h"

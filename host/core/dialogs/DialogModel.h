@@ -3,9 +3,9 @@
 // where it was asked to open, and the gadgets of its current layout with their state.
 // Both front-ends show a dialog from this model; scripts drive it.
 
-#include "core/resources/DialogDescription.h"
 #include "core/dialogs/ListViewModel.h"
 #include "core/dialogs/MenuModel.h"
+#include "core/resources/DialogDescription.h"
 #include "core/resources/SymbolTable.h"
 
 #include <r13_abi.h>

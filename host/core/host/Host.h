@@ -6,18 +6,18 @@
 // own that it owns: the dialogs (DialogRegistry), the message boxes with a script's answers
 // (MessageBoxes) and the busy cursor's clock (BusyClock).
 
-#include "core/modules/Allocator.h"
+#include "core/common/ImageDecoder.h"
 #include "core/console/BusyClock.h"
-#include "core/modules/CommandRegistry.h"
 #include "core/console/Console.h"
 #include "core/dialogs/DialogRegistry.h"
-#include "core/host/FrontEnd.h"
-#include "core/startup/HostOptions.h"
-#include "core/common/ImageDecoder.h"
 #include "core/dialogs/MessageBoxes.h"
+#include "core/files/RefusedRenames.h"
+#include "core/host/FrontEnd.h"
+#include "core/modules/Allocator.h"
+#include "core/modules/CommandRegistry.h"
 #include "core/modules/ModuleCalls.h"
 #include "core/modules/ModuleLoader.h"
-#include "core/files/RefusedRenames.h"
+#include "core/startup/HostOptions.h"
 
 #include <r13_abi.h>
 

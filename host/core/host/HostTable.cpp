@@ -1,8 +1,8 @@
 #include "core/host/HostTable.h"
 
-#include "core/host/ContainerData.h"
 #include "core/files/DirectoryLister.h"
 #include "core/files/FileOps.h"
+#include "core/host/ContainerData.h"
 #include "core/host/Host.h"
 #include "core/resources/PictureTwin.h"
 #include "core/resources/ResourceSet.h"

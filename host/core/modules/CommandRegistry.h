@@ -4,8 +4,8 @@
 // when the host shuts down, or when its module fails to start. It keeps each command's
 // icon and decodes an icon given as a file when the icon is first shown.
 
-#include "core/modules/CommandIcon.h"
 #include "core/common/ImageDecoder.h"
+#include "core/modules/CommandIcon.h"
 
 #include <r13_abi.h>
 

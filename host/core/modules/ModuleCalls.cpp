@@ -3,8 +3,8 @@
 #include "core/console/BusyClock.h"
 #include "core/console/Console.h"
 #include "core/console/CrashGuard.h"
-#include "core/modules/ModuleRecord.h"
 #include "core/files/RefusedRenames.h"
+#include "core/modules/ModuleRecord.h"
 
 namespace r13 {
 

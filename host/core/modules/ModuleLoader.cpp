@@ -1,15 +1,15 @@
 #include "core/modules/ModuleLoader.h"
 
-#include "core/modules/CommandRegistry.h"
 #include "core/console/Console.h"
-#include "core/modules/DialogHolder.h"
 #include "core/files/DirectoryLister.h"
 #include "core/files/FileOps.h"
 #include "core/files/FollowedLinks.h"
 #include "core/files/HeldFolders.h"
-#include "core/startup/HostOptions.h"
+#include "core/modules/CommandRegistry.h"
+#include "core/modules/DialogHolder.h"
 #include "core/modules/ModuleCalls.h"
 #include "core/resources/ResourceSet.h"
+#include "core/startup/HostOptions.h"
 
 #include <QString>
 

@@ -4,9 +4,9 @@
 // outcome goes on the console. A module whose start fails is ended at once, with what it
 // registered; its library goes too unless something of it stays with the host.
 
+#include "core/common/NativePath.h"
 #include "core/files/FileIdentities.h"
 #include "core/modules/ModuleRecord.h"
-#include "core/common/NativePath.h"
 
 #include <r13_abi.h>
 

@@ -7,8 +7,8 @@
 // The language's table comes first; a text it lacks, or a language folder that is missing,
 // falls back to English (strings_en). A dialog's texts fall back the same way, text by text.
 
-#include "core/resources/DialogDescription.h"
 #include "core/common/NativePath.h"
+#include "core/resources/DialogDescription.h"
 #include "core/resources/StringTable.h"
 #include "core/resources/SymbolTable.h"
 

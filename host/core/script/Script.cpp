@@ -1,6 +1,6 @@
 #include "core/script/Script.h"
-#include "core/files/FileOps.h"
 #include "core/common/MessageCharacters.h"
+#include "core/files/FileOps.h"
 #include "core/script/ScriptGrammar.h"
 
 #include <cerrno>

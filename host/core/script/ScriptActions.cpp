@@ -1,7 +1,7 @@
 #include "core/script/ScriptActions.h"
 
-#include "core/modules/CommandRegistry.h"
 #include "core/dialogs/DialogModel.h"
+#include "core/modules/CommandRegistry.h"
 #include "core/script/MenuNotation.h"
 #include "core/script/ScriptHost.h"
 
