@@ -123,6 +123,38 @@ void DialogRegistry::changed(DialogModel& dialog)
         display_.dialogChanged(dialog);
 }
 
+void DialogRegistry::setTitle(DialogModel& dialog, const QString& title)
+{
+    dialog.title = title;
+    changed(dialog);
+}
+
+void DialogRegistry::clearMenu(DialogModel& dialog)
+{
+    dialog.menu.flushAll();
+    changed(dialog);
+}
+
+bool DialogRegistry::endSubMenu(DialogModel& dialog)
+{
+    if (!dialog.menu.subEnd())
+        return false;
+    changed(dialog);
+    return true;
+}
+
+void DialogRegistry::finishMenu(DialogModel& dialog)
+{
+    dialog.menu.finish();
+    changed(dialog);
+}
+
+void DialogRegistry::listViewDataChanged(DialogModel& dialog, ListViewModel& view)
+{
+    view.markChanged();
+    changed(dialog);
+}
+
 bool DialogRegistry::open(DialogModel& dialog, int32_t type, int32_t pluginId, QRect geometry,
                           int32_t subId)
 {

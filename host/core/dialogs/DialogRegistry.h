@@ -66,6 +66,13 @@ public:
     bool loadLayout(DialogModel& dialog, const ResourceSet& resources, int32_t id);
     // A change the front-end shows, if the dialog is open.
     void changed(DialogModel& dialog);
+    // What a module changes of a dialog's title, menu bar and list views; each is shown as
+    // changed() shows it. endSubMenu is false when no sub-menu was begun.
+    void setTitle(DialogModel& dialog, const QString& title);
+    void clearMenu(DialogModel& dialog);
+    bool endSubMenu(DialogModel& dialog);
+    void finishMenu(DialogModel& dialog);
+    void listViewDataChanged(DialogModel& dialog, ListViewModel& view);
 
     // Draws a user area through its draw callback: the region asked for (inclusive
     // corners x1, y1, x2, y2), or the whole area at its current size for a null region.

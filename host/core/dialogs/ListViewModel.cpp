@@ -326,4 +326,35 @@ std::vector<int32_t> ListViewModel::selectionInRowOrder() const
     return ids;
 }
 
+void ListViewModel::setItemData(int32_t id, const ContainerData& data)
+{
+    const QString* value = columns.empty() ? nullptr : data.text(columns.front());
+    setItem(id, value ? *value : QString());
+}
+
+bool ListViewModel::itemLine(int32_t line, int32_t* id, ContainerData* data) const
+{
+    if (line < 0 || line >= rowCount())
+        return false;
+    const Row row = rows()[static_cast<size_t>(line)];
+    if (id)
+        *id = row.id;
+    if (data) {
+        data->values.clear();
+        if (!columns.empty())
+            data->values[columns.front()] = row.text.toString();
+    }
+    return true;
+}
+
+void ListViewModel::setColumns(const ContainerData& layout, int32_t count)
+{
+    columns.clear();
+    for (const auto& [id, value] : layout.values) {
+        if (static_cast<int32_t>(columns.size()) == count)
+            break;
+        columns.push_back(id);
+    }
+}
+
 } // namespace r13

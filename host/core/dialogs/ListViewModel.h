@@ -3,6 +3,7 @@
 // first column, and which rows are selected. Front-ends draw from it; scripts read it. How
 // a refill reaches it, and why it is cheap, is in docs/refill.md.
 
+#include "core/common/ContainerData.h"
 #include "core/dialogs/ListRows.h"
 
 #include <r13_abi.h>
@@ -55,6 +56,16 @@ public:
     // memory it throws and leaves the rows as they were.
     void setItem(int32_t id, QStringView text);
     void setItem(int32_t id, const QString& text) { setItem(id, QStringView(text)); }
+    // A row as a plug-in sets it with its data: the text under the first column's id,
+    // empty when the data has none.
+    void setItemData(int32_t id, const ContainerData& data);
+    // The row at `line` as a plug-in reads it back: its id, and its text under the first
+    // column's id; false past the rows.
+    bool itemLine(int32_t line, int32_t* id, ContainerData* data) const;
+    // The columns of a layout a plug-in gives: the first `count` ids of `layout`, in id
+    // order.
+    void setColumns(const ContainerData& layout, int32_t count);
+
     // Room for `more` rows with `units` text units added after the ones kept, so that a
     // refill grows the rows once. While rows cut may still come back it only remembers the
     // numbers.

@@ -3,8 +3,11 @@
 #include "core/console/BusyClock.h"
 #include "core/console/Console.h"
 #include "core/console/CrashGuard.h"
+#include "core/files/FileOps.h"
 #include "core/files/RefusedRenames.h"
 #include "core/modules/ModuleRecord.h"
+
+#include <cerrno>
 
 namespace r13 {
 
@@ -38,6 +41,17 @@ void ModuleCalls::noteLinksNotFollowed(const FollowedLinks::Scope& links)
     const QString note = links.note();
     if (!note.isEmpty())
         console_.print(note);
+}
+
+bool ModuleCalls::rename(const NativePath& source, const NativePath& target)
+{
+    errno = 0;
+    if (renameNoReplace(source, target)) {
+        busy_.noteRenamed();
+        return true;
+    }
+    refusedRenames_.refused(source, target, errno);
+    return false;
 }
 
 } // namespace r13

@@ -6,6 +6,7 @@
 // refused during it are summed up. The classes that call modules (ModuleLoader,
 // DialogRegistry, CommandRegistry) are handed this guard, not the Host.
 
+#include "core/common/NativePath.h"
 #include "core/files/FollowedLinks.h"
 
 namespace r13 {
@@ -36,6 +37,11 @@ public:
         } restore{*this, enter(module), {}};
         return call();
     }
+
+    // A rename a module asked for: it never replaces a file. One made counts on the busy
+    // clock; one refused is said on the console, with the system's reason, since the module
+    // may say nothing of it (Varnel's commit is silent).
+    bool rename(const NativePath& source, const NativePath& target);
 
     // Calls into modules under way, nested ones included.
     int depth() const { return depth_; }
