@@ -4,7 +4,7 @@
 // clicks drive it. Headless measures the plug-in and the host core alone; the desktop
 // front-end adds real windows, drawn off screen, and waits for their paint.
 
-#include "core/Host.h"
+#include "core/host/Host.h"
 
 #include <QObject>
 

@@ -2,7 +2,7 @@
 // does, loading, starting and ending a module, and starting and ending a host of a
 // thousand modules beside the floor of loading them.
 
-#include "core/DirectoryLister.h"
+#include "core/files/DirectoryLister.h"
 #include "support/HostHarness.h"
 
 #include <r13_abi.h>

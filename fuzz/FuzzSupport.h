@@ -3,7 +3,7 @@
 // crash), the shape every parser error must have, the split of one input into two files,
 // and an in-memory file for the readers that take a path.
 
-#include "core/SymbolTable.h"
+#include "core/resources/SymbolTable.h"
 
 #include <QByteArray>
 #include <QRegularExpression>

@@ -4,7 +4,7 @@
 
 #include "FuzzSupport.h"
 
-#include "core/DialogDescription.h"
+#include "core/resources/DialogDescription.h"
 
 #include <QSet>
 

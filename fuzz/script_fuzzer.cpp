@@ -3,8 +3,8 @@
 
 #include "FuzzSupport.h"
 
-#include "core/Script.h"
-#include "core/ScriptGrammar.h"
+#include "core/script/Script.h"
+#include "core/script/ScriptGrammar.h"
 
 using r13::Script;
 using r13::ScriptLine;

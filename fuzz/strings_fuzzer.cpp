@@ -6,8 +6,8 @@
 
 #include "FuzzSupport.h"
 
-#include "core/DialogTexts.h"
-#include "core/StringTable.h"
+#include "core/resources/DialogTexts.h"
+#include "core/resources/StringTable.h"
 
 #include <QSet>
 

@@ -2,7 +2,7 @@
 
 #include "FuzzSupport.h"
 
-#include "core/SymbolTable.h"
+#include "core/resources/SymbolTable.h"
 
 #include <QHash>
 #include <QRegularExpression>

@@ -1,6 +1,6 @@
 #include "desktop/ConsoleModel.h"
 
-#include "core/Console.h"
+#include "core/console/Console.h"
 
 #include <QTimer>
 

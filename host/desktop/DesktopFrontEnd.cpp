@@ -1,7 +1,7 @@
 #include "desktop/DesktopFrontEnd.h"
 
-#include "core/FileOps.h"
-#include "core/Host.h"
+#include "core/files/FileOps.h"
+#include "core/host/Host.h"
 #include "desktop/BoxIcon.h"
 #include "desktop/DesktopOpener.h"
 #include "desktop/DialogWindow.h"

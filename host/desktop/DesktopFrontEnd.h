@@ -3,7 +3,7 @@
 // window, boxes are modal over the dialog that asked, documents go to the desktop's own
 // opener, and user areas paint real pixels.
 
-#include "core/FrontEnd.h"
+#include "core/host/FrontEnd.h"
 #include "desktop/DesktopOpener.h"
 #include "desktop/DialogPlacement.h"
 #include "desktop/StaleInput.h"

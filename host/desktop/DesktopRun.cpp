@@ -1,9 +1,9 @@
 #include "desktop/DesktopRun.h"
 
-#include "core/Host.h"
-#include "core/ProcessEnd.h"
-#include "core/Restart.h"
-#include "core/ScriptRunner.h"
+#include "core/console/ProcessEnd.h"
+#include "core/host/Host.h"
+#include "core/script/Restart.h"
+#include "core/script/ScriptRunner.h"
 #include "desktop/DesktopFrontEnd.h"
 #include "desktop/DesktopTranslations.h"
 #include "desktop/MainWindow.h"

@@ -2,9 +2,9 @@
 // The desktop front-end's run: the host's window, the modules' dialogs in windows of their
 // own, a script run step by step from the event loop, and the restart.
 
-#include "core/HostOptions.h"
-#include "core/ImageDecoder.h"
-#include "core/Script.h"
+#include "core/common/ImageDecoder.h"
+#include "core/script/Script.h"
+#include "core/startup/HostOptions.h"
 
 #include <optional>
 

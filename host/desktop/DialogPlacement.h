@@ -4,7 +4,7 @@
 // and always within the available area of a screen, at any scale factor, so that no part of
 // it (its button row) is out of reach.
 
-#include "core/PreferencesFile.h"
+#include "core/files/PreferencesFile.h"
 
 #include <QMargins>
 #include <QRect>

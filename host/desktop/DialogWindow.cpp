@@ -1,6 +1,6 @@
 #include "desktop/DialogWindow.h"
 
-#include "core/Host.h"
+#include "core/host/Host.h"
 #include "desktop/DialogPlacement.h"
 #include "desktop/ElidingRowDelegate.h"
 #include "desktop/GadgetLoader.h"

@@ -5,8 +5,8 @@
 // window's close control asks the dialog first. The core's DialogModel stays the one
 // record of the dialog's state; the window shows it.
 
-#include "core/DialogDescription.h"
-#include "core/MenuModel.h"
+#include "core/dialogs/MenuModel.h"
+#include "core/resources/DialogDescription.h"
 
 #include <QRect>
 #include <QWidget>

@@ -1,7 +1,7 @@
 #include "desktop/GadgetLoader.h"
 
-#include "core/DialogModel.h"
-#include "core/Host.h"
+#include "core/dialogs/DialogModel.h"
+#include "core/host/Host.h"
 #include "desktop/UserAreaWidget.h"
 
 #include <QListView>

@@ -5,7 +5,7 @@
 // every other widget is made by Qt's own loader. The description's texts of the host's
 // language go on the widgets once they are built.
 
-#include "core/DialogDescription.h"
+#include "core/resources/DialogDescription.h"
 
 #include <QUiLoader>
 

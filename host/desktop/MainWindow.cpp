@@ -1,6 +1,6 @@
 #include "desktop/MainWindow.h"
 
-#include "core/Host.h"
+#include "core/host/Host.h"
 #include "desktop/ConsoleLineCut.h"
 #include "desktop/ConsoleModel.h"
 #include "desktop/ElidingRowDelegate.h"

@@ -3,7 +3,7 @@
 // every line the host and its modules printed (the load report first), Help, and the status
 // line, which shows each command's help and what a long call into a module has done so far.
 
-#include "core/BusyClock.h"
+#include "core/console/BusyClock.h"
 
 #include <QLocale>
 #include <QMainWindow>

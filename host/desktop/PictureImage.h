@@ -2,7 +2,7 @@
 // A core Picture seen as a QImage, without copying its pixels: the image is valid only while
 // the picture lives and is not changed. Copy it (QPixmap::fromImage, QImage::copy) to keep it.
 
-#include "core/Picture.h"
+#include "core/common/Picture.h"
 
 #include <QIcon>
 #include <QImage>

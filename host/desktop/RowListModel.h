@@ -5,7 +5,7 @@
 // and refilling a whole list costs one reset, not a signal per row. The rows are shared
 // with the dialog's model, which copies them only if it changes them while shown.
 
-#include "core/ListViewModel.h"
+#include "core/dialogs/ListViewModel.h"
 
 #include <QAbstractListModel>
 

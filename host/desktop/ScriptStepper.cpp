@@ -1,7 +1,7 @@
 #include "desktop/ScriptStepper.h"
 
-#include "core/Console.h"
-#include "core/Host.h"
+#include "core/console/Console.h"
+#include "core/host/Host.h"
 
 #include <QCoreApplication>
 #include <QTimer>

@@ -3,8 +3,8 @@
 // windows are laid out and painted between the lines and a screenshot shows what a user
 // would see. The loop ends with the script.
 
-#include "core/Script.h"
-#include "core/ScriptRunner.h"
+#include "core/script/Script.h"
+#include "core/script/ScriptRunner.h"
 
 #include <QObject>
 

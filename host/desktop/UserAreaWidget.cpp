@@ -1,6 +1,6 @@
 #include "desktop/UserAreaWidget.h"
 
-#include "core/Host.h"
+#include "core/host/Host.h"
 #include "desktop/PictureImage.h"
 
 #include <QImage>

@@ -2,7 +2,7 @@
 // A user-area gadget on the desktop: every paint and every resize goes to the plug-in's
 // draw callback, and the bitmaps it draws during that callback land on this widget.
 
-#include "core/Picture.h"
+#include "core/common/Picture.h"
 
 #include <QWidget>
 

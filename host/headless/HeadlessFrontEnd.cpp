@@ -1,7 +1,7 @@
 #include "headless/HeadlessFrontEnd.h"
 
-#include "core/FileOps.h"
-#include "core/Host.h"
+#include "core/files/FileOps.h"
+#include "core/host/Host.h"
 
 namespace r13 {
 

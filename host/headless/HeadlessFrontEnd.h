@@ -4,7 +4,7 @@
 // recorded, and user areas are drawn once at their layout size so their drawing calls
 // can be checked.
 
-#include "core/FrontEnd.h"
+#include "core/host/FrontEnd.h"
 
 namespace r13 {
 

@@ -1,9 +1,9 @@
 #include "headless/HeadlessRun.h"
 
-#include "core/Host.h"
-#include "core/ProcessEnd.h"
-#include "core/Restart.h"
-#include "core/ScriptRunner.h"
+#include "core/console/ProcessEnd.h"
+#include "core/host/Host.h"
+#include "core/script/Restart.h"
+#include "core/script/ScriptRunner.h"
 #include "headless/HeadlessFrontEnd.h"
 
 #include <cstdio>

@@ -2,9 +2,9 @@
 // A whole headless run: load every module, run the script if there is one, end every
 // module, and restart in place when asked to.
 
-#include "core/HostOptions.h"
-#include "core/ImageDecoder.h"
-#include "core/Script.h"
+#include "core/common/ImageDecoder.h"
+#include "core/script/Script.h"
+#include "core/startup/HostOptions.h"
 
 #include <optional>
 

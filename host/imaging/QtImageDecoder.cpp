@@ -1,6 +1,6 @@
 #include "imaging/QtImageDecoder.h"
 
-#include "core/FileOps.h"
+#include "core/files/FileOps.h"
 
 #include "r13_abi.h"
 

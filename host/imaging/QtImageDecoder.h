@@ -3,7 +3,7 @@
 // the installed image-format plug-ins, TIFF among them, but not TGA), the format found from
 // the content.
 
-#include "core/ImageDecoder.h"
+#include "core/common/ImageDecoder.h"
 
 #include <QtGlobal>
 

@@ -3,7 +3,7 @@
 
 #include "desktop/DesktopHarness.h"
 
-#include "core/FileOps.h"
+#include "core/files/FileOps.h"
 
 #include <QRegularExpression>
 #include <QStatusBar>

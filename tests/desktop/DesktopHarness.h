@@ -3,7 +3,7 @@
 // host's window and the dialog's window exist and are shown (off screen), so tests click
 // the real buttons, rows and menu entries and read real pixels.
 
-#include "core/Host.h"
+#include "core/host/Host.h"
 #include "desktop/DesktopFrontEnd.h"
 #include "desktop/DesktopTranslations.h"
 #include "desktop/DialogWindow.h"

@@ -4,7 +4,7 @@
 #include "desktop/DesktopHarness.h"
 #include "varnel/VarnelFixture.h"
 
-#include "core/FileOps.h"
+#include "core/files/FileOps.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>

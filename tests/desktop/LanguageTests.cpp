@@ -6,8 +6,8 @@
 #include "desktop/DesktopHarness.h"
 #include "varnel/VarnelFixture.h"
 
-#include "core/DialogTexts.h"
-#include "core/FileOps.h"
+#include "core/files/FileOps.h"
+#include "core/resources/DialogTexts.h"
 
 #include <QAbstractButton>
 #include <QFile>

@@ -7,7 +7,7 @@
 #include "desktop/DesktopTranslations.h"
 #include "varnel/VarnelFixture.h"
 
-#include "core/DialogTexts.h"
+#include "core/resources/DialogTexts.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 // A quiet start: r13host prints its own lines and the modules' lines, and none of Qt's
 // platform chatter, which tells a user nothing they could act on.
 
-#include "core/QtNoiseFilter.h"
+#include "core/console/QtNoiseFilter.h"
 #include "support/HostRun.h"
 #include "support/TestTree.h"
 

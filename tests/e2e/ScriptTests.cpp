@@ -2,7 +2,7 @@
 
 #include "support/HostRun.h"
 
-#include "core/FileOps.h"
+#include "core/files/FileOps.h"
 
 #include <gtest/gtest.h>
 

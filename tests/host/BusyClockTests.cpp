@@ -1,6 +1,6 @@
 // The clock of a call into a module, on its own: what the progress it shows counts.
 
-#include "core/BusyClock.h"
+#include "core/console/BusyClock.h"
 #include "headless/HeadlessFrontEnd.h"
 
 #include <gtest/gtest.h>

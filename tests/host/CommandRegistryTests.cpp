@@ -1,9 +1,9 @@
 // The registry of the modules' commands, on its own: which registration it keeps, and what it
 // says of one it refuses.
 
-#include "core/CommandRegistry.h"
-#include "core/Console.h"
-#include "core/ModuleRecord.h"
+#include "core/modules/CommandRegistry.h"
+#include "core/console/Console.h"
+#include "core/modules/ModuleRecord.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // of strings would, and a refill's comparison of runs answers what comparing row by row
 // answers.
 
-#include "core/ListRows.h"
+#include "core/dialogs/ListRows.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 // The rows of a list-view gadget: item ids keep naming their rows through removals.
 
-#include "core/ListViewModel.h"
+#include "core/dialogs/ListViewModel.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Module discovery and loading through the real loader, on real module files.
 
-#include "core/ResourceSet.h"
+#include "core/resources/ResourceSet.h"
 #include "support/HostHarness.h"
 
 #include <gtest/gtest.h>

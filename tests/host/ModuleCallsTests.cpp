@@ -1,11 +1,11 @@
 // The guard of calls into modules, on its own: what it says when a call returns, and when
 // the outermost one does.
 
-#include "core/ModuleCalls.h"
-#include "core/BusyClock.h"
-#include "core/Console.h"
-#include "core/DirectoryLister.h"
-#include "core/RefusedRenames.h"
+#include "core/modules/ModuleCalls.h"
+#include "core/console/BusyClock.h"
+#include "core/console/Console.h"
+#include "core/files/DirectoryLister.h"
+#include "core/files/RefusedRenames.h"
 #include "headless/HeadlessFrontEnd.h"
 #include "support/TestTree.h"
 

@@ -1,6 +1,6 @@
 // r13host's command line.
 
-#include "core/HostOptions.h"
+#include "core/startup/HostOptions.h"
 
 #include <gtest/gtest.h>
 

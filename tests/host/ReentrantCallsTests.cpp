@@ -5,7 +5,7 @@
 // every walk of a freed container) nor keep a dialog open that was closed.
 
 #include "cases/ReentrantCases.h"
-#include "core/DialogRegistry.h"
+#include "core/dialogs/DialogRegistry.h"
 #include "support/HostHarness.h"
 #include "support/ReentrantModule.h"
 

@@ -1,10 +1,10 @@
 // The grammar of script actions against what documents it, the checks its rows make of a
 // script's words when it is read, and how select names a row by its text.
 
-#include "core/MenuNotation.h"
-#include "core/Script.h"
-#include "core/ScriptGrammar.h"
-#include "core/ScriptRunner.h"
+#include "core/script/MenuNotation.h"
+#include "core/script/Script.h"
+#include "core/script/ScriptGrammar.h"
+#include "core/script/ScriptRunner.h"
 #include "support/HostHarness.h"
 
 #include <gtest/gtest.h>

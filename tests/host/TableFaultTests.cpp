@@ -4,7 +4,7 @@
 // that reports the fault, and that no sink was called. A table entry without a row fails
 // the test, so a new entry cannot be added without stating its answer.
 
-#include "core/HostTable.h"
+#include "core/host/HostTable.h"
 #include "support/HostHarness.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "core/Allocator.h"
+#include "core/modules/Allocator.h"
 
 #include <gtest/gtest.h>
 

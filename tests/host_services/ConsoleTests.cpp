@@ -1,4 +1,4 @@
-#include "core/Console.h"
+#include "core/console/Console.h"
 
 #include "QtPrinters.h"
 

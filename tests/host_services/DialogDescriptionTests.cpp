@@ -1,4 +1,4 @@
-#include "core/DialogDescription.h"
+#include "core/resources/DialogDescription.h"
 
 #include "QtPrinters.h"
 

@@ -2,9 +2,9 @@
 // of a good file, every fault of a bad one by file, line and what, and how the texts of two
 // languages land on a dialog's description.
 
-#include "core/DialogTexts.h"
+#include "core/resources/DialogTexts.h"
 
-#include "core/DialogDescription.h"
+#include "core/resources/DialogDescription.h"
 
 #include "QtPrinters.h"
 

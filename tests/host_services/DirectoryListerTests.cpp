@@ -1,4 +1,4 @@
-#include "core/DirectoryLister.h"
+#include "core/files/DirectoryLister.h"
 
 #include "support/TestFolder.h"
 

@@ -1,4 +1,4 @@
-#include "core/FileOps.h"
+#include "core/files/FileOps.h"
 
 #include "support/TestFolder.h"
 

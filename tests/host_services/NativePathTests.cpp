@@ -1,4 +1,4 @@
-#include "core/NativePath.h"
+#include "core/common/NativePath.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "core/ResourceSet.h"
+#include "core/resources/ResourceSet.h"
 
-#include "core/FileOps.h"
+#include "core/files/FileOps.h"
 
 #include "support/TestFolder.h"
 

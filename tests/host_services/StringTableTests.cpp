@@ -1,4 +1,4 @@
-#include "core/StringTable.h"
+#include "core/resources/StringTable.h"
 
 #include "QtPrinters.h"
 

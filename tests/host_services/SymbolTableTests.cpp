@@ -1,4 +1,4 @@
-#include "core/SymbolTable.h"
+#include "core/resources/SymbolTable.h"
 
 #include "QtPrinters.h"
 

@@ -4,8 +4,8 @@
 
 #include "hostile/HostileSupport.h"
 
-#include "core/Console.h"
-#include "core/FileOps.h"
+#include "core/console/Console.h"
+#include "core/files/FileOps.h"
 #include "support/HostRun.h"
 #include "varnel/VarnelFixture.h"
 

@@ -5,8 +5,8 @@
 
 #include "hostile/HostileSupport.h"
 
-#include "core/DirectoryLister.h"
-#include "core/FollowedLinks.h"
+#include "core/files/DirectoryLister.h"
+#include "core/files/FollowedLinks.h"
 #include "support/HostRun.h"
 #include "varnel/VarnelFixture.h"
 

@@ -5,7 +5,7 @@
 
 #include "hostile/HostileSupport.h"
 
-#include "core/FileOps.h"
+#include "core/files/FileOps.h"
 #include "support/HostRun.h"
 
 #include <gtest/gtest.h>

@@ -5,9 +5,9 @@
 
 #include "hostile/HostileSupport.h"
 
-#include "core/Console.h"
-#include "core/FileOps.h"
-#include "core/Script.h"
+#include "core/console/Console.h"
+#include "core/files/FileOps.h"
+#include "core/script/Script.h"
 #include "support/HostHarness.h"
 #include "support/HostRun.h"
 #include "varnel/VarnelFixture.h"

@@ -7,7 +7,7 @@
 
 #include "hostile/HostileSupport.h"
 
-#include "core/FileOps.h"
+#include "core/files/FileOps.h"
 #include "varnel/VarnelFixture.h"
 
 #include <gtest/gtest.h>

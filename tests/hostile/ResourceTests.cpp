@@ -8,11 +8,11 @@
 
 #include "hostile/HostileSupport.h"
 
-#include "core/DialogDescription.h"
-#include "core/DialogTexts.h"
-#include "core/FileOps.h"
-#include "core/StringTable.h"
-#include "core/SymbolTable.h"
+#include "core/files/FileOps.h"
+#include "core/resources/DialogDescription.h"
+#include "core/resources/DialogTexts.h"
+#include "core/resources/StringTable.h"
+#include "core/resources/SymbolTable.h"
 #include "support/HostHarness.h"
 #include "support/HostRun.h"
 

@@ -10,8 +10,8 @@
 
 #include "varnel/VarnelFixture.h"
 
-#include "core/DialogDescription.h"
-#include "core/ResourceSet.h"
+#include "core/resources/DialogDescription.h"
+#include "core/resources/ResourceSet.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "property/CatalogueModel.h"
 
-#include "core/FileOps.h"
+#include "core/files/FileOps.h"
 
 namespace r13::test {
 

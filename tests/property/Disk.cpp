@@ -1,6 +1,6 @@
 #include "property/Disk.h"
 
-#include "core/DirectoryLister.h"
+#include "core/files/DirectoryLister.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // contents, by full path in the file system's bytes. The property test reads the disk
 // before and after a commit, and plays the commit on a copy to know what it should leave.
 
-#include "core/NativePath.h"
+#include "core/common/NativePath.h"
 
 #include <map>
 #include <set>

@@ -4,7 +4,7 @@
 // are not UTF-8 or lie outside the BMP, a plug-in file beside its own deactivated name,
 // files that are no plug-ins, and no two files with the same contents.
 
-#include "core/NativePath.h"
+#include "core/common/NativePath.h"
 
 #include <cstdint>
 #include <random>

@@ -3,8 +3,8 @@
 // with the desktop front-end, the host's window, the modules started and their commands in
 // the Plugins menu, the window shown.
 
-#include "core/Host.h"
-#include "core/HostOptions.h"
+#include "core/host/Host.h"
+#include "core/startup/HostOptions.h"
 #include "desktop/DesktopFrontEnd.h"
 #include "desktop/MainWindow.h"
 

@@ -2,8 +2,8 @@
 // The real host core with the headless front-end, in the test's own process, on a
 // TestTree. Tests may wrap table entries before start().
 
-#include "core/Host.h"
-#include "core/HostObserver.h"
+#include "core/console/HostObserver.h"
+#include "core/host/Host.h"
 #include "headless/HeadlessFrontEnd.h"
 #include "support/TestTree.h"
 

@@ -5,7 +5,7 @@
 // answers it printed for that row.
 
 #include "cases/ReentrantCases.h"
-#include "core/DialogRegistry.h"
+#include "core/dialogs/DialogRegistry.h"
 #include "support/TestTree.h"
 
 #include <QString>

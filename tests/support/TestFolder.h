@@ -5,7 +5,7 @@
 // the file-name encoding and folders without permissions, which Qt's removal cannot take
 // away.
 
-#include "core/NativePath.h"
+#include "core/common/NativePath.h"
 
 #include <string>
 

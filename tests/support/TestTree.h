@@ -2,7 +2,7 @@
 // A plug-in tree in a fresh temporary folder: a start-up folder and a writable start-up
 // folder, each with its plugins root, and helpers to put modules and files into them.
 
-#include "core/NativePath.h"
+#include "core/common/NativePath.h"
 #include "support/TestFolder.h"
 
 #include <string>

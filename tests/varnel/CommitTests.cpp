@@ -3,7 +3,7 @@
 #include "cases/VarnelCases.h"
 #include "varnel/VarnelFixture.h"
 
-#include "core/FileOps.h"
+#include "core/files/FileOps.h"
 
 #include <gtest/gtest.h>
 

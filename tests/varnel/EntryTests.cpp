@@ -5,7 +5,7 @@
 
 #include "varnel/VarnelFixture.h"
 
-#include "core/ResourceSet.h"
+#include "core/resources/ResourceSet.h"
 
 #include <gtest/gtest.h>
 

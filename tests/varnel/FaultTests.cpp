@@ -5,7 +5,7 @@
 
 #include "varnel/VarnelFixture.h"
 
-#include "core/FileOps.h"
+#include "core/files/FileOps.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "support/HostRun.h"
 #include "varnel/VarnelFixture.h"
 
-#include "core/DialogTexts.h"
+#include "core/resources/DialogTexts.h"
 
 #include <gtest/gtest.h>
 

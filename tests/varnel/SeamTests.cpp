@@ -9,7 +9,7 @@
 
 #include "varnel/VarnelFixture.h"
 
-#include "core/FileOps.h"
+#include "core/files/FileOps.h"
 #include "imaging/QtImageDecoder.h"
 
 #include <gtest/gtest.h>

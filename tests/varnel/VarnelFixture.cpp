@@ -1,7 +1,7 @@
 #include "varnel/VarnelFixture.h"
 
-#include "core/StringTable.h"
-#include "core/SymbolTable.h"
+#include "core/resources/StringTable.h"
+#include "core/resources/SymbolTable.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 // of a given size, as the window's own layout places them. Nothing is clicked here; the
 // twin only measures.
 
-#include "core/Host.h"
-#include "core/NativePath.h"
+#include "core/common/NativePath.h"
+#include "core/host/Host.h"
 #include "desktop/DesktopFrontEnd.h"
 #include "desktop/DesktopTranslations.h"
 
