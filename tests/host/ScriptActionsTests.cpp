@@ -6,62 +6,28 @@
 #include "core/script/ScriptGrammar.h"
 #include "core/script/ScriptRunner.h"
 #include "support/HostHarness.h"
+#include "support/ProjectDocs.h"
 
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <QStringList>
 
 namespace r13::test {
 namespace {
 
-QStringList linesOf(const QString& relativePath)
-{
-    QFile file(QStringLiteral(R13_SOURCE_DIR "/") + relativePath);
-    if (!file.open(QIODevice::ReadOnly)) {
-        ADD_FAILURE() << "cannot read " << relativePath.toStdString();
-        return {};
-    }
-    return QString::fromUtf8(file.readAll()).split(u'\n');
-}
-
-// The lines of the part of a Markdown file that starts at `heading`, up to the next
-// heading of the same level.
-QStringList section(const QStringList& lines, const QString& heading)
-{
-    const qsizetype start = lines.indexOf(heading);
-    if (start < 0)
-        return {};
-    const QString level = heading.section(u' ', 0, 0) + u' ';
-    QStringList part;
-    for (qsizetype i = start + 1; i < lines.size() && !lines[i].startsWith(level); ++i)
-        part << lines[i];
-    return part;
-}
-
-// The first column of the section's first table: each row's code, with Markdown's "\|"
+// The first column of the section's first table: each row's one code, with Markdown's "\|"
 // read as "|".
 QStringList firstColumn(const QStringList& part)
 {
-    QStringList cells;
-    bool inTable = false;
-    for (const QString& line : part) {
-        if (!line.startsWith(u'|')) {
-            if (inTable)
-                break;
+    QStringList codes;
+    for (const QString& cell : firstTableColumn(part)) {
+        if (cell.size() < 2 || !cell.startsWith(u'`') || !cell.endsWith(u'`')) {
+            ADD_FAILURE() << "a row whose first cell is not one code: " << cell.toStdString();
             continue;
         }
-        inTable = true;
-        if (!line.startsWith(QLatin1String("| `")))
-            continue; // the header and its rule
-        const qsizetype end = line.indexOf(QLatin1String("` |"));
-        if (end < 0) {
-            ADD_FAILURE() << "a row whose first cell is not one code: " << line.toStdString();
-            continue;
-        }
-        cells << line.mid(3, end - 3).replace(QLatin1String("\\|"), QLatin1String("|"));
+        codes << cell.mid(1, cell.size() - 2).replace(QLatin1String("\\|"), QLatin1String("|"));
     }
-    return cells;
+    return codes;
 }
 
 TEST(ScriptActions, TheHostDocumentListsEveryActionInTheTablesOrder)
@@ -73,8 +39,8 @@ TEST(ScriptActions, TheHostDocumentListsEveryActionInTheTablesOrder)
         EXPECT_TRUE(usage == name || usage.startsWith(name + u' ')) << row.usage;
         usages << usage;
     }
-    const QStringList documented =
-        firstColumn(section(linesOf(QStringLiteral("docs/host.md")), QStringLiteral("## Scripts")));
+    const QStringList documented = firstColumn(markdownSection(
+        projectFileLines(QStringLiteral("docs/host.md")), QStringLiteral("## Scripts")));
     EXPECT_FALSE(documented.isEmpty()) << "docs/host.md has no table of actions under Scripts";
     EXPECT_EQ(documented.join(u'\n').toStdString(), usages.join(u'\n').toStdString());
 }
@@ -83,8 +49,8 @@ TEST(ScriptActions, TheHostDocumentListsEveryActionInTheTablesOrder)
 // table accepts.
 TEST(ScriptActions, TheReadmesExampleScriptIsOneTheHostReads)
 {
-    const QStringList part =
-        section(linesOf(QStringLiteral("README.md")), QStringLiteral("## Scripts"));
+    const QStringList part = markdownSection(projectFileLines(QStringLiteral("README.md")),
+                                             QStringLiteral("## Scripts"));
     const qsizetype start = part.indexOf(QStringLiteral("```text"));
     ASSERT_GE(start, 0) << "the README's Scripts part has no example";
     const qsizetype end = part.indexOf(QStringLiteral("```"), start + 1);

@@ -6,6 +6,7 @@
 
 #include "core/host/HostTable.h"
 #include "support/HostHarness.h"
+#include "support/ProjectDocs.h"
 
 #include <gtest/gtest.h>
 
@@ -405,6 +406,25 @@ TEST(TableFaults, EveryEntryOfTheTableHasARow)
     EXPECT_EQ(rows.size(), entries.size()) << "rows and entries of the table";
     EXPECT_EQ(rows, entries) << "each entry of the table has exactly one row here, stating its "
                                 "answer to a fault as docs/abi.md does";
+}
+
+// docs/abi.md's table of answers names every entry once, so an entry added to the table and
+// to its rows here cannot go undocumented.
+TEST(TableFaults, TheAbiDocumentGivesEveryEntryItsAnswer)
+{
+    const QStringList cells = firstTableColumn(markdownSection(
+        projectFileLines(QStringLiteral("docs/abi.md")), QStringLiteral("## Answers to a fault")));
+    ASSERT_FALSE(cells.isEmpty()) << "docs/abi.md has no table under \"Answers to a fault\"";
+    std::vector<std::string> documented;
+    for (const QString& cell : cells)
+        for (const QString& name : cell.split(QLatin1String(", ")))
+            documented.push_back(QString(name).remove(u'`').toStdString());
+    std::vector<std::string> entries;
+    for (const Row& row : kRows)
+        entries.push_back(row.entry);
+    std::sort(documented.begin(), documented.end());
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(documented, entries) << "each entry once in docs/abi.md's table of answers";
 }
 
 TEST(TableFaults, EachEntryAnswersAFaultWithItsDocumentedFailureValue)

@@ -1,0 +1,54 @@
+#include "support/ProjectDocs.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+namespace r13::test {
+
+QStringList projectFileLines(const QString& relativePath)
+{
+    QFile file(QStringLiteral(R13_SOURCE_DIR "/") + relativePath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ADD_FAILURE() << "cannot read " << relativePath.toStdString();
+        return {};
+    }
+    return QString::fromUtf8(file.readAll()).split(u'\n');
+}
+
+QStringList markdownSection(const QStringList& lines, const QString& heading)
+{
+    const qsizetype start = lines.indexOf(heading);
+    if (start < 0)
+        return {};
+    const QString level = heading.section(u' ', 0, 0) + u' ';
+    QStringList part;
+    for (qsizetype i = start + 1; i < lines.size() && !lines[i].startsWith(level); ++i)
+        part << lines[i];
+    return part;
+}
+
+QStringList firstTableColumn(const QStringList& part)
+{
+    QStringList cells;
+    bool inTable = false;
+    int row = 0;
+    for (const QString& line : part) {
+        if (!line.startsWith(u'|')) {
+            if (inTable)
+                break;
+            continue;
+        }
+        inTable = true;
+        if (row++ < 2)
+            continue; // the header and its rule
+        // A cell ends at the first '|' that Markdown does not read as "\|".
+        qsizetype end = 1;
+        while (end < line.size() && !(line[end] == u'|' && line[end - 1] != u'\\'))
+            ++end;
+        cells << line.mid(1, end - 1).trimmed();
+    }
+    return cells;
+}
+
+} // namespace r13::test
