@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -406,6 +407,20 @@ TEST(TableFaults, EveryEntryOfTheTableHasARow)
     EXPECT_EQ(rows.size(), entries.size()) << "rows and entries of the table";
     EXPECT_EQ(rows, entries) << "each entry of the table has exactly one row here, stating its "
                                 "answer to a fault as docs/abi.md does";
+}
+
+// An entry the host does not register stays null, and a module calling it crashes; the rows
+// above would only find it by crashing too.
+TEST(TableFaults, TheHostFillsEveryEntryOfTheTable)
+{
+    TestTree tree;
+    HostHarness harness(tree, {}, "en", false);
+    const R13HostTable& table = harness.table();
+    for (const Row& row : kRows) {
+        void (*entry)() = nullptr;
+        std::memcpy(&entry, reinterpret_cast<const char*>(&table) + row.offset, sizeof entry);
+        EXPECT_NE(entry, nullptr) << row.entry << " is left null";
+    }
 }
 
 // docs/abi.md's table of answers names every entry once, so an entry added to the table and
