@@ -123,6 +123,11 @@ void ScriptHost::queueAnswer(bool yes)
     host_.boxes().scriptedAnswers().push_back(yes);
 }
 
+void ScriptHost::print(const QString& line)
+{
+    host_.console().print(line);
+}
+
 bool ScriptHost::consolePrinted(const QString& line) const
 {
     return host_.console().printed(line);

@@ -49,6 +49,7 @@ public:
     void restart();
 
     void queueAnswer(bool yes);
+    void print(const QString& line);
     bool consolePrinted(const QString& line) const;
     QString lastBoxText() const;
 
