@@ -295,7 +295,7 @@ void ListViewModel::unselectRows(size_t first, size_t end)
 }
 
 // Each selected id's row comes from the position lookup: a selection is often a block of
-// many rows, and testing every row's id against the set searched the set once per row.
+// many rows, and testing every row's id against the set would search the set once per row.
 std::vector<int32_t> ListViewModel::selectionInRowOrder() const
 {
     const ListRowsPrefix shown = rows();
