@@ -48,8 +48,8 @@ bool sameItems(const std::vector<MenuItem>& a, const std::vector<MenuItem>& b)
 // A dialog window, not a plain one: only a dialog is a transient of the host's window for the
 // window manager (WM_TRANSIENT_FOR on X11), so the manager keeps it, and the boxes that are
 // transients of it, above the host's window whatever the user clicks. A plain window is a
-// stranger to the host's window: a click on the host raised the host over the dialog and its
-// box while the box still blocked the host's input, and the host looked frozen. The dialog
+// stranger to the host's window: a click on the host would raise the host over the dialog and
+// its box while the box still blocks the host's input, and the host would look frozen. The dialog
 // keeps a plain window's controls.
 constexpr Qt::WindowFlags dialogWindowFlags =
     Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
@@ -117,12 +117,12 @@ DialogWindow::DialogWindow(Host& host, DialogModel& dialog, QWidget* hostWindow,
     const QIcon icon = iconOf(host.commands().icon(dialog.pluginId));
     setWindowIcon(icon.isNull() ? QApplication::windowIcon() : icon);
     // A transient of the host's group, not of the host's window: the window manager keeps the
-    // dialog above every window of the host, but minimising the dialog no longer minimises
-    // the host's window with it (a manager minimises a transient's parent along with it, and
-    // without a task bar the host could not be brought back). ICCCM names the group as the
-    // screen's root window in WM_TRANSIENT_FOR; left without a transient parent, Qt names its
-    // own hidden leader window there instead, which no manager knows as a window of the
-    // group, and a click on the host's window raised it above the dialog.
+    // dialog above every window of the host, and minimising the dialog leaves the host's
+    // window as it is (a manager minimises a transient's parent along with it, and without a
+    // task bar the host could not be brought back). ICCCM names the group as the screen's root
+    // window in WM_TRANSIENT_FOR; left without a transient parent, Qt names its own hidden
+    // leader window there instead, which no manager knows as a window of the group, and a
+    // click on the host's window would raise it above the dialog.
     winId();
     if (QWindow* handle = windowHandle())
         handle->setTransientParent(groupWindow_ = transientForGroup(*handle));

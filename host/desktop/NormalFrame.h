@@ -1,7 +1,7 @@
 #pragma once
 // The frame a window manager draws around a window in its normal state, kept while the window
 // is maximised: a maximised window's frame is another (openbox drops its border), and a normal
-// place worked out from that frame stood a pixel off, each time the window was closed
+// place worked out from that frame would stand a pixel off each time the window is closed
 // maximised and opened again.
 
 #include <QMargins>

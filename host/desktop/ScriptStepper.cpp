@@ -25,23 +25,13 @@ void ScriptStepper::start(int position)
 void ScriptStepper::step()
 {
     status_ = runner_.step();
-    switch (status_) {
-    case ScriptRunner::Status::Running:
+    if (status_ == ScriptRunner::Status::Running) {
         QTimer::singleShot(0, this, &ScriptStepper::step);
         return;
-    case ScriptRunner::Status::Failed:
-        host_.console().print(
-            QStringLiteral("r13host: script failed at %1").arg(runner_.failure()));
-        exitStatus_ = 1;
-        break;
-    case ScriptRunner::Status::Restart:
-        resumeAt_ = runner_.nextLine();
-        break;
-    case ScriptRunner::Status::Passed:
-    case ScriptRunner::Status::Quit:
-    case ScriptRunner::Status::Ended: // the run says why
-        break;
     }
+    const ScriptRunner::Ending ending = runner_.end(status_);
+    exitStatus_ = ending.exitStatus;
+    resumeAt_ = ending.resumeAt;
     host_.boxes().setScriptActive(false);
     QCoreApplication::exit(exitStatus_);
 }

@@ -24,18 +24,9 @@ int runHeadless(const HostOptions& options, std::optional<Script> script, ImageD
         ScriptRunner runner(host, std::move(*script),
                             [](const QString& line) { writeLine(stdout, line); });
         runner.startAt(takeScriptResumePosition());
-        switch (runner.runToEnd()) {
-        case ScriptRunner::Status::Failed:
-            host.console().print(
-                QStringLiteral("r13host: script failed at %1").arg(runner.failure()));
-            exitStatus = 1;
-            break;
-        case ScriptRunner::Status::Restart:
-            resumeAt = runner.nextLine();
-            break;
-        default:
-            break;
-        }
+        const ScriptRunner::Ending ending = runner.end(runner.runToEnd());
+        exitStatus = ending.exitStatus;
+        resumeAt = ending.resumeAt;
     }
     if (ProcessEnd::requested())
         host.console().print(QString::fromLatin1(ProcessEnd::reason()));

@@ -61,4 +61,12 @@ String GeLoadString(LONG id);
 /* Frees `resource`; the SDK calls it after PluginEnd. */
 void FreeResource();
 
+/* The answer to a host message of a plug-in whose one message to act on is
+ * PLUGINMESSAGE_LOAD_RESOURCES, for its PluginMessage to return: TRUE for
+ * PLUGINMESSAGE_NONE; at PLUGINMESSAGE_LOAD_RESOURCES, `resource` loaded from the plug-in
+ * folder (GeResource::Init) and TRUE, or, when the set could not be loaded, the console
+ * line "<consoleName>: failed to load resource file." and FALSE; FALSE for any other
+ * message. */
+Bool HandleResourceMessage(LONG id, const char* consoleName);
+
 #endif

@@ -2,6 +2,7 @@
 
 #include "sdk_general.h"
 #include "sdk_internal.h"
+#include "sdk_main.h"
 
 using sdk_detail::HostFn;
 
@@ -63,4 +64,20 @@ String GeLoadString(LONG id)
 void FreeResource()
 {
     resource.Free();
+}
+
+Bool HandleResourceMessage(LONG id, const char* consoleName)
+{
+    switch (id) {
+    case PLUGINMESSAGE_NONE:
+        return TRUE;
+    case PLUGINMESSAGE_LOAD_RESOURCES:
+        if (!resource.Init()) {
+            GePrint(String(consoleName) + ": failed to load resource file.");
+            return FALSE;
+        }
+        return TRUE;
+    default:
+        return FALSE;
+    }
 }

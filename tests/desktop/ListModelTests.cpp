@@ -163,7 +163,8 @@ TEST(DesktopListModel, TheCurrentRowFollowsItsIdElseKeepsItsPlace)
         DialogModel* dialog = desktop.host().dialogs().top();
         ListViewModel* rows = dialog->listView(IDC_ACTIVE_LIST);
         ASSERT_NE(rows, nullptr);
-        rows->clear();
+        for (const int32_t id : rows->ids())
+            rows->removeItem(id);
         for (int32_t id = 100; id < 105; ++id)
             rows->setItem(id, QStringLiteral("folder %1").arg(id));
         rows->markChanged();

@@ -5,8 +5,10 @@
 // with Qt's own translations.
 
 #include "desktop/DesktopTranslations.h"
+#include "support/TestFolder.h"
 #include "varnel/VarnelFixture.h"
 
+#include "core/files/FileOps.h"
 #include "core/resources/DialogTexts.h"
 
 #include <QCoreApplication>
@@ -16,7 +18,6 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QTextLayout>
 #include <QTextOption>
 #include <QXmlStreamReader>
@@ -110,8 +111,9 @@ TEST(HostTranslations, EveryTextOfTheSourcesIsTranslatedInEveryLanguage)
         }
 
         // lupdate over the sources, on a copy, finds exactly the texts the file holds.
-        QTemporaryDir dir;
-        ASSERT_TRUE(dir.isValid());
+        TestFolder temporary;
+        ASSERT_TRUE(temporary.valid());
+        const QDir dir(pathToText(temporary.path()));
         const QString copy = dir.filePath(name);
         ASSERT_TRUE(QFile::copy(source, copy));
         QProcess lupdate;

@@ -8,8 +8,10 @@
 // links to them, the quick start first, the keyboard section, and the pictures of the real
 // dialog that scripts/manual-pictures.sh takes.
 
+#include "support/TestFolder.h"
 #include "varnel/VarnelFixture.h"
 
+#include "core/files/FileOps.h"
 #include "core/resources/DialogDescription.h"
 #include "core/resources/ResourceSet.h"
 
@@ -24,7 +26,6 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -625,8 +626,9 @@ SourceBlocks sourceBlocks(const QString& markdown)
 // pages looked at.
 int expectRowsAndCodeWhole(const QString& markdown, const QString& pdf)
 {
-    QTemporaryDir folder;
-    EXPECT_TRUE(folder.isValid());
+    TestFolder temporary;
+    EXPECT_TRUE(temporary.valid());
+    const QDir folder(pathToText(temporary.path()));
     const std::vector<PagePicture> pages = pagePictures(pdf, folder.path());
     EXPECT_FALSE(pages.empty()) << "no page rendered";
     const SourceBlocks source = sourceBlocks(markdown);
@@ -1092,8 +1094,9 @@ TEST(VarnelManualPictures, TheScriptsTakeEveryPictureTheManualShowsAtItsSize)
 
 TEST(VarnelManualBuilder, PrintsMarkdownAsAPdfTitledByItsFirstHeading)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
+    TestFolder temporary;
+    ASSERT_TRUE(temporary.valid());
+    const QDir dir(pathToText(temporary.path()));
     QByteArray markdown = "# Builder Check\n\nText before the sections.\n";
     for (int section = 1; section <= 12; ++section) {
         markdown += "\n## Section " + QByteArray::number(section) + "\n\n";
@@ -1127,8 +1130,9 @@ TEST(VarnelManualBuilder, PrintsMarkdownAsAPdfTitledByItsFirstHeading)
 // text layer, and the contents right.
 TEST(VarnelManualBuilder, PrintsEachParagraphOnceAcrossPageBreaks)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
+    TestFolder temporary;
+    ASSERT_TRUE(temporary.valid());
+    const QDir dir(pathToText(temporary.path()));
     QImage picture(400, 300, QImage::Format_RGB32);
     picture.fill(Qt::darkCyan);
     ASSERT_TRUE(picture.save(dir.filePath(QStringLiteral("picture.png"))));
@@ -1173,8 +1177,9 @@ TEST(VarnelManualBuilder, PrintsEachParagraphOnceAcrossPageBreaks)
 // runs onto, and a cell's text starts at its row's top, level with its neighbour's first line.
 TEST(VarnelManualBuilder, KeepsShortTablesWholeAndRepeatsALongTablesHeading)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
+    TestFolder temporary;
+    ASSERT_TRUE(temporary.valid());
+    const QDir dir(pathToText(temporary.path()));
     QByteArray markdown = "# Table Check\n\nWhat this checks.\n";
     const auto filler = [](int section, int lines) {
         QByteArray text = "Filler of section " + QByteArray::number(section) + ".";
@@ -1255,8 +1260,9 @@ TEST(VarnelManualBuilder, KeepsShortTablesWholeAndRepeatsALongTablesHeading)
 // set smaller or, when even that is not enough, wrapped.
 TEST(VarnelManualBuilder, KeepsRowsAndCodeBlocksWholeAndCodeLinesWithinTheMargins)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
+    TestFolder temporary;
+    ASSERT_TRUE(temporary.valid());
+    const QDir dir(pathToText(temporary.path()));
     const auto filler = [](int number, int lines) {
         QByteArray text = "Filler " + QByteArray::number(number) + ".";
         for (int i = 0; i < lines; ++i)
@@ -1352,8 +1358,9 @@ TEST(VarnelManualBuilder, FailsClearlyAndWritesNothing)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        QTemporaryDir dir;
-        ASSERT_TRUE(dir.isValid());
+        TestFolder temporary;
+        ASSERT_TRUE(temporary.valid());
+        const QDir dir(pathToText(temporary.path()));
         ASSERT_TRUE(writeText(in(dir.path(), "manual.md"), "# Manual\n\nText.\n"));
         ASSERT_TRUE(writeText(in(dir.path(), "pictured.md"), "# Manual\n\n![missing](gone.png)\n"));
         ASSERT_TRUE(writeText(in(dir.path(), "old.pdf"), "the previous manual"));

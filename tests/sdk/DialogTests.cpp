@@ -380,8 +380,8 @@ r13_bool RefuseText(R13Container*, int32_t, const uint16_t*, int32_t)
 }
 
 // A container's one text waits on the SDK's side until a call needs it in the host. When the
-// host then refuses it, that call fails (it used to go on with a container lacking the text),
-// and the text stays waiting for the next call.
+// host then refuses it, that call fails rather than going on with a container lacking the
+// text, and the text stays waiting for the next call.
 TEST_F(SdkDialog, AKeptTextTheHostRefusesFailsTheCallThatNeedsIt)
 {
     auto& setString = harness.table().container_set_string;

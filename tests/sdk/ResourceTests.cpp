@@ -84,6 +84,48 @@ TEST_F(SdkResources, AFaultyResourceSetFailsWithOneConsoleLineNamingFileAndLine)
     }
 }
 
+// The answer a plug-in's PluginMessage hands on: the module-wide set loaded at
+// PLUGINMESSAGE_LOAD_RESOURCES, or, when there is none to load, the plug-in's own console
+// line after the host's and FALSE; no message else loads anything or prints.
+TEST_F(SdkResources, TheResourceMessageLoadsTheSetOrSaysWhyNot)
+{
+    struct Case {
+        const char* name;
+        bool written; // the plug-in folder holds its res/ (written once, before the first)
+        LONG id;
+        Bool expected;
+        const char* lastLine; // null: the message prints nothing
+        const char* loaded;   // GeLoadString(20040) after the message
+    } cases[] = {
+        {"no message, no set", false, PLUGINMESSAGE_NONE, TRUE, nullptr, ""},
+        {"load, no set", false, PLUGINMESSAGE_LOAD_RESOURCES, FALSE,
+         "Probe: failed to load resource file.", ""},
+        {"another message, no set", false, 4711, FALSE, nullptr, ""},
+        {"load", true, PLUGINMESSAGE_LOAD_RESOURCES, TRUE, nullptr, "Varnel"},
+        {"no message after the load", true, PLUGINMESSAGE_NONE, TRUE, nullptr, "Varnel"},
+        {"another message after the load", true, 4711, FALSE, nullptr, "Varnel"},
+    };
+    bool written = false;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.written && !written) {
+            WriteResources(kSymbols, kStrings);
+            written = true;
+        }
+        const int before = harness.lines().size();
+        EXPECT_EQ(HandleResourceMessage(c.id, "Probe"), c.expected);
+        const QStringList printed = harness.linesFrom(before);
+        if (c.lastLine) {
+            // The host's line, then the plug-in's.
+            ASSERT_EQ(printed.size(), 2) << printed.join('\n').toStdString();
+            EXPECT_EQ(printed[1], QString::fromUtf8(c.lastLine));
+        } else {
+            EXPECT_TRUE(printed.isEmpty()) << printed.join('\n').toStdString();
+        }
+        EXPECT_EQ(GeLoadString(20040), String(c.loaded));
+    }
+}
+
 TEST_F(SdkResources, BitmapsLoadARealTiffAndAnswerDocumentedErrorsOtherwise)
 {
     WriteTiff("banner.tif", 37, 23);

@@ -60,7 +60,7 @@ TestFolder::TestFolder()
 
 TestFolder::~TestFolder()
 {
-    if (path_.empty())
+    if (path_.empty() || kept_)
         return;
     const int parent = ::open(parentPath(path_).c_str(), kFolderFlags);
     if (parent < 0)

@@ -30,6 +30,9 @@ public:
     // Makes a symbolic link at `relative` to `target`, making its folders.
     bool makeLink(const NativePath& relative, const NativePath& target) const;
 
+    // Leaves the folder and what it holds in place at the end, to be looked at.
+    void keep() { kept_ = true; }
+
     static bool writeBytes(const NativePath& path, const std::string& contents);
     // The whole file, or "<missing>" when it cannot be read.
     static std::string readBytes(const NativePath& path);
@@ -38,6 +41,7 @@ public:
 
 private:
     NativePath path_;
+    bool kept_ = false;
 };
 
 } // namespace r13::test

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 
 #include <sys/stat.h>
@@ -98,6 +99,30 @@ TEST(TestFolder, EachFolderIsFreshAndEmpty)
     EXPECT_EQ(TestTree::files(first.path()), std::vector<NativePath>());
     ASSERT_TRUE(first.writeFile("file", "x"));
     EXPECT_EQ(TestTree::files(second.path()), std::vector<NativePath>());
+}
+
+// A folder kept, as a failed test keeps its own to be looked at, stays whole; one not kept
+// goes.
+TEST(TestFolder, AFolderKeptStaysWithItsContents)
+{
+    for (const bool kept : {false, true}) {
+        SCOPED_TRACE(kept ? "kept" : "not kept");
+        NativePath path;
+        {
+            TestFolder folder;
+            ASSERT_TRUE(folder.valid() && folder.writeFile("a/file", "x"));
+            path = folder.path();
+            if (kept)
+                folder.keep();
+        }
+        EXPECT_EQ(TestFolder::exists(path), kept);
+        EXPECT_EQ(TestFolder::readBytes(joinPath(path, "a/file")), kept ? "x" : "<missing>");
+        if (kept) {
+            TestFolder remover; // takes the kept folder away with it
+            ASSERT_TRUE(remover.valid());
+            ASSERT_EQ(::rename(path.c_str(), (remover / "kept").c_str()), 0);
+        }
+    }
 }
 
 // A plug-in tree is a test folder too: it goes with what a test locked in it.

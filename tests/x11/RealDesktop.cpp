@@ -43,10 +43,10 @@ bool RealDesktop::startDesktop(const QString& language, const std::function<bool
                                const QStringList& loadOnly)
 {
     language_ = language;
-    folder_ = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/r13-realx-XXXXXX");
+    folder_ = std::make_unique<TestFolder>();
     tree_ = folder() + "/tree";
     const QString twinTree = folder() + "/twin";
-    if (!folder_->isValid() || !copyStage(tree_) || !copyStage(twinTree))
+    if (!folder_->valid() || !copyStage(tree_) || !copyStage(twinTree))
         return false;
     if (prepare && !prepare())
         return false;
@@ -90,7 +90,7 @@ void RealDesktop::TearDown()
     if (folder_ && (HasFailure() || qEnvironmentVariableIsSet("R13_X11_KEEP"))) {
         if (HasFailure() && session_ && session_->started())
             screenshot("at-failure");
-        folder_->setAutoRemove(false);
+        folder_->keep();
         std::cerr << "The test's folder is kept: " << folder().toStdString() << '\n';
     }
     // The host first, while its display is there; then the twin's modules; then X.

@@ -6,14 +6,16 @@
 // When a test fails, its folder (screenshots, the host's console, the X logs) is kept and
 // named.
 
+#include "support/TestFolder.h"
 #include "x11/DesktopTwin.h"
 #include "x11/HostProcess.h"
 #include "x11/Wait.h"
 #include "x11/XSession.h"
 
+#include "core/files/FileOps.h"
+
 #include <QMessageBox>
 #include <QStringList>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -102,12 +104,12 @@ protected:
     bool stackedAbove(WindowId above, WindowId below) const;
 
 private:
-    QString folder() const { return folder_->path(); }
+    QString folder() const { return pathToText(folder_->path()); }
     bool openMenuByKeys(WindowId window, const QString& menuKey);
     // Varnel's dialog, once it is shown, active and in its place.
     WindowId dialogOpened();
 
-    std::unique_ptr<QTemporaryDir> folder_;
+    std::unique_ptr<TestFolder> folder_;
     QString tree_;
     QString language_;
     std::unique_ptr<XSession> session_;

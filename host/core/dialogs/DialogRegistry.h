@@ -57,9 +57,6 @@ public:
     void closeAll();
     void clear() { dialogs_.clear(); }
 
-    // Replaces the dialog's gadgets with those of a dialog description.
-    void applyLayout(DialogModel& dialog, std::shared_ptr<const DialogDescription> description,
-                     std::shared_ptr<const SymbolTable> symbols);
     // Lays the dialog out as the resources' description `id` says, with their symbols, and
     // shows the change if the dialog is open; false, told on the console, when the
     // description cannot be had.
@@ -99,6 +96,9 @@ public:
 
 private:
     void resetLayout(DialogModel& dialog);
+    // Replaces the dialog's gadgets with those of a dialog description.
+    void applyLayout(DialogModel& dialog, std::shared_ptr<const DialogDescription> description,
+                     std::shared_ptr<const SymbolTable> symbols);
 
     ModuleCalls& calls_;
     DialogDisplay& display_;

@@ -294,20 +294,8 @@ void ListViewModel::unselectRows(size_t first, size_t end)
     selected_.erase(kept, to);
 }
 
-void ListViewModel::clear()
-{
-    rows_ = std::make_shared<Rows>();
-    spare_.reset();
-    cut_ = 0;
-    reserveLater_ = 0;
-    reserveUnitsLater_ = 0;
-    densePositions_.clear();
-    sparsePositions_.clear();
-    selected_.clear();
-}
-
 // Each selected id's row comes from the position lookup: a selection is often a block of
-// many rows, and testing every row's id against the set searched the set once per row.
+// many rows, and testing every row's id against the set would search the set once per row.
 std::vector<int32_t> ListViewModel::selectionInRowOrder() const
 {
     const ListRowsPrefix shown = rows();

@@ -72,7 +72,6 @@ public:
     void reserveMore(size_t more, size_t units = 0);
     // Removes the row with that id (and its selection); false when there is none.
     bool removeItem(int32_t id);
-    void clear();
 
     // Selection, by item id: in ascending order, each id once.
     const std::vector<int32_t>& selectedIds() const { return selected_; }

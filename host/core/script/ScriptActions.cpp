@@ -93,8 +93,7 @@ bool runSelect(ScriptContext& context, const ScriptLine& line, QString* fault)
         }
         ids.insert(view->rows().id(static_cast<size_t>(row)));
     }
-    view->setSelectedIds(std::move(ids));
-    context.host.changed(*dialog);
+    context.host.select(*dialog, *view, ids);
     return true;
 }
 

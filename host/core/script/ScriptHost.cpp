@@ -93,8 +93,9 @@ void ScriptHost::send(DialogModel& dialog, int32_t id)
     host_.dialogs().sendCommand(dialog, id);
 }
 
-void ScriptHost::changed(DialogModel& dialog)
+void ScriptHost::select(DialogModel& dialog, ListViewModel& view, const std::set<int32_t>& ids)
 {
+    view.setSelectedIds(ids);
     host_.frontEnd().dialogChanged(dialog);
 }
 
@@ -121,6 +122,11 @@ void ScriptHost::restart()
 void ScriptHost::queueAnswer(bool yes)
 {
     host_.boxes().scriptedAnswers().push_back(yes);
+}
+
+void ScriptHost::print(const QString& line)
+{
+    host_.console().print(line);
 }
 
 bool ScriptHost::consolePrinted(const QString& line) const

@@ -1,7 +1,8 @@
 #pragma once
 // The host as a script's actions reach it: every call they make into the host goes through
 // here, so an action reads as what it does and a change to the host's own interface is met
-// in this one file.
+// in this one file. The dialogs it hands out an action reads in place (titles, gadgets,
+// menus, rows); what it changes in them, it changes through here.
 
 #include "core/common/Picture.h"
 
@@ -9,12 +10,14 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <set>
 #include <vector>
 
 namespace r13 {
 
 class Host;
 class DialogModel;
+class ListViewModel;
 struct RegisteredCommand;
 
 class ScriptHost {
@@ -41,14 +44,15 @@ public:
     const Picture& commandIcon(int32_t id);
     // A button pressed or a menu entry chosen.
     void send(DialogModel& dialog, int32_t id);
-    // The script changed what the dialog shows (a selection).
-    void changed(DialogModel& dialog);
+    // Selects these rows of a list view of the dialog, and shows it.
+    void select(DialogModel& dialog, ListViewModel& view, const std::set<int32_t>& ids);
     void close(DialogModel& dialog);
     bool resize(DialogModel& dialog, int width, int height, QString* fault);
     bool screenshot(const QString& file, QString* fault);
     void restart();
 
     void queueAnswer(bool yes);
+    void print(const QString& line);
     bool consolePrinted(const QString& line) const;
     QString lastBoxText() const;
 

@@ -54,6 +54,26 @@ ScriptRunner::Status ScriptRunner::runToEnd()
     return status;
 }
 
+ScriptRunner::Ending ScriptRunner::end(Status status)
+{
+    Ending ending;
+    switch (status) {
+    case Status::Failed:
+        host_.print(QStringLiteral("r13host: script failed at %1").arg(failure_));
+        ending.exitStatus = 1;
+        break;
+    case Status::Restart:
+        ending.resumeAt = next_;
+        break;
+    case Status::Running:
+    case Status::Passed:
+    case Status::Quit:
+    case Status::Ended: // the run says why
+        break;
+    }
+    return ending;
+}
+
 bool ScriptRunner::run(const ScriptLine& line, QString* fault)
 {
     const ScriptGrammarRow* row = findScriptAction(line.action);

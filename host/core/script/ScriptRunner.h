@@ -36,6 +36,15 @@ public:
     Status runToEnd();
     const QString& failure() const { return failure_; }
 
+    // How the process ends once a run stopped with `status` (any but Running): exit status
+    // 1 when the script failed, 0 otherwise, and the line a restarted host goes on at, -1
+    // when the run asked for no restart. A failure is told on the console first.
+    struct Ending {
+        int exitStatus = 0;
+        int resumeAt = -1;
+    };
+    Ending end(Status status);
+
 private:
     // Runs the line through the handler of its row of the grammar.
     bool run(const ScriptLine& line, QString* fault);

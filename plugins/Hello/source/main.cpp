@@ -12,18 +12,7 @@ Bool PluginStart()
 
 Bool PluginMessage(LONG id, void*)
 {
-    switch (id) {
-    case PLUGINMESSAGE_NONE:
-        return TRUE;
-    case PLUGINMESSAGE_LOAD_RESOURCES:
-        if (!resource.Init()) {
-            GePrint(HelloLine("failed to load resource file."));
-            return FALSE;
-        }
-        return TRUE;
-    default:
-        return FALSE;
-    }
+    return HandleResourceMessage(id, HELLO_CONSOLE_NAME);
 }
 
 void PluginEnd()

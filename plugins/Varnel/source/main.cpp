@@ -27,18 +27,7 @@ Bool PluginStart()
 
 Bool PluginMessage(LONG id, void*)
 {
-    switch (id) {
-    case PLUGINMESSAGE_NONE:
-        return TRUE;
-    case PLUGINMESSAGE_LOAD_RESOURCES:
-        if (!resource.Init()) {
-            GePrint(String("Varnel: failed to load resource file."));
-            return FALSE;
-        }
-        return TRUE;
-    default:
-        return FALSE;
-    }
+    return HandleResourceMessage(id, "Varnel");
 }
 
 void PluginEnd()
