@@ -129,23 +129,21 @@ enum {
     /* End: counts off one R13_REQUEST_INIT; the last one ends the plug-in.
      * Answers R13_RESULT_OK. */
     R13_REQUEST_END = 3,
-    /* Liveness probe; touches nothing. Answers R13_PROBE_ANSWER. */
-    R13_REQUEST_PROBE = 4,
     /* A message: p1 carries a 32-bit message number in its low bits
      * ((R13Message)(intptr_t)p1), p2 an untyped pointer passed on untouched.
      * Answers R13_RESULT_OK when the plug-in handled it, R13_RESULT_ERROR when it did
      * not. */
     R13_REQUEST_MESSAGE = 6
+    /* No other number is a request; a module answers one R13_RESULT_ERROR. */
 };
 
-/* What c4d_main answers: one of the R13_RESULT_*, or R13_PROBE_ANSWER. */
+/* What c4d_main answers: one of the R13_RESULT_*. */
 typedef int32_t R13Result;
 enum {
     R13_RESULT_REFUSED = -3, /* the module refuses this host */
     R13_RESULT_ERROR = -1,   /* unknown request, or a message not handled */
     R13_RESULT_FALSE = 0,    /* the plug-in did not start */
-    R13_RESULT_OK = 1,
-    R13_PROBE_ANSWER = 5
+    R13_RESULT_OK = 1
 };
 
 /* A message number sent with R13_REQUEST_MESSAGE by the host: one of the R13_MESSAGE_*. */
