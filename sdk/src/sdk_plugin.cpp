@@ -25,7 +25,9 @@ r13_bool ExecuteCallback(void* object, void* doc)
 R13CommandState GetStateCallback(void* object, void* doc)
 {
     // A failing command is not offered.
-    return Guarded<R13CommandState>(R13_COMMAND_STATE_NONE, [&] { return AsCommand(object)->GetState(static_cast<BaseDocument*>(doc)); });
+    return Guarded<R13CommandState>(R13_COMMAND_STATE_NONE, [&] {
+        return AsCommand(object)->GetState(static_cast<BaseDocument*>(doc));
+    });
 }
 
 const R13CommandCallbacks commandCallbacks = {sizeof(R13CommandCallbacks), ExecuteCallback,

@@ -17,11 +17,10 @@ R13_EXPORT R13Result R13_CALL c4d_main(R13Request request, void* p1, void* p2, v
 static const R13MainFn probe_main = c4d_main;
 
 /* Each growth macro and size of the header, as a module reads them. */
-static const size_t probe_sizes[] = {R13_COMMAND_CALLBACKS_FIRST_SIZE,
-                                     R13_DIALOG_CALLBACKS_FIRST_SIZE,
-                                     R13_USER_AREA_CALLBACKS_FIRST_SIZE,
-                                     R13_COMMAND_REGISTRATION_FIRST_SIZE,
-                                     R13_HOST_TABLE_FIRST_SIZE};
+static const size_t probe_sizes[] = {
+    R13_COMMAND_CALLBACKS_FIRST_SIZE, R13_DIALOG_CALLBACKS_FIRST_SIZE,
+    R13_USER_AREA_CALLBACKS_FIRST_SIZE, R13_COMMAND_REGISTRATION_FIRST_SIZE,
+    R13_HOST_TABLE_FIRST_SIZE};
 
 static int probe_has_apply(const R13HostTable* table)
 {

@@ -119,7 +119,9 @@ const Row kRows[] = {
      },
      kNoAnswer},
     {ENTRY(lister_init),
-     [](const R13HostTable& t, Probe&) { return answer(t.lister_init(nullptr, kBytes, 5, R13_FLAGS_NONE)); },
+     [](const R13HostTable& t, Probe&) {
+         return answer(t.lister_init(nullptr, kBytes, 5, R13_FLAGS_NONE));
+     },
      answer(0)},
     {ENTRY(lister_next),
      [](const R13HostTable& t, Probe&) { return answer(t.lister_next(nullptr)); }, answer(0)},
@@ -245,7 +247,7 @@ const Row kRows[] = {
     {ENTRY(dialog_open),
      [](const R13HostTable& t, Probe&) {
          return answer(t.dialog_open(nullptr, R13_DIALOG_MODAL, 1, R13_DIALOG_PLACED_BY_HOST,
-                                      R13_DIALOG_PLACED_BY_HOST, 100, 100, 0));
+                                     R13_DIALOG_PLACED_BY_HOST, 100, 100, 0));
      },
      answer(0)},
     {ENTRY(dialog_close),
@@ -333,8 +335,8 @@ const Row kRows[] = {
      answer(0)},
     {ENTRY(user_area_draw_bitmap),
      [](const R13HostTable& t, Probe& p) {
-         return answer(t.user_area_draw_bitmap(&p.object, nullptr, 0, 0, 1, 1, 0, 0, 1, 1,
-                                                R13_DRAW_SMOOTH));
+         return answer(
+             t.user_area_draw_bitmap(&p.object, nullptr, 0, 0, 1, 1, 0, 0, 1, 1, R13_DRAW_SMOOTH));
      },
      answer(0)},
     {ENTRY(user_area_redraw),
@@ -354,7 +356,9 @@ const Row kRows[] = {
      kNoAnswer},
     // The shortage the fault most likely is: an R13_IMAGE_* code, as the entry promises.
     {ENTRY(bitmap_init),
-     [](const R13HostTable& t, Probe&) { return answer(t.bitmap_init(nullptr, kBytes, 5, R13_BITMAP_FIRST_FRAME)); },
+     [](const R13HostTable& t, Probe&) {
+         return answer(t.bitmap_init(nullptr, kBytes, 5, R13_BITMAP_FIRST_FRAME));
+     },
      answer(R13_IMAGE_OUT_OF_MEMORY)},
     {ENTRY(bitmap_width),
      [](const R13HostTable& t, Probe&) { return answer(t.bitmap_width(nullptr)); }, answer(0)},

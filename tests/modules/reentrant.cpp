@@ -122,7 +122,7 @@ r13_bool R13_CALL createLayout(void* object)
 {
     Dialog& dialog = dialogOf(object);
     if (!t_C4DOS->dialog_load_resource(dialog.handle, resource.GetHandle(), DLG_PROBE,
-                                        R13_FLAGS_NONE))
+                                       R13_FLAGS_NONE))
         return 0;
     t_C4DOS->list_view_attach(dialog.handle, IDC_PROBE_LEFT);
     t_C4DOS->list_view_attach(dialog.handle, IDC_PROBE_RIGHT);

@@ -18,7 +18,8 @@ namespace {
 // a field of another struct, or one that is not a function (version, size), is not looked at.
 template <class Struct, class Field>
 void noteEmpty([[maybe_unused]] const R13HostTable& table, [[maybe_unused]] const char* name,
-               [[maybe_unused]] Field Struct::*field, [[maybe_unused]] std::vector<std::string>& empty)
+               [[maybe_unused]] Field Struct::*field,
+               [[maybe_unused]] std::vector<std::string>& empty)
 {
     if constexpr (std::is_same_v<Struct, R13HostTable> && std::is_pointer_v<Field>) {
         if (!(table.*field))
