@@ -9,9 +9,9 @@
  *   [thread: T]  where it runs. main: the host's GUI thread, the one that sends every
  *                request, synchronously; any: whichever thread the host calls from.
  *   [in: W]      an entry: inside which of the module's functions the module may call it.
- *                any: inside every request and every callback the host makes ("any; P: A":
- *                inside P it answers A, its refusal or its other effect there); "only P":
- *                inside P alone, and elsewhere it answers its failure. "own opening" is
+ *                any: inside every request and every callback tagged [calls: any] ("any;
+ *                P: A": inside P it answers A, its refusal or its other effect there);
+ *                "only P": inside P alone, elsewhere it answers its failure. "own opening" is
  *                the create_layout, init_values and user areas' init that dialog_open runs
  *                for this same dialog; "own draw" is this same area's draw.
  *   [calls: C]   a function of the module: the entries it may call while it runs. any:
