@@ -59,6 +59,6 @@ enum USERAREAFLAGS { USERAREAFLAGS_0 = R13_FLAGS_NONE };
 enum EVENT { EVENT_0 = R13_FLAGS_NONE };
 
 /* CommandData::GetState: the command is offered and can be invoked. */
-const LONG CMD_ENABLED = 0x40000000;
+const LONG CMD_ENABLED = R13_COMMAND_ENABLED;
 
 #endif

@@ -16,10 +16,11 @@
 #include "sdk_memory.h"
 #include "sdk_types.h"
 
-/* How GeUserArea::DrawBitmap scales (the host table's user_area_draw_bitmap mode). */
+/* How GeUserArea::DrawBitmap scales (the host table's user_area_draw_bitmap mode); r13host
+ * smooths every drawing alike. */
 enum DRAWBITMAP {
-    DRAWBITMAP_0 = 0,     /* no smoothing asked for */
-    DRAWBITMAP_SMOOTH = 1 /* smoothed when scaled (r13host smooths every drawing alike) */
+    DRAWBITMAP_0 = R13_DRAW_PLAIN,      /* no smoothing asked for */
+    DRAWBITMAP_SMOOTH = R13_DRAW_SMOOTH /* smoothed when scaled */
 };
 
 class GeUserArea : public HostAllocated {

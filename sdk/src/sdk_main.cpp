@@ -70,8 +70,6 @@ R13Result Dispatch(R13Request request, void* p1, void* p2, void* p3)
         if (startCount > 0 && --startCount == 0)
             EndSdk();
         return R13_RESULT_OK;
-    case R13_REQUEST_PROBE:
-        return R13_PROBE_ANSWER;
     case R13_REQUEST_MESSAGE:
         if (startCount == 0)
             return R13_RESULT_ERROR;

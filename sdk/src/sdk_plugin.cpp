@@ -22,10 +22,12 @@ r13_bool ExecuteCallback(void* object, void* doc)
         0, [&] { return AsCommand(object)->Execute(static_cast<BaseDocument*>(doc)) ? 1 : 0; });
 }
 
-int32_t GetStateCallback(void* object, void* doc)
+R13CommandState GetStateCallback(void* object, void* doc)
 {
     // A failing command is not offered.
-    return Guarded(0, [&] { return AsCommand(object)->GetState(static_cast<BaseDocument*>(doc)); });
+    return Guarded<R13CommandState>(R13_COMMAND_STATE_NONE, [&] {
+        return AsCommand(object)->GetState(static_cast<BaseDocument*>(doc));
+    });
 }
 
 const R13CommandCallbacks commandCallbacks = {sizeof(R13CommandCallbacks), ExecuteCallback,

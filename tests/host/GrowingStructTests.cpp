@@ -221,13 +221,15 @@ bool openDialog(uint32_t dialogSize, uint32_t areaSize)
     callbacks.known.size = dialogSize;
     callbacks.known.create_layout = [](void*) -> r13_bool {
         ++g_calls.createLayout;
-        return g_run.table->dialog_load_resource(g_run.dialog, g_run.resource, kDialogId, 0);
+        return g_run.table->dialog_load_resource(g_run.dialog, g_run.resource, kDialogId,
+                                                 R13_FLAGS_NONE);
     };
     callbacks.known.init_values = [](void*) -> r13_bool {
         ++g_calls.initValues;
         g_areaCallbacks.known.size = g_run.areaSize;
-        g_run.areaAttached = g_run.table->user_area_attach(g_run.dialog, kAreaId, &g_area,
-                                                           &g_areaCallbacks.known, 0) != 0;
+        g_run.areaAttached =
+            g_run.table->user_area_attach(g_run.dialog, kAreaId, &g_area, &g_areaCallbacks.known,
+                                          R13_FLAGS_NONE) != 0;
         return 1;
     };
     callbacks.known.destroy_window = [](void*) { ++g_calls.destroyWindow; };
@@ -236,7 +238,9 @@ bool openDialog(uint32_t dialogSize, uint32_t areaSize)
     g_run.dialog = table.dialog_new(nullptr, &g_object, &callbacks.known);
     const bool accepted = g_run.dialog != nullptr;
     if (accepted) {
-        EXPECT_TRUE(table.dialog_open(g_run.dialog, R13_DIALOG_NON_MODAL, 1, -1, -1, 200, 100, 0));
+        EXPECT_TRUE(table.dialog_open(g_run.dialog, R13_DIALOG_NON_MODAL, 1,
+                                      R13_DIALOG_PLACED_BY_HOST, R13_DIALOG_PLACED_BY_HOST, 200,
+                                      100, 0));
         EXPECT_EQ(g_calls.createLayout, 1);
         EXPECT_EQ(g_calls.initValues, 1);
         EXPECT_EQ(g_calls.areaInit, g_run.areaAttached ? 1 : 0);

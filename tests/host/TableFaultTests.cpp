@@ -121,7 +121,9 @@ const Row kRows[] = {
      },
      kNoAnswer},
     {ENTRY(lister_init),
-     [](const R13HostTable& t, Probe&) { return answer(t.lister_init(nullptr, kBytes, 5, 0)); },
+     [](const R13HostTable& t, Probe&) {
+         return answer(t.lister_init(nullptr, kBytes, 5, R13_FLAGS_NONE));
+     },
      answer(0)},
     {ENTRY(lister_next),
      [](const R13HostTable& t, Probe&) { return answer(t.lister_next(nullptr)); }, answer(0)},
@@ -246,14 +248,15 @@ const Row kRows[] = {
      kNoAnswer},
     {ENTRY(dialog_open),
      [](const R13HostTable& t, Probe&) {
-         return answer(t.dialog_open(nullptr, R13_DIALOG_MODAL, 1, -1, -1, 100, 100, 0));
+         return answer(t.dialog_open(nullptr, R13_DIALOG_MODAL, 1, R13_DIALOG_PLACED_BY_HOST,
+                                     R13_DIALOG_PLACED_BY_HOST, 100, 100, 0));
      },
      answer(0)},
     {ENTRY(dialog_close),
      [](const R13HostTable& t, Probe&) { return answer(t.dialog_close(nullptr)); }, answer(0)},
     {ENTRY(dialog_load_resource),
      [](const R13HostTable& t, Probe&) {
-         return answer(t.dialog_load_resource(nullptr, nullptr, 1, 0));
+         return answer(t.dialog_load_resource(nullptr, nullptr, 1, R13_FLAGS_NONE));
      },
      answer(0)},
     {ENTRY(dialog_set_title),
@@ -317,7 +320,7 @@ const Row kRows[] = {
      [](const R13HostTable& t, Probe& p) {
          static const R13UserAreaCallbacks callbacks = {sizeof callbacks, anyCallback, nullptr,
                                                         nullptr};
-         return answer(t.user_area_attach(nullptr, 1, &p.object, &callbacks, 0));
+         return answer(t.user_area_attach(nullptr, 1, &p.object, &callbacks, R13_FLAGS_NONE));
      },
      answer(0)},
     {ENTRY(user_area_detach),
@@ -334,7 +337,8 @@ const Row kRows[] = {
      answer(0)},
     {ENTRY(user_area_draw_bitmap),
      [](const R13HostTable& t, Probe& p) {
-         return answer(t.user_area_draw_bitmap(&p.object, nullptr, 0, 0, 1, 1, 0, 0, 1, 1, 1));
+         return answer(
+             t.user_area_draw_bitmap(&p.object, nullptr, 0, 0, 1, 1, 0, 0, 1, 1, R13_DRAW_SMOOTH));
      },
      answer(0)},
     {ENTRY(user_area_redraw),
@@ -354,7 +358,9 @@ const Row kRows[] = {
      kNoAnswer},
     // The shortage the fault most likely is: an R13_IMAGE_* code, as the entry promises.
     {ENTRY(bitmap_init),
-     [](const R13HostTable& t, Probe&) { return answer(t.bitmap_init(nullptr, kBytes, 5, -1)); },
+     [](const R13HostTable& t, Probe&) {
+         return answer(t.bitmap_init(nullptr, kBytes, 5, R13_BITMAP_FIRST_FRAME));
+     },
      answer(R13_IMAGE_OUT_OF_MEMORY)},
     {ENTRY(bitmap_width),
      [](const R13HostTable& t, Probe&) { return answer(t.bitmap_width(nullptr)); }, answer(0)},
@@ -374,7 +380,7 @@ const Row kRows[] = {
      answer(0)},
     {ENTRY(event_add),
      [](const R13HostTable& t, Probe&) {
-         t.event_add(0);
+         t.event_add(R13_FLAGS_NONE);
          return kNoAnswer;
      },
      kNoAnswer},

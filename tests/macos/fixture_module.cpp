@@ -12,5 +12,5 @@ extern "C" __attribute__((visibility("default"))) int r13_fixture_visible(int x)
 
 extern "C" R13_EXPORT R13Result R13_CALL c4d_main(R13Request request, void*, void*, void*)
 {
-    return request == R13_REQUEST_PROBE ? R13_PROBE_ANSWER : r13_fixture_visible(-1);
+    return request == R13_REQUEST_END ? R13_RESULT_OK : r13_fixture_visible(-1);
 }

@@ -121,7 +121,8 @@ void R13_CALL areaSized(void*, int32_t, int32_t)
 r13_bool R13_CALL createLayout(void* object)
 {
     Dialog& dialog = dialogOf(object);
-    if (!t_C4DOS->dialog_load_resource(dialog.handle, resource.GetHandle(), DLG_PROBE, 0))
+    if (!t_C4DOS->dialog_load_resource(dialog.handle, resource.GetHandle(), DLG_PROBE,
+                                       R13_FLAGS_NONE))
         return 0;
     t_C4DOS->list_view_attach(dialog.handle, IDC_PROBE_LEFT);
     t_C4DOS->list_view_attach(dialog.handle, IDC_PROBE_RIGHT);
@@ -134,7 +135,8 @@ r13_bool R13_CALL createLayout(void* object)
         area.init = areaInit;
         area.draw = areaDraw;
         area.sized = areaSized;
-        t_C4DOS->user_area_attach(dialog.handle, IDC_PROBE_AREA, &areaObject, &area, 0);
+        t_C4DOS->user_area_attach(dialog.handle, IDC_PROBE_AREA, &areaObject, &area,
+                                  R13_FLAGS_NONE);
         act("create_layout");
     }
     return 1;
@@ -146,7 +148,7 @@ r13_bool R13_CALL initValues(void* object)
     R13Container* layout = t_C4DOS->container_new();
     R13Container* row = t_C4DOS->container_new();
     const LONG column = 0x6E616D65;
-    t_C4DOS->container_set_long(layout, column, 0x00747874);
+    t_C4DOS->container_set_long(layout, column, R13_COLUMN_TEXT);
     t_C4DOS->list_view_set_layout(dialog.handle, IDC_PROBE_LEFT, 1, layout);
     const uint16_t text[] = {'r', 'o', 'w'};
     t_C4DOS->container_set_string(row, column, text, 3);

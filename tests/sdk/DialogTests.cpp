@@ -53,7 +53,7 @@ TEST_F(SdkDialog, OpensWithTitleMenuListViewAndABannerDrawnOverTheWholeArea)
     ASSERT_EQ(area.lastDraw.size(), 1u);
     EXPECT_EQ(area.lastDraw[0].destination, QRect(0, 0, 300, 80));
     EXPECT_EQ(area.lastDraw[0].source, QRect(0, 0, 37, 23));
-    EXPECT_EQ(area.lastDraw[0].mode, 1);
+    EXPECT_EQ(area.lastDraw[0].mode, R13_DRAW_SMOOTH);
     EXPECT_EQ(area.lastDraw[0].bitmapWidth, 37);
 
     // A new size draws the whole picture into the new size, without loading it again.

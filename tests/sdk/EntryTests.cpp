@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
     Table, SdkEntryUnstarted,
     ::testing::Values(UnstartedCase{"Start", R13_REQUEST_START, R13_RESULT_FALSE},
                       UnstartedCase{"End", R13_REQUEST_END, R13_RESULT_OK},
-                      UnstartedCase{"Probe", R13_REQUEST_PROBE, R13_PROBE_ANSWER},
+                      UnstartedCase{"Unknown4", 4, R13_RESULT_ERROR},
                       UnstartedCase{"Message", R13_REQUEST_MESSAGE, R13_RESULT_ERROR},
                       UnstartedCase{"Unknown", 9, R13_RESULT_ERROR}),
     [](const auto& instance) { return std::string(instance.param.name); });
@@ -142,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
                       StartedCase{"StartFalse", R13_REQUEST_START, 0, FALSE, 0, 1, 0, 0},
                       // Any non-zero Bool is TRUE; the host still gets exactly 1.
                       StartedCase{"StartNonZero", R13_REQUEST_START, 0, 7, 1, 1, 0, 0},
-                      StartedCase{"Probe", R13_REQUEST_PROBE, 0, TRUE, R13_PROBE_ANSWER, 0, 0, 0},
+                      StartedCase{"Unknown4", 4, 1, TRUE, R13_RESULT_ERROR, 0, 0, 0},
                       StartedCase{"MessageTrue", R13_REQUEST_MESSAGE, 1, TRUE, 1, 0, 1, 1},
                       StartedCase{"MessageFalse", R13_REQUEST_MESSAGE, 1, FALSE, -1, 0, 1, 1},
                       StartedCase{"MessageNonZero", R13_REQUEST_MESSAGE, 0, 7, 1, 0, 1, 0},

@@ -20,7 +20,6 @@ namespace {
 // The string-table entries of the command's name and help text.
 constexpr int32_t kNameString = 20040; // IDS_VRN_NAME
 constexpr int32_t kHelpString = 20030; // IDS_VRN_HELP
-constexpr int32_t kEnabled = 0x40000000;
 
 // The record of the Varnel module installed in `folder`.
 ModuleRecord* varnelRecord(Host& host, const NativePath& folder)
@@ -319,7 +318,7 @@ TEST(VarnelEntry, GetStateIsEnabledWithAndWithoutADocument)
         EXPECT_EQ(varnel.host().calls().run(
                       command->module,
                       [&] { return command->callbacks.get_state(command->object, document); }),
-                  kEnabled);
+                  R13_COMMAND_ENABLED);
     }
 }
 

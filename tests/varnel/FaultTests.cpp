@@ -260,7 +260,7 @@ TEST(VarnelFaults, TheBannerDrawsTheWholePictureIntoTheWholeArea)
     ASSERT_EQ(area.lastDraw.size(), 1u) << "the first draw, at opening";
     EXPECT_EQ(area.lastDraw[0].source, whole);
     EXPECT_EQ(area.lastDraw[0].destination, QRect(0, 0, area.width, area.height));
-    EXPECT_EQ(area.lastDraw[0].mode, 1);
+    EXPECT_EQ(area.lastDraw[0].mode, R13_DRAW_SMOOTH);
     EXPECT_EQ(area.lastDraw[0].bitmapWidth, picture.width);
     EXPECT_EQ(area.lastDraw[0].bitmapHeight, picture.height);
     const int loads = g_bitmapLoads;
@@ -275,7 +275,7 @@ TEST(VarnelFaults, TheBannerDrawsTheWholePictureIntoTheWholeArea)
         ASSERT_EQ(area.lastDraw.size(), 1u);
         EXPECT_EQ(area.lastDraw[0].destination, QRect(0, 0, size.width, size.height));
         EXPECT_EQ(area.lastDraw[0].source, whole);
-        EXPECT_EQ(area.lastDraw[0].mode, 1);
+        EXPECT_EQ(area.lastDraw[0].mode, R13_DRAW_SMOOTH);
     }
 
     // A request for part of the area still repaints all of it.

@@ -105,6 +105,9 @@ public:
     // Blocks of module memory (mem_alloc) not yet freed.
     long liveAllocations() const;
 
+    // The table the modules are handed.
+    const R13HostTable& table() const { return table_; }
+
     // Everything the host holds and records; the table's entries reach it.
     struct State;
 

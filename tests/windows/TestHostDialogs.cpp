@@ -261,9 +261,10 @@ r13_bool R13_CALL listViewSetLayout(R13Dialog* dialog, int32_t gadget, int32_t,
     return 1;
 }
 
-r13_bool R13_CALL listViewSetProperty(R13Dialog* dialog, int32_t gadget, int32_t, int32_t)
+r13_bool R13_CALL listViewSetProperty(R13Dialog* dialog, int32_t gadget,
+                                      R13ListViewProperty property, int32_t)
 {
-    return listView(dialog, gadget) ? 1 : 0;
+    return listView(dialog, gadget) && property == R13_LISTVIEW_MULTIPLE_SELECTION ? 1 : 0;
 }
 
 void setRow(ListView& view, int32_t id, std::u16string text)

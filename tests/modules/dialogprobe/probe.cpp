@@ -35,7 +35,7 @@ public:
         left.AttachListView(this, IDC_PROBE_LEFT);
         right.AttachListView(this, IDC_PROBE_RIGHT);
         BaseContainer layout;
-        layout.SetLong(COLUMN_NAME, 0x00747874);
+        layout.SetLong(COLUMN_NAME, LISTVIEWCOLUMN_TEXT);
         left.SetLayout(1, layout);
         right.SetLayout(1, layout);
         left.SetProperty(1, 1);
