@@ -55,7 +55,7 @@ public:
     bool openFile(const NativePath& path) override;
     void redrawUserArea(DialogModel& dialog, int32_t gadget) override;
     void drawBitmap(UserAreaModel& area, const Picture& picture, const QRect& destination,
-                    const QRect& source, int32_t mode) override;
+                    const QRect& source, R13DrawMode mode) override;
     void restartRequested() override;
     // The wait cursor over every window of the host, as desktop applications show a long
     // operation. What the user did while it showed is dropped when it goes.

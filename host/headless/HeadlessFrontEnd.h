@@ -20,7 +20,7 @@ public:
     bool openFile(const NativePath& path) override;
     void redrawUserArea(DialogModel& dialog, int32_t gadget) override;
     void drawBitmap(UserAreaModel& area, const Picture& picture, const QRect& destination,
-                    const QRect& source, int32_t mode) override;
+                    const QRect& source, R13DrawMode mode) override;
     bool resizeDialog(DialogModel& dialog, int width, int height, QString* error) override;
     bool screenshot(const QString& file, QString* error) override;
 

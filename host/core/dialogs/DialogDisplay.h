@@ -5,6 +5,8 @@
 
 #include "core/common/Picture.h"
 
+#include <r13_abi.h>
+
 #include <QRect>
 
 #include <cstdint>
@@ -33,7 +35,7 @@ public:
     }
     // Draws during a user area's draw callback.
     virtual void drawBitmap(UserAreaModel& area, const Picture& picture, const QRect& destination,
-                            const QRect& source, int32_t mode) = 0;
+                            const QRect& source, R13DrawMode mode) = 0;
 };
 
 } // namespace r13

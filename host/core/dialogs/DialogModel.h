@@ -26,7 +26,7 @@ struct ModuleRecord;
 struct BitmapDraw {
     QRect destination;
     QRect source;
-    int32_t mode = 0;
+    R13DrawMode mode = R13_DRAW_PLAIN;
     int bitmapWidth = 0;
     int bitmapHeight = 0;
 };

@@ -319,7 +319,7 @@ void DialogRegistry::resizeUserArea(DialogModel& dialog, int32_t gadget, int wid
 }
 
 bool DialogRegistry::drawBitmap(void* object, const Picture& picture, const QRect& destination,
-                                const QRect& source, int32_t mode)
+                                const QRect& source, R13DrawMode mode)
 {
     UserAreaModel* area = userArea(object);
     if (!area || !area->drawing)

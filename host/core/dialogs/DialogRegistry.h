@@ -78,7 +78,7 @@ public:
     // Inside the object's draw callback only: draws part of a picture into its area and
     // keeps the draw for the area's record of the last one. False outside a draw.
     bool drawBitmap(void* object, const Picture& picture, const QRect& destination,
-                    const QRect& source, int32_t mode);
+                    const QRect& source, R13DrawMode mode);
     // Asks the front-end to draw the object's area again, if its dialog is open.
     void redrawUserArea(void* object);
 

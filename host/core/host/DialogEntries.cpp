@@ -129,7 +129,7 @@ int32_t userAreaHeight(void* object)
 
 r13_bool userAreaDrawBitmap(void* object, const R13Bitmap* bitmap, int32_t wx, int32_t wy,
                             int32_t ww, int32_t wh, int32_t x, int32_t y, int32_t w, int32_t h,
-                            int32_t mode)
+                            R13DrawMode mode)
 {
     return bitmap && host().dialogs().drawBitmap(object, bitmap->picture, QRect(wx, wy, ww, wh),
                                                  QRect(x, y, w, h), mode);

@@ -77,7 +77,7 @@ int32_t userAreaWidth(void* object);
 int32_t userAreaHeight(void* object);
 r13_bool userAreaDrawBitmap(void* object, const R13Bitmap* bitmap, int32_t wx, int32_t wy,
                             int32_t ww, int32_t wh, int32_t x, int32_t y, int32_t w, int32_t h,
-                            int32_t mode);
+                            R13DrawMode mode);
 void userAreaRedraw(void* object);
 R13BoxAnswer outString(const uint16_t* units, int32_t length, R13BoxButtons buttons,
                        R13BoxIcon icon);
