@@ -3,8 +3,8 @@
 #include "sdk_general.h"
 #include "sdk_internal.h"
 
-using sdk_detail::Guarded;
 using sdk_detail::HostFn;
+using sdk_detail::RunOverride;
 using sdk_detail::UnitsOf;
 
 namespace {
@@ -18,14 +18,15 @@ CommandData* AsCommand(void* object)
 
 r13_bool ExecuteCallback(void* object, void* doc)
 {
-    return Guarded(
+    return RunOverride(
         0, [&] { return AsCommand(object)->Execute(static_cast<BaseDocument*>(doc)) ? 1 : 0; });
 }
 
 int32_t GetStateCallback(void* object, void* doc)
 {
     // A failing command is not offered.
-    return Guarded(0, [&] { return AsCommand(object)->GetState(static_cast<BaseDocument*>(doc)); });
+    return RunOverride(
+        0, [&] { return AsCommand(object)->GetState(static_cast<BaseDocument*>(doc)); });
 }
 
 const R13CommandCallbacks commandCallbacks = {sizeof(R13CommandCallbacks), ExecuteCallback,
