@@ -1,7 +1,8 @@
 /*
- * sdk_rowbatch.h - RowBatch, the row changes a list view gathers for the host; not part of
- * the plug-in's API. Public only so that a list view's calls for one row, made for every row
- * of a refill, are inline where the row fits the batch as it stands (sdk_listview.h).
+ * sdk_rowbatch.h - RowBatch, a list view's side of the refill: the row changes it gathers
+ * for the host, and when they go; not part of the plug-in's API. Public only so that a list
+ * view holds it by value and its calls for one row, made for every row of a refill, are
+ * inline where the row fits the batch as it stands (sdk_listview.h).
  *
  * Where the host has list_view_apply, a list view does not call the host for each row it
  * sets or removes: it gathers the changes here and hands them over in a few calls. How a
