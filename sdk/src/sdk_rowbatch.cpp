@@ -103,9 +103,13 @@ Bool RowBatch::Start(GeDialog* toDialog, int32_t toGadget)
     }
     above = NO_ID;
     idsArrived = FALSE;
-    // The rows as the host holds them now, in one call.
+    // The rows as the host holds them now, in one call. One by one while the host is
+    // called: a call for this list's rows from inside it goes to the host at once, not into
+    // the arrays being filled.
     const R13IdSink sink = {this, TakeIds};
+    oneByOne = TRUE;
     t_C4DOS->list_view_apply(handle, gadget, nullptr, 0, sink);
+    oneByOne = FALSE;
     if (!idsArrived) {
         Release();
         return FALSE;
