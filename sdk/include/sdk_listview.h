@@ -46,22 +46,15 @@ public:
 protected:
     R13Dialog* Dialog() const;
     LONG Gadget() const;
-
-    /* The changes gathered so far, or null; StartBatch begins gathering (FALSE when the
-     * host cannot take changes in one call, or there is no memory). */
-    sdk_detail::RowBatch* Batch() const { return batch; }
-    Bool StartBatch();
-    /* Hands the gathered changes to the host and stops gathering. With `oneByOne` the
-     * calls that follow go to the host one at a time until the next DataChanged. */
-    void Flush(Bool thenOneByOne = FALSE) const;
+    GeDialog* BoundDialog() const { return dialog; }
+    /* The list's side of the refill, which gathers its row changes for the host and hands
+     * them over (sdk_rowbatch.h); every call here that the rows concern goes through it. */
+    sdk_detail::RowBatch& Rows() const { return rows; }
 
 private:
-    friend struct sdk_detail::RowBatch;
-
     GeDialog* dialog;
     LONG gadget;
-    mutable sdk_detail::RowBatch* batch;
-    mutable Bool oneByOne;
+    mutable sdk_detail::RowBatch rows;
 };
 
 class SimpleListView : public GeListView {
@@ -80,10 +73,10 @@ public:
         // A refill calls these three for every row: a row that goes with the batch as it
         // stands is done here, inline, and every other goes the whole way.
         LONG column = 0;
-        const String* text = Batch() ? data.OnlyText(&column) : nullptr;
+        const String* text = Rows().Gathering() ? data.OnlyText(&column) : nullptr;
         if (text &&
-            Batch()->AddRowInPlace(id, column, reinterpret_cast<const uint16_t*>(text->GetUnits()),
-                                   text->GetLength()))
+            Rows().AddRowInPlace(id, column, reinterpret_cast<const uint16_t*>(text->GetUnits()),
+                                 text->GetLength()))
             return TRUE;
         return SetItemFully(id, data);
     }
@@ -93,19 +86,14 @@ public:
      * null, its values into *data. FALSE when there is no such row. */
     Bool GetItemLine(LONG line, LONG* id, BaseContainer* data)
     {
-        const sdk_detail::RowBatch* gathering = Batch();
-        if (!gathering || data)
+        if (!Rows().Gathering() || data)
             return GetItemLineFully(line, id, data);
-        if (line < 0 || line >= gathering->ids.count)
-            return FALSE;
-        if (id)
-            *id = gathering->ids.data[line];
-        return TRUE;
+        return Rows().IdAt(line, id);
     }
     /* Removes the row with item id `id`. FALSE when there is no such row. */
     Bool RemoveItem(LONG id)
     {
-        if (Batch() && Batch()->RemoveLastRowInPlace(id))
+        if (Rows().Gathering() && Rows().RemoveLastRowInPlace(id))
             return TRUE;
         return RemoveItemFully(id);
     }

@@ -1,7 +1,8 @@
 /*
- * sdk_rowbatch.h - RowBatch, the row changes a list view gathers for the host; not part of
- * the plug-in's API. Public only so that a list view's calls for one row, made for every row
- * of a refill, are inline where the row fits the batch as it stands (sdk_listview.h).
+ * sdk_rowbatch.h - RowBatch, a list view's side of the refill: the row changes it gathers
+ * for the host, and when they go; not part of the plug-in's API. Public only so that a list
+ * view holds it by value and its calls for one row, made for every row of a refill, are
+ * inline where the row fits the batch as it stands (sdk_listview.h).
  *
  * Where the host has list_view_apply, a list view does not call the host for each row it
  * sets or removes: it gathers the changes here and hands them over in a few calls. How a
@@ -18,7 +19,8 @@
 #include "sdk_memory.h"
 #include "sdk_types.h"
 
-class GeListView;
+class GeDialog;
+class String;
 
 namespace sdk_detail {
 
@@ -68,47 +70,49 @@ struct HostArray {
     }
 };
 
-/* What a list view gathers between two hand-overs: its changes in order, their texts one
- * after another, and the item ids of its rows as they stand after the changes. A batch
- * takes new rows at the end and removals of the last row; any other change ends it. */
-struct RowBatch {
-    GeListView* owner;
-    RowBatch* previous; // in the list of batches not yet handed over
-    RowBatch* next;
-    HostArray<R13RowChange> changes;
-    HostArray<uint16_t> units;
-    HostArray<int32_t> ids;
-    /* Above every id in `ids` (NO_ID when there are none): a row set with an id from
-     * here on is a new row at the end. */
-    int64_t above;
-    Bool idsArrived;
+/* A list view's side of the refill, held by the list view and the one owner of its
+ * batches: it decides when a batch starts, which change goes with it, when the batch is
+ * handed to the host, and when the changes go to the host one at a time. The list view
+ * forwards each call for its rows here; nothing here calls the list view.
+ *
+ * While it gathers it holds its changes in order, their texts one after another, and the
+ * item ids of the list's rows as they stand after the changes. A batch takes new rows at the
+ * end and removals of the last row; any other change ends it, and the changes after it go
+ * to the host one at a time until the next refill (Restart). */
+class RowBatch {
+public:
+    RowBatch();
+    /* Hands over what is gathered. */
+    ~RowBatch();
+    RowBatch(const RowBatch&) = delete;
+    RowBatch& operator=(const RowBatch&) = delete;
 
-    /* A batch for `owner`, holding the host's rows as they are now; null when the host
-     * cannot take changes in one call or did not give its rows, or there is no memory. */
-    static RowBatch* Start(GeListView* owner);
-    /* Hands the changes to the host and frees the batch. FALSE when the host took fewer
-     * than all: the rest went over one call at a time, and the ids here may no longer
-     * have been the host's. */
-    static Bool End(RowBatch* batch);
-    /* Hands every batch not yet handed over to the host (see FlushRowBatches). */
-    static void HandAll();
-    /* Frees the storage kept from batches handed over (see FreeRowBatchStorage). */
-    static void FreeKept();
-
-    /* A new row at the end, or FALSE when it does not go with the batch: an id below
-     * `above` may name a row the host holds, which the host's entry replaces. A row
-     * written in place costs no call; only growing and handing over go further. */
-    Bool AddRow(int32_t id, int32_t column, const uint16_t* text, int32_t length)
+    /* Whether changes are being gathered: the list's rows are then the ones below. */
+    Bool Gathering() const { return gathering; }
+    /* While gathering: the number of rows, and the item id of the row at `line` into *id
+     * (FALSE when there is no such row). */
+    int32_t Count() const { return ids.count; }
+    Bool IdAt(int32_t line, LONG* id) const
     {
-        if (ids.count != 0 && id < above)
+        if (line < 0 || line >= ids.count)
             return FALSE;
-        if (AddRowInPlace(id, column, text, length))
-            return TRUE;
-        return AddRowGrowing(id, column, text, length);
+        if (id)
+            *id = ids.data[line];
+        return TRUE;
     }
 
-    /* AddRow where the row goes with the batch and fits the room reserved, written in place;
-     * FALSE, and nothing done, for any other row. It cannot fail otherwise. */
+    /* The row `id` set on gadget `gadget` of `dialog`, whose container holds only `text`
+     * under `column`; `text` is null for a container that holds anything else. TRUE when
+     * the row went with the batch; FALSE when the caller sets it through the host, after
+     * what was gathered has been handed over. */
+    Bool SetRow(GeDialog* dialog, int32_t gadget, int32_t id, const String* text, int32_t column);
+    /* The row `id` removed, as SetRow. */
+    Bool RemoveRow(GeDialog* dialog, int32_t gadget, int32_t id);
+
+    /* SetRow where the batch is gathering and the row goes with it and fits the room
+     * reserved, written in place; FALSE, and nothing done, for any other row. It cannot
+     * fail otherwise. A row written in place costs no call; only starting, growing and
+     * handing over go further. */
     Bool AddRowInPlace(int32_t id, int32_t column, const uint16_t* text, int32_t length)
     {
         if ((ids.count != 0 && id < above) || ids.count >= ids.capacity || !FitsInPlace(length))
@@ -122,25 +126,8 @@ struct RowBatch {
         return TRUE;
     }
 
-    /* Removes the last row, or FALSE when `id` is not the last row's. */
-    Bool RemoveLastRow(int32_t id)
-    {
-        if (RemoveLastRowInPlace(id))
-            return TRUE;
-        const int32_t last = ids.count - 1;
-        if (last < 0 || ids.data[last] != id)
-            return FALSE;
-        const R13RowChange change = {R13_ROW_REMOVE, id, 0, 0, nullptr};
-        if (!Add(change, nullptr, 0))
-            return FALSE;
-        ids.count = last;
-        if (last == 0)
-            above = NO_ID;
-        return TRUE;
-    }
-
-    /* RemoveLastRow where the removal fits the room reserved; FALSE, and nothing done,
-     * otherwise. */
+    /* RemoveRow where the batch is gathering, `id` is the last row's and the removal fits
+     * the room reserved; FALSE, and nothing done, otherwise. */
     Bool RemoveLastRowInPlace(int32_t id)
     {
         const int32_t last = ids.count - 1;
@@ -152,6 +139,17 @@ struct RowBatch {
             above = NO_ID;
         return TRUE;
     }
+
+    /* Hands what is gathered to the host and stops gathering: before a call whose answer
+     * is the host's. */
+    void HandOver();
+    /* HandOver, and the refill ends: the changes after it may go with a batch again
+     * (DataChanged, a new binding). */
+    void Restart();
+    /* Hands every batch not yet handed over to the host (see FlushRowBatches). */
+    static void HandAll();
+    /* Frees the storage kept from batches handed over (see FreeRowBatchStorage). */
+    static void FreeKept();
 
 private:
     /* Whether one more change with a text of `length` units fits the room reserved and
@@ -176,7 +174,10 @@ private:
         change.units = length > 0 ? units.data + units.count : nullptr;
     }
 
-    Bool AddRowGrowing(int32_t id, int32_t column, const uint16_t* text, int32_t length);
+    Bool Start(GeDialog* toDialog, int32_t toGadget);
+    void End(Bool thenOneByOne);
+    Bool AddRow(int32_t id, int32_t column, const uint16_t* text, int32_t length);
+    Bool RemoveLastRow(int32_t id);
     Bool Add(const R13RowChange& change, const uint16_t* text, int32_t length);
     void PointAtTexts();
     Bool Hand();
@@ -185,6 +186,22 @@ private:
     void Release();
     static void OneByOne(R13Dialog* dialog, int32_t gadget, const R13RowChange& change);
     static void TakeIds(void* context, const int32_t* ids, int32_t count);
+
+    /* Where the batch goes, from its start. */
+    GeDialog* dialog;
+    int32_t gadget;
+    Bool gathering;
+    /* The changes go to the host one at a time until the next Restart. */
+    Bool oneByOne;
+    RowBatch* previous; // in the list of batches not yet handed over
+    RowBatch* next;
+    HostArray<R13RowChange> changes;
+    HostArray<uint16_t> units;
+    HostArray<int32_t> ids;
+    /* Above every id in `ids` (NO_ID when there are none): a row set with an id from
+     * here on is a new row at the end. */
+    int64_t above;
+    Bool idsArrived;
 };
 
 } // namespace sdk_detail

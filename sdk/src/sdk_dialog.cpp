@@ -3,8 +3,8 @@
 #include "sdk_internal.h"
 #include "sdk_userarea.h"
 
-using sdk_detail::Guarded;
 using sdk_detail::HostFn;
+using sdk_detail::RunOverride;
 using sdk_detail::UnitsOf;
 
 namespace {
@@ -18,17 +18,17 @@ GeDialog* AsDialog(void* object)
 
 r13_bool CreateLayoutCallback(void* object)
 {
-    return Guarded(0, [&] { return AsDialog(object)->CreateLayout() ? 1 : 0; });
+    return RunOverride(0, [&] { return AsDialog(object)->CreateLayout() ? 1 : 0; });
 }
 
 r13_bool InitValuesCallback(void* object)
 {
-    return Guarded(0, [&] { return AsDialog(object)->InitValues() ? 1 : 0; });
+    return RunOverride(0, [&] { return AsDialog(object)->InitValues() ? 1 : 0; });
 }
 
 r13_bool CommandCallback(void* object, int32_t id, const R13Container* msg)
 {
-    return Guarded(0, [&] {
+    return RunOverride(0, [&] {
         BaseContainer message(msg);
         return AsDialog(object)->Command(id, message) ? 1 : 0;
     });
@@ -37,12 +37,12 @@ r13_bool CommandCallback(void* object, int32_t id, const R13Container* msg)
 r13_bool AskCloseCallback(void* object)
 {
     // A failing AskClose does not keep the window open.
-    return Guarded(0, [&] { return AsDialog(object)->AskClose() ? 1 : 0; });
+    return RunOverride(0, [&] { return AsDialog(object)->AskClose() ? 1 : 0; });
 }
 
 void DestroyWindowCallback(void* object)
 {
-    Guarded([&] { AsDialog(object)->DestroyWindow(); });
+    RunOverride([&] { AsDialog(object)->DestroyWindow(); });
 }
 
 const R13DialogCallbacks dialogCallbacks = {sizeof(R13DialogCallbacks), CreateLayoutCallback,

@@ -134,11 +134,11 @@ void FlushRowBatches() noexcept;
  * started keep none. */
 void FreeRowBatchStorage() noexcept;
 
-/* Runs a plug-in's override for the host. No exception may unwind into the host: one
- * that leaves the override ends here, and the host gets `failure`. Row changes the
+/* Runs a plug-in's override for the host: every exception that leaves the override ends
+ * here, as none may unwind into the host, and the host gets `failure`; the row changes the
  * override gathered reach the host before it has control again. */
 template <class Result, class Call>
-Result Guarded(Result failure, Call&& call) noexcept
+Result RunOverride(Result failure, Call&& call) noexcept
 {
     Result result = failure;
     try {
@@ -150,7 +150,7 @@ Result Guarded(Result failure, Call&& call) noexcept
 }
 
 template <class Call>
-void Guarded(Call&& call) noexcept
+void RunOverride(Call&& call) noexcept
 {
     try {
         call();

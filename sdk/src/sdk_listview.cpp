@@ -6,39 +6,32 @@
 #include "sdk_rowbatch.h"
 
 using sdk_detail::HostFn;
-using sdk_detail::RowBatch;
 
-GeListView::GeListView() : dialog(nullptr), gadget(0), batch(nullptr), oneByOne(FALSE)
+GeListView::GeListView() : dialog(nullptr), gadget(0)
 {
 }
 
-GeListView::GeListView(const GeListView& other)
-    : dialog(other.dialog), gadget(other.gadget), batch(nullptr), oneByOne(FALSE)
+GeListView::GeListView(const GeListView& other) : dialog(other.dialog), gadget(other.gadget)
 {
-    other.Flush();
+    other.rows.HandOver();
 }
 
 GeListView& GeListView::operator=(const GeListView& other)
 {
     if (this != &other) {
-        Flush();
-        other.Flush();
+        rows.Restart();
+        other.rows.HandOver();
         dialog = other.dialog;
         gadget = other.gadget;
-        oneByOne = FALSE;
     }
     return *this;
 }
 
-GeListView::~GeListView()
-{
-    Flush();
-}
+GeListView::~GeListView() = default;
 
 Bool GeListView::AttachListView(GeDialog* dlg, LONG id)
 {
-    Flush();
-    oneByOne = FALSE;
+    rows.Restart();
     dialog = dlg;
     gadget = id;
     auto attach = HostFn(&R13HostTable::list_view_attach);
@@ -49,8 +42,7 @@ Bool GeListView::AttachListView(GeDialog* dlg, LONG id)
 
 void GeListView::DataChanged()
 {
-    Flush();
-    oneByOne = FALSE;
+    rows.Restart();
     auto changed = HostFn(&R13HostTable::list_view_data_changed);
     if (Dialog() && changed)
         changed(Dialog(), gadget);
@@ -66,29 +58,9 @@ LONG GeListView::Gadget() const
     return gadget;
 }
 
-Bool GeListView::StartBatch()
-{
-    if (!batch && !oneByOne)
-        batch = RowBatch::Start(this);
-    return batch ? TRUE : FALSE;
-}
-
-void GeListView::Flush(Bool thenOneByOne) const
-{
-    if (thenOneByOne)
-        oneByOne = TRUE;
-    RowBatch* handing = batch;
-    if (!handing)
-        return;
-    // Not this view's batch any more before the host is called: nothing hands it again.
-    batch = nullptr;
-    if (!RowBatch::End(handing))
-        oneByOne = TRUE;
-}
-
 Bool SimpleListView::SetLayout(LONG columns, const BaseContainer& layout)
 {
-    Flush();
+    Rows().HandOver();
     auto set = HostFn(&R13HostTable::list_view_set_layout);
     const R13Container* from = layout.ReadHandle();
     return Dialog() && set && set(Dialog(), Gadget(), columns, from) ? TRUE : FALSE;
@@ -96,7 +68,7 @@ Bool SimpleListView::SetLayout(LONG columns, const BaseContainer& layout)
 
 Bool SimpleListView::SetProperty(LONG id, LONG val)
 {
-    Flush();
+    Rows().HandOver();
     auto set = HostFn(&R13HostTable::list_view_set_property);
     return Dialog() && set && set(Dialog(), Gadget(), id, val) ? TRUE : FALSE;
 }
@@ -104,14 +76,11 @@ Bool SimpleListView::SetProperty(LONG id, LONG val)
 Bool SimpleListView::SetItemFully(LONG id, const BaseContainer& data)
 {
     LONG column = 0;
-    // A row that holds only text (the container's rule) and is new at the end goes with
-    // the batch; any other row goes to the host whole.
+    // A row that holds only text (the container's rule) may go with the batch; any other
+    // row goes to the host whole.
     const String* text = data.OnlyText(&column);
-    if (text && StartBatch() &&
-        Batch()->AddRow(id, column, sdk_detail::UnitsOf(*text), text->GetLength()))
+    if (Rows().SetRow(BoundDialog(), Gadget(), id, text, column))
         return TRUE;
-    if (Batch())
-        Flush(TRUE);
     auto set = HostFn(&R13HostTable::list_view_set_item);
     const R13Container* from = data.ReadHandle();
     return Dialog() && set && set(Dialog(), Gadget(), id, from) ? TRUE : FALSE;
@@ -119,24 +88,18 @@ Bool SimpleListView::SetItemFully(LONG id, const BaseContainer& data)
 
 LONG SimpleListView::GetItemCount()
 {
-    if (RowBatch* gathering = Batch())
-        return gathering->ids.count;
+    if (Rows().Gathering())
+        return Rows().Count();
     auto count = HostFn(&R13HostTable::list_view_item_count);
     return Dialog() && count ? count(Dialog(), Gadget()) : 0;
 }
 
 Bool SimpleListView::GetItemLineFully(LONG line, LONG* id, BaseContainer* data)
 {
-    RowBatch* gathering = Batch();
-    if (gathering && !data) {
-        if (line < 0 || line >= gathering->ids.count)
-            return FALSE;
-        if (id)
-            *id = gathering->ids.data[line];
-        return TRUE;
-    }
+    if (Rows().Gathering() && !data)
+        return Rows().IdAt(line, id);
     // The row's values are the host's to give.
-    Flush();
+    Rows().HandOver();
     auto get = HostFn(&R13HostTable::list_view_item_line);
     if (!Dialog() || !get)
         return FALSE;
@@ -150,12 +113,8 @@ Bool SimpleListView::GetItemLineFully(LONG line, LONG* id, BaseContainer* data)
 
 Bool SimpleListView::RemoveItemFully(LONG id)
 {
-    if (StartBatch()) {
-        if (Batch()->RemoveLastRow(id))
-            return TRUE;
-        if (Batch())
-            Flush(TRUE);
-    }
+    if (Rows().RemoveRow(BoundDialog(), Gadget(), id))
+        return TRUE;
     auto remove = HostFn(&R13HostTable::list_view_remove_item);
     return Dialog() && remove && remove(Dialog(), Gadget(), id) ? TRUE : FALSE;
 }
@@ -165,7 +124,7 @@ LONG SimpleListView::GetSelection(BaseSelect* selection)
     if (!selection)
         return 0;
     selection->DeselectAll();
-    Flush();
+    Rows().HandOver();
     auto get = HostFn(&R13HostTable::list_view_selection);
     auto count = HostFn(&R13HostTable::list_view_item_count);
     if (!Dialog() || !get)

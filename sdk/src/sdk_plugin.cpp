@@ -3,8 +3,8 @@
 #include "sdk_general.h"
 #include "sdk_internal.h"
 
-using sdk_detail::Guarded;
 using sdk_detail::HostFn;
+using sdk_detail::RunOverride;
 using sdk_detail::UnitsOf;
 
 namespace {
@@ -18,14 +18,14 @@ CommandData* AsCommand(void* object)
 
 r13_bool ExecuteCallback(void* object, void* doc)
 {
-    return Guarded(
+    return RunOverride(
         0, [&] { return AsCommand(object)->Execute(static_cast<BaseDocument*>(doc)) ? 1 : 0; });
 }
 
 R13CommandState GetStateCallback(void* object, void* doc)
 {
     // A failing command is not offered.
-    return Guarded<R13CommandState>(R13_COMMAND_STATE_NONE, [&] {
+    return RunOverride<R13CommandState>(R13_COMMAND_STATE_NONE, [&] {
         return AsCommand(object)->GetState(static_cast<BaseDocument*>(doc));
     });
 }

@@ -1,7 +1,8 @@
 #include "sdk_rowbatch.h"
 
+#include "sdk_dialog.h"
 #include "sdk_internal.h"
-#include "sdk_listview.h"
+#include "sdk_string.h"
 
 namespace sdk_detail {
 
@@ -29,54 +30,114 @@ int keptCount = 0;
 
 } // namespace
 
-RowBatch* RowBatch::Start(GeListView* owner)
+RowBatch::RowBatch()
+    : dialog(nullptr), gadget(0), gathering(FALSE), oneByOne(FALSE), previous(nullptr),
+      next(nullptr), above(NO_ID), idsArrived(FALSE)
 {
-    R13Dialog* dialog = owner->Dialog();
-    if (!t_C4DOS || !R13_HOST_TABLE_HAS(t_C4DOS, list_view_apply) || !t_C4DOS->list_view_apply ||
-        !dialog)
-        return nullptr;
-    RowBatch* started = static_cast<RowBatch*>(SdkAlloc(sizeof(RowBatch), __FILE__, __LINE__));
-    if (!started)
-        return nullptr;
-    started->owner = owner;
-    if (keptCount > 0) {
-        const Storage& storage = kept[--keptCount];
-        started->changes = storage.changes;
-        started->units = storage.units;
-        started->ids = storage.ids;
-    } else {
-        started->changes.Init();
-        started->units.Init();
-        started->ids.Init();
-    }
-    started->above = NO_ID;
-    started->idsArrived = FALSE;
-    // The rows as the host holds them now, in one call.
-    const R13IdSink sink = {started, TakeIds};
-    t_C4DOS->list_view_apply(dialog, owner->Gadget(), nullptr, 0, sink);
-    if (!started->idsArrived) {
-        started->Release();
-        SdkFree(started);
-        return nullptr;
-    }
-    started->Link();
-    return started;
+    changes.Init();
+    units.Init();
+    ids.Init();
 }
 
-Bool RowBatch::End(RowBatch* batch)
+RowBatch::~RowBatch()
 {
-    // Out of the list first: a call into the host below must not hand this batch again.
-    batch->Unlink();
-    const Bool all = batch->Hand();
-    batch->Release();
-    SdkFree(batch);
-    return all;
+    HandOver();
+}
+
+Bool RowBatch::SetRow(GeDialog* toDialog, int32_t toGadget, int32_t id, const String* text,
+                      int32_t column)
+{
+    if (text && Start(toDialog, toGadget) && AddRow(id, column, UnitsOf(*text), text->GetLength()))
+        return TRUE;
+    if (gathering)
+        End(TRUE);
+    return FALSE;
+}
+
+Bool RowBatch::RemoveRow(GeDialog* toDialog, int32_t toGadget, int32_t id)
+{
+    if (!Start(toDialog, toGadget))
+        return FALSE;
+    if (RemoveLastRow(id))
+        return TRUE;
+    End(TRUE);
+    return FALSE;
+}
+
+void RowBatch::HandOver()
+{
+    End(FALSE);
+}
+
+void RowBatch::Restart()
+{
+    End(FALSE);
+    oneByOne = FALSE;
 }
 
 void RowBatch::HandAll()
 {
     while (pending)
-        pending->owner->Flush();
+        pending->End(FALSE);
+}
+
+/* Gathering from here on, or FALSE: one by one until the next refill, or the host cannot
+ * take changes in one call or did not give its rows, or there is no memory. */
+Bool RowBatch::Start(GeDialog* toDialog, int32_t toGadget)
+{
+    if (gathering)
+        return TRUE;
+    if (oneByOne)
+        return FALSE;
+    R13Dialog* handle = toDialog ? toDialog->GetHandle() : nullptr;
+    if (!t_C4DOS || !R13_HOST_TABLE_HAS(t_C4DOS, list_view_apply) || !t_C4DOS->list_view_apply ||
+        !handle)
+        return FALSE;
+    dialog = toDialog;
+    gadget = toGadget;
+    if (keptCount > 0) {
+        const Storage& storage = kept[--keptCount];
+        changes = storage.changes;
+        units = storage.units;
+        ids = storage.ids;
+    }
+    above = NO_ID;
+    idsArrived = FALSE;
+    // The rows as the host holds them now, in one call. One by one while the host is
+    // called: a call for this list's rows from inside it goes to the host at once, not into
+    // the arrays being filled.
+    const R13IdSink sink = {this, TakeIds};
+    oneByOne = TRUE;
+    t_C4DOS->list_view_apply(handle, gadget, nullptr, 0, sink);
+    oneByOne = FALSE;
+    if (!idsArrived) {
+        Release();
+        return FALSE;
+    }
+    gathering = TRUE;
+    Link();
+    return TRUE;
+}
+
+/* Hands the changes to the host and stops gathering; with `thenOneByOne`, or when the host
+ * took fewer than all (the rest went over one call at a time, and the ids here may not
+ * have been the host's), the changes after it go one at a time until the next refill. */
+void RowBatch::End(Bool thenOneByOne)
+{
+    if (thenOneByOne)
+        oneByOne = TRUE;
+    if (!gathering)
+        return;
+    // Not gathering, and out of the list, before the host is called: nothing hands these
+    // changes again, and a call for this list's rows from inside the host's goes to the
+    // host at once, not into the arrays being handed over.
+    gathering = FALSE;
+    const Bool before = oneByOne;
+    oneByOne = TRUE;
+    Unlink();
+    const Bool all = Hand();
+    Release();
+    oneByOne = before || !all ? TRUE : FALSE;
 }
 
 void RowBatch::TakeIds(void* context, const int32_t* ids, int32_t count)
@@ -150,13 +211,13 @@ Bool RowBatch::Hand()
         return TRUE;
     if (!t_C4DOS)
         return FALSE; // no host left to take them
-    R13Dialog* dialog = owner->Dialog();
-    const int32_t applied = t_C4DOS->list_view_apply(dialog, owner->Gadget(), changes.data,
-                                                     changes.count, R13IdSink{nullptr, nullptr});
+    R13Dialog* handle = dialog ? dialog->GetHandle() : nullptr;
+    const int32_t applied = t_C4DOS->list_view_apply(handle, gadget, changes.data, changes.count,
+                                                     R13IdSink{nullptr, nullptr});
     const int32_t done = applied < 0 ? 0 : applied;
     const Bool all = done >= changes.count ? TRUE : FALSE;
     for (int32_t i = done; i < changes.count; ++i)
-        OneByOne(dialog, owner->Gadget(), changes.data[i]);
+        OneByOne(handle, gadget, changes.data[i]);
     changes.count = 0;
     units.count = 0;
     return all;
@@ -181,8 +242,14 @@ void RowBatch::OneByOne(R13Dialog* dialog, int32_t gadget, const R13RowChange& c
         release(row);
 }
 
-Bool RowBatch::AddRowGrowing(int32_t id, int32_t column, const uint16_t* text, int32_t length)
+/* A new row at the end, or FALSE when it does not go with the batch: an id below `above`
+ * may name a row the host holds, which the host's entry replaces. */
+Bool RowBatch::AddRow(int32_t id, int32_t column, const uint16_t* text, int32_t length)
 {
+    if (ids.count != 0 && id < above)
+        return FALSE;
+    if (AddRowInPlace(id, column, text, length))
+        return TRUE;
     const R13RowChange change = {R13_ROW_SET, id, column, length, nullptr};
     if (!ids.Reserve(ids.count + 1) || !Add(change, text, length))
         return FALSE;
@@ -191,18 +258,33 @@ Bool RowBatch::AddRowGrowing(int32_t id, int32_t column, const uint16_t* text, i
     return TRUE;
 }
 
+/* Removes the last row, or FALSE when `id` is not the last row's. */
+Bool RowBatch::RemoveLastRow(int32_t id)
+{
+    if (RemoveLastRowInPlace(id))
+        return TRUE;
+    const int32_t last = ids.count - 1;
+    if (last < 0 || ids.data[last] != id)
+        return FALSE;
+    const R13RowChange change = {R13_ROW_REMOVE, id, 0, 0, nullptr};
+    if (!Add(change, nullptr, 0))
+        return FALSE;
+    ids.count = last;
+    if (last == 0)
+        above = NO_ID;
+    return TRUE;
+}
+
 /* Adds a change, handing the ones before to the host first when the batch is full.
- * FALSE when it could not be added; the batch may then be gone (the caller goes on one
- * call at a time). */
+ * FALSE when it could not be added: there is no memory, or the host took fewer than all of
+ * the ones before (the rest went over one call at a time); the caller ends the batch. */
 Bool RowBatch::Add(const R13RowChange& change, const uint16_t* text, int32_t length)
 {
     if (length < 0 || length > MOST_UNITS)
         return FALSE;
     if (changes.count == MOST_CHANGES || units.count > MOST_UNITS - length) {
-        if (!Hand()) {
-            owner->Flush(TRUE);
+        if (!Hand())
             return FALSE;
-        }
     }
     if (!changes.Reserve(changes.count + 1))
         return FALSE;

@@ -2,8 +2,8 @@
 
 #include "sdk_internal.h"
 
-using sdk_detail::Guarded;
 using sdk_detail::HostFn;
+using sdk_detail::RunOverride;
 
 namespace {
 
@@ -16,7 +16,7 @@ GeUserArea* AsUserArea(void* object)
 
 r13_bool InitCallback(void* object)
 {
-    return Guarded(0, [&] {
+    return RunOverride(0, [&] {
         GeUserArea* area = AsUserArea(object);
         area->Init();
         area->InitValues();
@@ -27,7 +27,7 @@ r13_bool InitCallback(void* object)
 void DrawCallback(void* object, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
                   const R13Container* msg)
 {
-    Guarded([&] {
+    RunOverride([&] {
         BaseContainer message(msg);
         AsUserArea(object)->DrawMsg(x1, y1, x2, y2, message);
     });
@@ -35,7 +35,7 @@ void DrawCallback(void* object, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
 
 void SizedCallback(void* object, int32_t width, int32_t height)
 {
-    Guarded([&] { AsUserArea(object)->Sized(width, height); });
+    RunOverride([&] { AsUserArea(object)->Sized(width, height); });
 }
 
 const R13UserAreaCallbacks userAreaCallbacks = {sizeof(R13UserAreaCallbacks), InitCallback,

@@ -141,7 +141,8 @@ decltype(R13HostTable::list_view_remove_item) g_removeItem = nullptr;
 decltype(R13HostTable::list_view_apply) g_apply = nullptr;
 int g_rowCalls = 0;
 int g_applyCalls = 0;
-int32_t g_applyAtMost = -1; // the host "runs out of memory" after this many changes; -1: never
+std::vector<int32_t> g_applied; // the changes given to each call of list_view_apply
+int32_t g_applyAtMost = -1;     // the host "runs out of memory" after this many changes; -1: never
 
 r13_bool CountedSetItem(R13Dialog* dialog, int32_t gadget, int32_t id, const R13Container* data)
 {
@@ -159,6 +160,7 @@ int32_t ShortApply(R13Dialog* dialog, int32_t gadget, const R13RowChange* change
                    R13IdSink out)
 {
     ++g_applyCalls;
+    g_applied.push_back(count);
     if (g_applyAtMost >= 0 && count > g_applyAtMost)
         return g_apply(dialog, gadget, changes, g_applyAtMost, R13IdSink{nullptr, nullptr});
     return g_apply(dialog, gadget, changes, count, out);
@@ -180,6 +182,7 @@ protected:
         g_removeItem = table.list_view_remove_item;
         g_apply = table.list_view_apply;
         g_rowCalls = g_applyCalls = 0;
+        g_applied.clear();
         g_applyAtMost = GetParam().host == HostKind::ApplyStopsShort ? 3 : -1;
         table.list_view_set_item = CountedSetItem;
         table.list_view_remove_item = CountedRemoveItem;
@@ -283,6 +286,73 @@ TEST_P(SdkDialogRowHandOver, ReadsSeeEveryEarlierChangeAndTheHostEndsWithTheSame
         break;
     }
     EXPECT_EQ(harness.host().allocator().liveBlocks(), live) << "nothing gathered is left";
+}
+
+// A refill of more changes than one hand-over carries: the batch hands the first over when
+// it is full and goes on gathering; where the host takes fewer than all of them, the rest and
+// every change after them go to the host one by one until the next DataChanged, after which
+// the changes are gathered again. The host ends with every row either way.
+TEST_P(SdkDialogRowHandOver, ABatchFullInTheMiddleOfARefillHandsOverAndGoesOn)
+{
+    ManagerDialog dialog;
+    ASSERT_TRUE(dialog.Open());
+    ListViewModel* view = harness.host().dialogs().top()->listView(IDC_ACTIVE_LIST);
+    ASSERT_NE(view, nullptr);
+    SimpleListView& list = dialog.list;
+    SetRow(list, 0, "first");
+    list.DataChanged();
+    const long long live = harness.host().allocator().liveBlocks();
+    WrapTable();
+
+    constexpr LONG kOneHandOver = 16384; // the changes one call of list_view_apply carries
+    constexpr LONG kRows = kOneHandOver + 3000;
+    ASSERT_TRUE(list.RemoveItem(0));
+    RowList expected;
+    for (LONG id = 0; id < kRows; ++id) {
+        const std::string name = "row " + std::to_string(id);
+        SetRow(list, id, name.c_str());
+        expected.emplace_back(id, name);
+    }
+    EXPECT_EQ(list.GetItemCount(), kRows);
+    LONG last = -1;
+    EXPECT_TRUE(list.GetItemLine(kRows - 1, &last, nullptr));
+    EXPECT_EQ(last, kRows - 1);
+    list.DataChanged();
+    EXPECT_EQ(Rows(*view), expected);
+
+    switch (GetParam().host) {
+    case HostKind::WithApply:
+        EXPECT_EQ(g_applied, (std::vector<int32_t>{0, kOneHandOver, kRows + 1 - kOneHandOver}))
+            << "the rows as the host held them, a full batch, then the rest";
+        EXPECT_EQ(g_rowCalls, 0);
+        break;
+    case HostKind::BeforeApply:
+        EXPECT_TRUE(g_applied.empty());
+        EXPECT_EQ(g_rowCalls, 1 + kRows);
+        break;
+    case HostKind::ApplyStopsShort:
+        EXPECT_EQ(g_applied, (std::vector<int32_t>{0, kOneHandOver}))
+            << "nothing more is gathered once the host took fewer than all";
+        EXPECT_EQ(g_rowCalls, 1 + kRows - 3);
+        break;
+    }
+
+    // After DataChanged, rows at the end go with a batch again where the host has the entry.
+    g_applied.clear();
+    g_rowCalls = 0;
+    SetRow(list, kRows, "after");
+    list.DataChanged();
+    expected.emplace_back(kRows, "after");
+    EXPECT_EQ(Rows(*view), expected);
+    if (GetParam().host == HostKind::BeforeApply) {
+        EXPECT_EQ(g_rowCalls, 1);
+    } else {
+        EXPECT_EQ(g_applied, (std::vector<int32_t>{0, 1}))
+            << "the rows as the host held them, then the row set";
+        EXPECT_EQ(g_rowCalls, 0);
+    }
+    EXPECT_EQ(harness.host().allocator().liveBlocks(), live)
+        << "nothing is left of the batches but the storage kept for the next";
 }
 
 INSTANTIATE_TEST_SUITE_P(
