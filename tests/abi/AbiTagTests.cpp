@@ -51,15 +51,15 @@ TEST(AbiTags, EveryFunctionThatCrossesTheHeaderCarriesItsTags)
     const std::vector<Crossing> crossings = crossingsOf(header);
     ASSERT_GT(crossings.size(), 60u) << "the header's function pointers were not found";
 
-    const std::regex entryTags(
-        R"(^\s*\[thread: (main|any)\] \[in: [^\]]+\] \[owns: [^\]]+\])");
+    const std::regex entryTags(R"(^\s*\[thread: (main|any)\] \[in: [^\]]+\] \[owns: [^\]]+\])");
     const std::regex moduleTags(
         R"(^\s*\[thread: (main|any)\] \[calls: (any|memory|none)\] \[owns: [^\]]+\])");
     size_t entries = 0;
     for (const Crossing& crossing : crossings) {
         SCOPED_TRACE(crossing.name);
         entries += crossing.hostEntry ? 1 : 0;
-        EXPECT_TRUE(std::regex_search(crossing.comment, crossing.hostEntry ? entryTags : moduleTags))
+        EXPECT_TRUE(
+            std::regex_search(crossing.comment, crossing.hostEntry ? entryTags : moduleTags))
             << (crossing.hostEntry ? "an entry of the host table" : "a function of the module")
             << " without its tags, in the header's form: \"" << crossing.comment << "\"";
     }
