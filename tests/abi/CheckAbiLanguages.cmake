@@ -9,6 +9,7 @@ cmake_minimum_required(VERSION 3.22)
 # (cmake/R13Warnings.cmake) that applies to the language is on and makes an error, with
 # -pedantic-errors besides. Each compilation that fails is named with its compiler and
 # language.
+include(${CMAKE_CURRENT_LIST_DIR}/CompilerErrors.cmake)
 set(probe ${SOURCE_DIR}/tests/abi/language_probe.c)
 set(install_step "scripts/install-deps.sh installs it")
 
@@ -52,15 +53,7 @@ foreach(entry IN LISTS compilers)
             WORKING_DIRECTORY ${WORK_DIR}
             RESULT_VARIABLE failed OUTPUT_VARIABLE output ERROR_VARIABLE output)
         if(failed)
-            # The compiler's errors, the first twelve.
-            string(REGEX MATCHALL "[^\n]*error: [^\n]*" said "${output}")
-            list(REMOVE_DUPLICATES said)
-            list(SUBLIST said 0 12 said)
-            if(NOT said)
-                set(said "${output}")
-            endif()
-            list(JOIN said "\n      " said)
-            string(APPEND faults "\n  ${platform}, ${language} (${compiler}):\n      ${said}")
+            r13_compiler_errors("${output}" "${platform}, ${language} (${compiler})" faults)
         endif()
         math(EXPR checked "${checked} + 1")
     endforeach()

@@ -10,6 +10,7 @@ cmake_minimum_required(VERSION 3.22)
 # r13_abi.h pins its structs' layout whatever the includer packs, and gives the includer
 # its packing back. Each layout that differs is named with its platform and its setting.
 # Also fails if a struct of the header has no rows in the table.
+include(${CMAKE_CURRENT_LIST_DIR}/CompilerErrors.cmake)
 set(header ${SOURCE_DIR}/sdk/include/r13_abi.h)
 set(table ${SOURCE_DIR}/tests/abi/AbiLayout.h)
 set(probe ${SOURCE_DIR}/tests/abi/layout_probe.c)
@@ -81,16 +82,8 @@ foreach(entry IN LISTS platforms)
                     ${probe}
             RESULT_VARIABLE failed OUTPUT_VARIABLE output ERROR_VARIABLE output)
         if(failed)
-            # The compiler's errors, the assertions' words among them: the struct, the
-            # field and what is wrong. The first twelve.
-            string(REGEX MATCHALL "error: [^\n]*" said "${output}")
-            list(REMOVE_DUPLICATES said)
-            list(SUBLIST said 0 12 said)
-            if(NOT said)
-                set(said "${output}")
-            endif()
-            list(JOIN said "\n      " said)
-            string(APPEND faults "\n  ${platform}, ${setting_name}:\n      ${said}")
+            # The assertions' words name the struct, the field and what is wrong.
+            r13_compiler_errors("${output}" "${platform}, ${setting_name}" faults)
         endif()
         math(EXPR checked "${checked} + 1")
     endforeach()
