@@ -7,7 +7,8 @@
 //
 // An action is added as an enumerator of ScriptAction, its row, and its case in the switch
 // of runScriptAction: the compiler refuses the rows out of the enumerators' order, and the
-// switch without a case for every enumerator (-Wswitch).
+// switch without a case for every enumerator (-Wswitch). docs/changes.md gives every step,
+// with the check that catches each.
 
 #include "core/script/Script.h"
 
