@@ -1,6 +1,8 @@
-# Holds docs/changes.md to the tree: every path it names in backticks exists, and every test
-# it names as `Suite.Name` is a test of that suite in a file under tests/. A recipe whose
-# check was renamed or removed fails here, not in a newcomer's hands. Run by ctest:
+# Holds docs/changes.md to the tree: every path it names in backticks exists, every test it
+# names as `Suite.Name` is a test of that suite in a file under tests/, and every folder of
+# host/core is in its table of the core's concerns. A recipe whose check was renamed or
+# removed, or a concern added without its row, fails here, not in a newcomer's hands. Run by
+# ctest:
 #   cmake -DSOURCE_DIR=<the tree's top> -P DocumentedChecks.cmake
 set(page ${SOURCE_DIR}/docs/changes.md)
 file(READ ${page} text)
@@ -34,6 +36,12 @@ foreach(code IN LISTS codes)
         if(at EQUAL -1)
             string(APPEND faults "\n  no test ${code} under tests/")
         endif()
+    endif()
+endforeach()
+file(GLOB concerns LIST_DIRECTORIES true RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/host/core/*)
+foreach(concern IN LISTS concerns)
+    if(IS_DIRECTORY ${SOURCE_DIR}/${concern} AND NOT text MATCHES "\\| `${concern}` \\|")
+        string(APPEND faults "\n  no row for the folder ${concern}")
     endif()
 endforeach()
 if(paths EQUAL 0 OR named EQUAL 0)
