@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <QRegularExpression>
+#include <QString>
+
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -16,52 +19,54 @@ namespace r13::test {
 namespace {
 
 struct Crossing {
-    std::string name;
-    std::string comment; // the comment just before its declaration, empty when none
-    bool hostEntry;      // a field of R13HostTable, else a function of the module
+    QString name;
+    QString comment; // the comment just before its declaration, empty when none
+    bool hostEntry;  // a field of R13HostTable, else a function of the module
 };
 
-std::vector<Crossing> crossingsOf(const std::string& header)
+std::vector<Crossing> crossingsOf(const QString& header)
 {
-    const size_t tableStart = header.find("typedef struct R13HostTable {");
-    const size_t tableEnd = header.find("} R13HostTable;");
+    const qsizetype tableStart = header.indexOf(QLatin1String("typedef struct R13HostTable {"));
+    const qsizetype tableEnd = header.indexOf(QLatin1String("} R13HostTable;"));
     std::vector<Crossing> found;
-    const std::regex pointer(R"(\(R13_CALL\s*\*\s*(\w+)\))");
-    for (auto it = std::sregex_iterator(header.begin(), header.end(), pointer);
-         it != std::sregex_iterator(); ++it) {
-        const size_t at = static_cast<size_t>(it->position(0));
+    static const QRegularExpression pointer(QStringLiteral(R"(\(R13_CALL\s*\*\s*(\w+)\))"));
+    for (QRegularExpressionMatchIterator it = pointer.globalMatch(header); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        const qsizetype at = match.capturedStart(0);
         // The declaration starts after the previous ';', '{' or comment's end.
-        const size_t commentEnd = header.rfind("*/", at);
-        const size_t statementEnd = header.find_last_of(";{", at);
-        std::string comment;
-        if (commentEnd != std::string::npos &&
-            (statementEnd == std::string::npos || commentEnd > statementEnd)) {
-            const size_t commentStart = header.rfind("/*", commentEnd);
-            comment = header.substr(commentStart + 2, commentEnd - commentStart - 2);
+        const qsizetype commentEnd = header.lastIndexOf(QLatin1String("*/"), at);
+        const qsizetype statementEnd =
+            std::max(header.lastIndexOf(u';', at), header.lastIndexOf(u'{', at));
+        QString comment;
+        if (commentEnd >= 0 && commentEnd > statementEnd) {
+            const qsizetype commentStart = header.lastIndexOf(QLatin1String("/*"), commentEnd);
+            comment = header.mid(commentStart + 2, commentEnd - commentStart - 2);
         }
-        found.push_back({(*it)[1].str(), comment, at > tableStart && at < tableEnd});
+        found.push_back({match.captured(1), comment, at > tableStart && at < tableEnd});
     }
     return found;
 }
 
 TEST(AbiTags, EveryFunctionThatCrossesTheHeaderCarriesItsTags)
 {
-    const QStringList lines = projectFileLines(QStringLiteral("sdk/include/r13_abi.h"));
-    const std::string header = lines.join(u'\n').toStdString();
+    const QString header =
+        projectFileLines(QStringLiteral("sdk/include/r13_abi.h")).join(QLatin1Char('\n'));
     const std::vector<Crossing> crossings = crossingsOf(header);
     ASSERT_GT(crossings.size(), 60u) << "the header's function pointers were not found";
 
-    const std::regex entryTags(R"(^\s*\[thread: (main|any)\] \[in: [^\]]+\] \[owns: [^\]]+\])");
-    const std::regex moduleTags(
-        R"(^\s*\[thread: (main|any)\] \[calls: (any|memory|none)\] \[owns: [^\]]+\])");
+    static const QRegularExpression entryTags(
+        QStringLiteral(R"(^\s*\[thread: (main|any)\] \[in: [^\]]+\] \[owns: [^\]]+\])"));
+    static const QRegularExpression moduleTags(QStringLiteral(
+        R"(^\s*\[thread: (main|any)\] \[calls: (any|memory|none)\] \[owns: [^\]]+\])"));
     size_t entries = 0;
     for (const Crossing& crossing : crossings) {
-        SCOPED_TRACE(crossing.name);
+        SCOPED_TRACE(crossing.name.toStdString());
         entries += crossing.hostEntry ? 1 : 0;
-        EXPECT_TRUE(
-            std::regex_search(crossing.comment, crossing.hostEntry ? entryTags : moduleTags))
+        const QRegularExpression& tags = crossing.hostEntry ? entryTags : moduleTags;
+        EXPECT_TRUE(tags.match(crossing.comment).hasMatch())
             << (crossing.hostEntry ? "an entry of the host table" : "a function of the module")
-            << " without its tags, in the header's form: \"" << crossing.comment << "\"";
+            << " without its tags, in the header's form: \"" << crossing.comment.toStdString()
+            << "\"";
     }
     EXPECT_GT(entries, 0u) << "no entry of R13HostTable was found";
 }
