@@ -108,13 +108,7 @@ size_t ListViewModel::appendNewRun(size_t most, NextRow nextRow)
     // As setItem begins a row it cannot put back: the rows cut go, and the room the refill
     // asked for while they might come back is made now.
     ownRows();
-    if (reserveLater_ > 0 || reserveUnitsLater_ > 0) {
-        const size_t more = reserveLater_;
-        const size_t units = reserveUnitsLater_;
-        reserveLater_ = 0;
-        reserveUnitsLater_ = 0;
-        reserveMore(more, units);
-    }
+    reserveAskedRoom();
     Rows& rows = ownRows();
     size_t appended = 0;
     int32_t id = 0;
@@ -225,13 +219,7 @@ void ListViewModel::setItem(int32_t id, QStringView text)
         return;
     }
     Rows& rows = ownRows();
-    if (reserveLater_ > 0 || reserveUnitsLater_ > 0) {
-        const size_t more = reserveLater_;
-        const size_t units = reserveUnitsLater_;
-        reserveLater_ = 0;
-        reserveUnitsLater_ = 0;
-        reserveMore(more, units);
-    }
+    reserveAskedRoom();
     // A batch of changes stops at the first that fails for want of memory, so each one
     // either happens whole or not at all: the row goes only with its position.
     rows.append(id, text);

@@ -17,6 +17,7 @@
 #include <memory>
 #include <set>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace r13 {
@@ -149,6 +150,17 @@ private:
             reserveUnitsLater_ -= std::min(reserveUnitsLater_, units);
         }
         return put;
+    }
+
+    // Makes the room that reserveMore was asked for while cut rows might still be put back,
+    // once a change has made them go.
+    void reserveAskedRoom()
+    {
+        if (reserveLater_ == 0 && reserveUnitsLater_ == 0)
+            return;
+        const size_t more = std::exchange(reserveLater_, 0);
+        const size_t units = std::exchange(reserveUnitsLater_, 0);
+        reserveMore(more, units);
     }
 
     // The row position of an id among the kept rows (position + 1), or null.
