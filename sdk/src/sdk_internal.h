@@ -129,9 +129,9 @@ int32_t Length(const std::string& bytes);
 
 /* Hands every list view's gathered row changes to the host. */
 void FlushRowBatches() noexcept;
-/* Frees the storage the list views keep for their next batches; when the module ends,
- * after the last batch is handed over. Batches handed over while the module is not
- * started keep none. */
+/* Frees the storage the list views keep for their next batches, when the module ends.
+ * Batches handed over while the module is not started keep none, so those the plug-in's
+ * end gathered are freed as they go. */
 void FreeRowBatchStorage() noexcept;
 
 /* Runs a plug-in's override for the host: every exception that leaves the override ends

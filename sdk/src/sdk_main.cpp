@@ -36,8 +36,9 @@ R13Result StartSdk(void* p1, void* p2, void* p3)
     return R13_RESULT_OK;
 }
 
-/* The last end request: the plug-in ends, then the SDK lets go of what it holds. The
- * table stays, since the host may still destroy registered objects through it. */
+/* The last end request: the plug-in ends, then the SDK lets go of what it holds, the
+ * storage kept for the list views' next batches among it. The table stays, since the host
+ * may still destroy registered objects through it. */
 void EndSdk()
 {
     try {
@@ -45,6 +46,7 @@ void EndSdk()
     } catch (...) {
     }
     FreeResource();
+    sdk_detail::FreeRowBatchStorage();
     std::string().swap(modulePath);
 }
 
@@ -81,15 +83,6 @@ R13Result Dispatch(R13Request request, void* p1, void* p2, void* p3)
     }
 }
 
-/* What every request ends with: the row changes gathered reach the host, and once the
- * module has ended, the storage kept for further ones goes back. */
-void Settle(R13Request request) noexcept
-{
-    sdk_detail::FlushRowBatches();
-    if (request == R13_REQUEST_END && startCount == 0)
-        sdk_detail::FreeRowBatchStorage();
-}
-
 } // namespace
 
 R13Module* sdk_detail::Module()
@@ -111,10 +104,11 @@ extern "C" R13Result R13_CALL c4d_main(R13Request request, void* p1, void* p2, v
 {
     try {
         const R13Result answer = Dispatch(request, p1, p2, p3);
-        Settle(request);
+        // Every request ends with the row changes it gathered handed to the host.
+        sdk_detail::FlushRowBatches();
         return answer;
     } catch (...) {
-        Settle(request);
+        sdk_detail::FlushRowBatches();
         // What a failing request answers: start-up refused, start failed, message not
         // handled; an end request has ended all the same.
         switch (request) {
