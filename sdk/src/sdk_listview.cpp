@@ -96,8 +96,6 @@ LONG SimpleListView::GetItemCount()
 
 Bool SimpleListView::GetItemLineFully(LONG line, LONG* id, BaseContainer* data)
 {
-    if (Rows().Gathering() && !data)
-        return Rows().IdAt(line, id);
     // The row's values are the host's to give.
     Rows().HandOver();
     auto get = HostFn(&R13HostTable::list_view_item_line);
