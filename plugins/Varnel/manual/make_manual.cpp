@@ -285,6 +285,25 @@ struct RowExtent {
     qreal bottom = 0;
 };
 
+// Where the blocks from `first` to `last` begin and end in the document: the top of the
+// first one's first line and the bottom of the last one's last line; none while either is not
+// laid out.
+struct BlockSpan {
+    qreal top;
+    qreal bottom;
+};
+
+std::optional<BlockSpan> blockSpan(const QTextDocument& document, const QTextBlock& first,
+                                   const QTextBlock& last)
+{
+    if (!first.layout() || first.layout()->lineCount() == 0 || !last.layout() ||
+        last.layout()->lineCount() == 0)
+        return std::nullopt;
+    const int lastLine = last.layout()->lineCount() - 1;
+    return BlockSpan{lineTop(document, first, 0),
+                     lineTop(document, last, lastLine) + last.layout()->lineAt(lastLine).height()};
+}
+
 RowExtent rowExtent(const QTextDocument& document, const QTextTable& table, int row,
                     qreal pageHeight)
 {
@@ -292,15 +311,11 @@ RowExtent rowExtent(const QTextDocument& document, const QTextTable& table, int 
     bool any = false;
     for (int column = 0; column < table.columns(); ++column) {
         const QTextTableCell cell = table.cellAt(row, column);
-        const QTextBlock first = cell.firstCursorPosition().block();
-        const QTextBlock last = cell.lastCursorPosition().block();
-        if (!first.layout() || first.layout()->lineCount() == 0 || !last.layout() ||
-            last.layout()->lineCount() == 0)
+        const std::optional<BlockSpan> span = blockSpan(
+            document, cell.firstCursorPosition().block(), cell.lastCursorPosition().block());
+        if (!span)
             continue;
-        const qreal top = lineTop(document, first, 0);
-        const int lastLine = last.layout()->lineCount() - 1;
-        const qreal bottom =
-            lineTop(document, last, lastLine) + last.layout()->lineAt(lastLine).height();
+        const auto [top, bottom] = *span;
         extent.top = any ? std::min(extent.top, top) : top;
         extent.bottom = any ? std::max(extent.bottom, bottom) : bottom;
         any = true;
@@ -460,13 +475,10 @@ int keepCodeTogether(QTextDocument& document, qreal pageHeight)
     layOut(document);
     int moved = 0;
     for (const auto& [first, last] : codeBlocks(document)) {
-        if (!first.layout() || first.layout()->lineCount() == 0 || !last.layout() ||
-            last.layout()->lineCount() == 0)
+        const std::optional<BlockSpan> span = blockSpan(document, first, last);
+        if (!span)
             continue;
-        const qreal top = lineTop(document, first, 0);
-        const int lastLine = last.layout()->lineCount() - 1;
-        const qreal bottom =
-            lineTop(document, last, lastLine) + last.layout()->lineAt(lastLine).height();
+        const auto [top, bottom] = *span;
         if (pageOf(top, pageHeight) == pageOf(bottom - 0.5, pageHeight) ||
             bottom - top >= pageHeight)
             continue;
@@ -663,14 +675,20 @@ bool paint(QTextDocument& document, QPdfWriter& writer, const QString& title,
     // since that changes their height.
     const Contents contents = insertContents(document);
     fitCodeLines(document, body.width());
-    for (int pass = 0; pass < 16; ++pass) {
+    bool settled = false;
+    for (int pass = 0; pass < 16 && !settled; ++pass) {
         const bool renumbered = fillContents(document, contents, body.height());
         const int pushed =
             keepRowsTogether(document, body.height()) + keepCodeTogether(document, body.height());
         const int split = splitAtPageBreaks(document, body.height());
-        if (!renumbered && pushed == 0 && split == 0)
-            break;
+        settled = !renumbered && pushed == 0 && split == 0;
     }
+    // A manual that never settled is still printed, and says so: a row or code block may be
+    // torn across a page, or a page number in the contents may be wrong.
+    if (!settled)
+        report(QStringLiteral(
+            "the layout did not settle in 16 passes: a table row or code "
+            "block may be torn across a page, or a page number in the contents be wrong"));
     *targets = contentsTargets(document, writer, body.height());
     const int pages = document.pageCount();
 
