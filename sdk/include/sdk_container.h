@@ -36,12 +36,9 @@ public:
     Bool SetString(LONG id, String&& value)
     {
         // Inline where the text is kept back (KeepText's rule): a list sets one per row.
-        if (handle && known && (!hasText || textId == id) && t_C4DOS &&
-            t_C4DOS->container_set_string) {
+        if (handle && KeepsText(id) && t_C4DOS && t_C4DOS->container_set_string) {
             text = static_cast<String&&>(value);
-            textId = id;
-            hasText = TRUE;
-            unsent = TRUE;
+            MarkKept(id);
             return TRUE;
         }
         return SetMovedString(id, static_cast<String&&>(value));
@@ -83,6 +80,15 @@ private:
      * must go to the host. */
     template <class Text>
     Bool KeepText(LONG id, Text&& value);
+    /* Whether a text set under `id` may be kept back (the rule above), and the marks of
+     * one kept: the text the caller just put in `text`. */
+    Bool KeepsText(LONG id) const { return known && (!hasText || textId == id); }
+    void MarkKept(LONG id)
+    {
+        textId = id;
+        hasText = TRUE;
+        unsent = TRUE;
+    }
 
     R13Container* handle;
     /* What the SDK knows of the host container's values. `known`: they are none, or

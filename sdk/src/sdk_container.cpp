@@ -116,14 +116,12 @@ Bool BaseContainer::SetLong(LONG id, LONG value)
 template <class Text>
 Bool BaseContainer::KeepText(LONG id, Text&& value)
 {
-    if (!known || (hasText && textId != id))
+    if (!KeepsText(id))
         return FALSE;
     // The container's one text: kept here until the host needs it.
     try {
         text = std::forward<Text>(value);
-        textId = id;
-        hasText = TRUE;
-        unsent = TRUE;
+        MarkKept(id);
         return TRUE;
     } catch (...) {
         // No memory for the copy here: the value goes to the host at once.
