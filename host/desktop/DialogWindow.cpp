@@ -351,13 +351,8 @@ void DialogWindow::syncListView(int32_t gadget, ListGadget& list)
         list.shownGeneration = rows->generation();
         const ListViewModel::Rows& shown = list.model->rows();
         if (currentRow >= 0 && shown.size() > 0) {
-            size_t row = shown.size();
-            for (size_t i = 0; i < shown.size() && row == shown.size(); ++i) {
-                if (shown.id(i) == currentId)
-                    row = i;
-            }
-            if (row == shown.size())
-                row = std::min(static_cast<size_t>(currentRow), shown.size() - 1);
+            const size_t row = rows->rowOf(currentId).value_or(
+                std::min(static_cast<size_t>(currentRow), shown.size() - 1));
             list.view->selectionModel()->setCurrentIndex(list.model->index(static_cast<int>(row)),
                                                          QItemSelectionModel::NoUpdate);
         }

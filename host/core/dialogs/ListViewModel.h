@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <set>
 #include <unordered_map>
 #include <utility>
@@ -35,6 +36,12 @@ public:
     ListRowsPrefix rows() const { return {*rows_, rowsKept()}; }
     int rowCount() const { return static_cast<int>(rowsKept()); }
     std::vector<int32_t> ids() const;
+    // The row of the row with that id, among the rows kept: one lookup, not a walk.
+    std::optional<size_t> rowOf(int32_t id) const
+    {
+        const size_t* position = positionOf(id);
+        return position ? std::optional<size_t>(*position - 1) : std::nullopt;
+    }
     // The rows for a view to show while they change: they stay as they are for it, and
     // cost no copy until the next change. Read after endRefill, which makes them the rows
     // kept.
