@@ -110,17 +110,13 @@ make_seeds() {
     return 0
 }
 
-# The options every run of a target shares.
+# The options of the kept inputs' run and of the open-ended search: a hang ends at the
+# per-input timeout. (The fixed pass writes its own: it goes without that timeout, whose
+# SIGALRM interrupts the target's reads and so changes the paths it takes, and a hang there
+# ends at the pass's own limit.)
 options() {
     target=$1
-    if [ "$fixed" -eq 1 ]; then
-        # libFuzzer's per-input timeout is a SIGALRM every few seconds, by the clock, that
-        # interrupts whatever read the target makes and so changes the paths it takes; the
-        # fixed pass goes without it, and a hang ends at the whole run's limit (run_target).
-        printf '%s ' "-timeout=0" "-rss_limit_mb=4096"
-    else
-        printf '%s ' "-timeout=$timeout" "-rss_limit_mb=4096"
-    fi
+    printf '%s ' "-timeout=$timeout" "-rss_limit_mb=4096"
     if [ -f "$here/fuzz/dictionaries/$target.dict" ]; then
         printf '%s ' "-dict=$here/fuzz/dictionaries/$target.dict"
     fi
