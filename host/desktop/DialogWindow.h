@@ -102,8 +102,8 @@ private:
     NormalFrame* normalFrame_ = nullptr;
     QWidget* hostWindow_ = nullptr;
     QWindow* groupWindow_ = nullptr; // the transient parent that names the host's group
-    QRect openedAt_;
-    QString entryRunning_; // the placement it opened from, frame's corner and size
+    QRect openedAt_;                 // the placement it opened from, frame's corner and size
+    QString entryRunning_; // the menu entry whose command runs (its name); empty while none
 };
 
 } // namespace r13
