@@ -5,6 +5,7 @@
 // with Qt's own translations.
 
 #include "desktop/DesktopTranslations.h"
+#include "support/ProjectDocs.h"
 #include "support/TestFolder.h"
 #include "varnel/VarnelFixture.h"
 
@@ -246,17 +247,12 @@ TEST(HostTranslations, GermanTextsNameThePlugInFoldersOneWay)
 {
     const QString term = QStringLiteral("Plug-in-Verzeichnis");
     std::vector<std::pair<std::string, QString>> texts = germanHostAndVarnelTexts();
-    QFile manual(QStringLiteral(R13_SOURCE_DIR "/plugins/Varnel/manual/Varnel.md"));
-    ASSERT_TRUE(manual.open(QIODevice::ReadOnly));
-    const QStringList germanColumn = [&] {
-        QStringList cells;
-        for (const QString& line : QString::fromUtf8(manual.readAll()).split(QLatin1Char('\n'))) {
-            const QStringList row = line.split(QLatin1Char('|'));
-            if (row.size() == 4 && line.startsWith(QLatin1Char('|')))
-                cells << row[2];
-        }
-        return cells;
-    }();
+    // The German column of the table under "In German", and no other table's.
+    const QStringList germanColumn = tableColumn(
+        markdownSection(projectFileLines(QStringLiteral("plugins/Varnel/manual/Varnel.md")),
+                        QStringLiteral("### In German")),
+        1);
+    ASSERT_FALSE(germanColumn.isEmpty()) << "the manual has no table of German words";
     for (const QString& cell : germanColumn)
         texts.emplace_back("the manual's German words: " + cell.toStdString(), cell);
 

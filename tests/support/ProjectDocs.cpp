@@ -28,7 +28,7 @@ QStringList markdownSection(const QStringList& lines, const QString& heading)
     return part;
 }
 
-QStringList firstTableColumn(const QStringList& part)
+QStringList tableColumn(const QStringList& part, int column)
 {
     QStringList cells;
     bool inTable = false;
@@ -42,11 +42,18 @@ QStringList firstTableColumn(const QStringList& part)
         inTable = true;
         if (row++ < 2)
             continue; // the header and its rule
-        // A cell ends at the first '|' that Markdown does not read as "\|".
-        qsizetype end = 1;
-        while (end < line.size() && !(line[end] == u'|' && line[end - 1] != u'\\'))
-            ++end;
-        cells << line.mid(1, end - 1).trimmed();
+        // A cell ends at the next '|' that Markdown does not read as "\|".
+        qsizetype start = 0;
+        for (int at = 0; at <= column && start < line.size(); ++at) {
+            qsizetype end = start + 1;
+            while (end < line.size() && !(line[end] == u'|' && line[end - 1] != u'\\'))
+                ++end;
+            if (end >= line.size())
+                break; // the row has no such column
+            if (at == column)
+                cells << line.mid(start + 1, end - start - 1).trimmed();
+            start = end;
+        }
     }
     return cells;
 }

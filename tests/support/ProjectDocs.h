@@ -15,7 +15,12 @@ QStringList projectFileLines(const QString& relativePath);
 // of the same level.
 QStringList markdownSection(const QStringList& lines, const QString& heading);
 
-// The first cell of each row of the part's first table, the header and its rule left out.
-QStringList firstTableColumn(const QStringList& part);
+// The cell in `column` (0 the first) of each row of the part's first table, the header and
+// its rule left out; a row without that column gives none.
+QStringList tableColumn(const QStringList& part, int column);
+inline QStringList firstTableColumn(const QStringList& part)
+{
+    return tableColumn(part, 0);
+}
 
 } // namespace r13::test
