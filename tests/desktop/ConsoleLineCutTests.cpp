@@ -31,7 +31,7 @@ TEST(DesktopConsoleLineCut, APathIsCutFromItsStartKeepingItsLastFoldersAndWhatFo
 {
     const PathCase cases[] = {
         {"a refused rename keeps its reason",
-         "r13host: rename refused: /tmp/t/trees/ref1/user/plugins/Kit 1/inner/Tool.cdl64 (to "
+         "r13host: rename refused: /opt/t/trees/ref1/user/plugins/Kit 1/inner/Tool.cdl64 (to "
          "Tool.cdl64_DEACT: File exists)",
          "r13host: rename refused: " + kEllipsis +
              "/plugins/Kit 1/inner/Tool.cdl64 (to Tool.cdl64_DEACT: File exists)",
@@ -45,7 +45,7 @@ TEST(DesktopConsoleLineCut, APathIsCutFromItsStartKeepingItsLastFoldersAndWhatFo
          "r13host: command 1027318 (Varnel) refused: the ID is already registered by " + kEllipsis +
              "/Varnel/Varnel.cdl64"},
         {"a load report line keeps its detail; a folder's spaces stay in the path",
-         "r13host: loaded: /tmp/r13/tree/user/plugins/Light Rig/LightRig.cdl64 (0.08 ms)",
+         "r13host: loaded: /opt/r13/tree/user/plugins/Light Rig/LightRig.cdl64 (0.08 ms)",
          "r13host: loaded: " + kEllipsis + "/plugins/Light Rig/LightRig.cdl64 (0.08 ms)",
          "r13host: loaded: " + kEllipsis + "/Light Rig/LightRig.cdl64 (0.08 ms)"},
         {"the path ends at a colon",
@@ -83,7 +83,7 @@ TEST(DesktopConsoleLineCut, ALineWithoutAPathKeepsItsStart)
 // happened) and its end (the reason) stay in sight.
 TEST(DesktopConsoleLineCut, ALineTooWideEvenForItsFileNameKeepsBothEnds)
 {
-    const QString line = QStringLiteral("r13host: rename refused: /tmp/t/user/plugins/Kit 1/"
+    const QString line = QStringLiteral("r13host: rename refused: /opt/t/user/plugins/Kit 1/"
                                         "Tool.cdl64 (to Tool.cdl64_DEACT: File exists)");
     const QFontMetrics metrics = consoleMetrics();
     for (const int characters : {40, 25, 12}) {
