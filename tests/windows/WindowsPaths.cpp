@@ -88,12 +88,6 @@ std::string plainPath(const std::string& path)
     return plain;
 }
 
-std::wstring wide(const std::string& path)
-{
-    const std::u16string units = toUtf16(path);
-    return std::wstring(units.begin(), units.end());
-}
-
 // A folder's volume and file index, through every link on its path; FALSE when it cannot
 // be opened.
 struct FileId {
@@ -125,6 +119,12 @@ bool fileId(const std::wstring& path, FileId& id)
 }
 
 } // namespace
+
+std::wstring wide(const std::string& path)
+{
+    const std::u16string units = toUtf16(path);
+    return std::wstring(units.begin(), units.end());
+}
 
 std::string toUtf8(const std::u16string& units)
 {

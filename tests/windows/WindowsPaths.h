@@ -25,6 +25,9 @@ std::u16string toUtf16(const std::string& bytes);
 // is returned as it is.
 std::string normalPath(const std::string& path);
 
+// UTF-8 text as the system's wide characters, converted and nothing else.
+std::wstring wide(const std::string& text);
+
 // A path of the table as the system's wide path: separators made backslashes, and a drive
 // path or a UNC path made normal (normalPath, and no doubled separator) and given the
 // "\\?\" prefix, which lifts MAX_PATH (260 characters) and makes the system take the path

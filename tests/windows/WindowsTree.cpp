@@ -57,8 +57,7 @@ bool runBelowWine(const std::string& folder, const std::wstring& program, std::w
 
 std::wstring quoted(const std::string& text)
 {
-    const std::u16string units = toUtf16(text);
-    return L"\"" + std::wstring(units.begin(), units.end()) + L"\"";
+    return L"\"" + wide(text) + L"\"";
 }
 
 std::string folderOf(const std::string& path)
@@ -212,11 +211,8 @@ std::vector<std::string> WindowsTree::files(const std::string& folder)
 
 bool WindowsTree::link(const std::string& path, const std::string& target)
 {
-    std::string own = target;
-    std::replace(own.begin(), own.end(), '/', '\\');
-    const std::u16string units = toUtf16(own);
-    const std::wstring wideTarget(units.begin(), units.end());
-    CreateSymbolicLinkW(systemPath(path).c_str(), wideTarget.c_str(),
+    // The target is relative: systemPath makes its separators backslashes and keeps it so.
+    CreateSymbolicLinkW(systemPath(path).c_str(), systemPath(target).c_str(),
                         SYMBOLIC_LINK_FLAG_DIRECTORY |
                             SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE);
     if (isLink(path))
