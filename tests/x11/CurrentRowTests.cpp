@@ -81,7 +81,8 @@ TEST_P(CurrentRowRefill, TheNextKeyGoesOnFromTheCurrentRow)
     for (const ListStep& step : chosen.steps) {
         switch (step.kind) {
         case ListStep::Click:
-            clickRow("IDC_ACTIVE_LIST", step.row, step.keys);
+        case ListStep::Keys:
+            runListStep(step);
             break;
         case ListStep::Deactivate:
             clickGadget("IDC_DEACTIVATE_SELECTED");
@@ -100,27 +101,19 @@ TEST_P(CurrentRowRefill, TheNextKeyGoesOnFromTheCurrentRow)
                 chosen.currentAfterMove);
             break;
         }
-        case ListStep::Keys:
-            keysIn(dialog(), step.keys);
-            break;
         }
     }
-    clickGadget("IDC_COMMIT");
-    const WindowId box = waitForBox();
-    ASSERT_NE(box, 0u);
-    clickBoxButton(box, QMessageBox::Yes);
-    ASSERT_TRUE(waitForGone(box));
-    auto renamed = [&](const QString& file) { return !exists(file) && exists(file + "_DEACT"); };
+    ASSERT_TRUE(commitAnsweringYes());
     auto asChosen = [&] {
         for (const QString& file : kActiveFiles) {
-            if (renamed(file) != chosen.renamed.contains(file))
+            if (deactivated(file) != chosen.renamed.contains(file))
                 return false;
         }
         return true;
     };
     EXPECT_TRUE(waitUntil(asChosen)) << "the files on disk are not as chosen";
     for (const QString& file : kActiveFiles)
-        EXPECT_EQ(renamed(file), chosen.renamed.contains(file)) << file.toStdString();
+        EXPECT_EQ(deactivated(file), chosen.renamed.contains(file)) << file.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(RealX, CurrentRowRefill, ::testing::ValuesIn(kCases),

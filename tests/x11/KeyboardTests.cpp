@@ -98,7 +98,7 @@ TEST_P(KeyboardMnemonics, MoveAndCommit)
     ASSERT_TRUE(waitForGone(box));
     auto allRenamed = [&] {
         for (const QString& file : round.renamed) {
-            if (exists(file) || !exists(file + "_DEACT"))
+            if (!deactivated(file))
                 return false;
         }
         return true;

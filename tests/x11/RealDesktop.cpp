@@ -105,6 +105,38 @@ bool RealDesktop::exists(const QString& relative) const
     return QFileInfo::exists(tree_ + '/' + relative);
 }
 
+void RealDesktop::runListStep(const ListStep& step)
+{
+    switch (step.kind) {
+    case ListStep::Click:
+        clickRow("IDC_ACTIVE_LIST", step.row, step.keys);
+        return;
+    case ListStep::Keys:
+        keysIn(dialog(), step.keys);
+        return;
+    case ListStep::Deactivate:
+    case ListStep::BackToTheList:
+        ADD_FAILURE() << "runListStep runs clicks and keys only";
+        return;
+    }
+}
+
+bool RealDesktop::commitAnsweringYes(const QString& screenshotName)
+{
+    clickGadget("IDC_COMMIT");
+    const WindowId box = waitForBox();
+    if (box == 0)
+        return false;
+    if (!screenshotName.isEmpty())
+        screenshot(screenshotName);
+    clickBoxButton(box, QMessageBox::Yes);
+    if (!waitForGone(box)) {
+        ADD_FAILURE() << "the box stayed after a click on Yes";
+        return false;
+    }
+    return true;
+}
+
 QString RealDesktop::dialogTitle() const
 {
     const QByteArray language = (language_.isEmpty() ? QStringLiteral("en") : language_).toLatin1();

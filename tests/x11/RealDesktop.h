@@ -9,6 +9,7 @@
 #include "support/TestFolder.h"
 #include "x11/DesktopTwin.h"
 #include "x11/HostProcess.h"
+#include "x11/ListSteps.h"
 #include "x11/Wait.h"
 #include "x11/XSession.h"
 
@@ -41,6 +42,12 @@ protected:
     QString userPlugins() const { return tree_ + "/user/plugins"; }
     // Whether a file below the tree's folder exists, e.g. "user/plugins/Light Rig/LightRig.cdl64".
     bool exists(const QString& relative) const;
+    // Whether the file below the tree's folder was deactivated: it is gone, its "_DEACT"
+    // name is there.
+    bool deactivated(const QString& relative) const
+    {
+        return !exists(relative) && exists(relative + "_DEACT");
+    }
 
     XSession& session() { return *session_; }
     HostProcess& host() { return *host_; }
@@ -83,6 +90,12 @@ protected:
     void clickBoxButton(WindowId box, QMessageBox::StandardButton button);
     // Presses keys in the active window, after waiting for `window` to be it.
     void keysIn(WindowId window, const QStringList& keys);
+    // A click on a row of the dialog's active list, or keys pressed in the dialog: the
+    // steps of a list that a case gives (ListStep), other than Deactivate and BackToTheList.
+    void runListStep(const ListStep& step);
+    // Presses Commit and answers Yes in the question box, after a screenshot of it when
+    // `screenshotName` is given; false, with a failure, when the box did not come or stayed.
+    bool commitAnsweringYes(const QString& screenshotName = {});
 
     // Takes a screenshot of the whole screen into the test's folder; its path.
     QString screenshot(const QString& name);

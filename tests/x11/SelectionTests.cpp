@@ -58,33 +58,22 @@ TEST_P(Selection, TheCommitRenamesExactlyTheFoldersChosen)
     const SelectionCase& chosen = GetParam();
     ASSERT_TRUE(startDesktop());
     ASSERT_NE(openVarnelByMouse(), 0u);
-    for (const ListStep& step : chosen.steps) {
-        ASSERT_TRUE(step.kind == ListStep::Click || step.kind == ListStep::Keys);
-        if (step.kind == ListStep::Click)
-            clickRow("IDC_ACTIVE_LIST", step.row, step.keys);
-        else
-            keysIn(dialog(), step.keys);
-    }
+    for (const ListStep& step : chosen.steps)
+        runListStep(step);
     clickGadget("IDC_DEACTIVATE_SELECTED");
-    clickGadget("IDC_COMMIT");
-    const WindowId box = waitForBox();
-    ASSERT_NE(box, 0u);
-    screenshot("commit-question");
-    clickBoxButton(box, QMessageBox::Yes);
-    ASSERT_TRUE(waitForGone(box)) << "the box stayed after a click on Yes";
+    ASSERT_TRUE(commitAnsweringYes("commit-question"));
 
-    auto renamed = [&](const QString& file) { return !exists(file) && exists(file + "_DEACT"); };
     auto asChosen = [&] {
         for (const auto& [folder, file] : kActiveFolders) {
             const bool wanted = chosen.deactivated.contains(folder);
-            if (wanted ? !renamed(file) : !exists(file))
+            if (wanted ? !deactivated(file) : !exists(file))
                 return false;
         }
         return true;
     };
     EXPECT_TRUE(waitUntil(asChosen)) << "the files on disk are not as chosen";
     for (const auto& [folder, file] : kActiveFolders)
-        EXPECT_EQ(renamed(file), chosen.deactivated.contains(folder)) << folder.toStdString();
+        EXPECT_EQ(deactivated(file), chosen.deactivated.contains(folder)) << folder.toStdString();
     EXPECT_TRUE(exists("user/plugins/Old Exporter/OldExporter.cdl64_DEACT"));
 }
 
